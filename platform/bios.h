@@ -1,0 +1,27 @@
+// bios.h - software interrupts of the stand-in PC: the video BIOS (INT 0x10)
+// and the mouse driver (INT 0x33), over one register image.
+//
+// Video BIOS: AH 0x00 set mode (0x13 320x200x256, 0x03 text: graphics end;
+// planar 0x0D and 0x12 where the adapter supports them), AX 0x1A00 display
+// combination (AL = 0x1A), AX 0x1130 BH 3 ROM 8x8 font (ES:BP).
+// Mouse driver: functions 0..9, 0x10 and 0x21. Every mouse call is a poll
+// point at which the host may feed input.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+struct Regs {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  uint16_t si = 0, di = 0, bp = 0, es = 0;
+  // Our memory is flat: a block of the program's that a segment register
+  // pair stands for (the masks at ES:DX of mouse function 9, the table at
+  // ES:BP that the ROM font service answers with) travels here as well.
+  const void* far_data = nullptr;
+};
+
+void int10(Regs& regs);  // video BIOS
+void int33(Regs& regs);  // mouse driver
+
+}  // namespace pc

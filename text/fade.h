@@ -1,0 +1,12 @@
+// fade.h - palette fades: the DAC walks from one Palette to another, one
+// unit per component per step, 64 steps with a pause after each.
+#pragma once
+
+#include <cstdint>
+
+#include "gfx/palette.h"
+
+extern uint8_t fade_work[PALETTE_SIZE];  // the working palette every fade loads into the DAC
+
+// Blocks for 64 steps; pause per step = 50 - min(speed, 49) ms.
+void fade_palette(const uint8_t* from, const uint8_t* to, int16_t speed);
