@@ -1,25 +1,171 @@
-// font.cpp - placeholder until the font and text writer land: no font, nothing drawn.
+// font.cpp - the bitmap font, the text writer on the linear screen, and the
+// drawing state (draw_mode, fore_colour, back_colour) they share.
+//
+// Depends on the linear-screen transfers (raster/linear.h). The unchained
+// twins of draw_glyph, draw_text and blit_text live in font_unchained.cpp;
+// the DRAW_TEXT cell and the string walk are shared with them through
+// font_internal.h.
+//
+// The ".tf8" file is untrusted: its header is checked before anything is
+// allocated, and the table is always exactly 256 x W x H bytes, however
+// short the file. Drawing never allocates: DRAW_TEXT recolours the glyph
+// inside the table and restores it afterwards.
 #include "text/font.h"
 
-uint8_t* font_glyphs;
-uint16_t glyph_width;
-uint16_t glyph_height;
-uint16_t draw_mode;
-uint16_t fore_colour = 1;
-uint16_t back_colour;
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-uint16_t load_font(const char*) { return 1; }
-void draw_glyph(int16_t, int16_t, uint8_t) {}
-void draw_text(int16_t, int16_t, const char*) {}
+#include "gfx/sprite.h"
+#include "raster/linear.h"
+#include "text/font_internal.h"
+
+namespace {
+
+constexpr size_t FONT_GLYPHS = 256;                                  // codes 0..255
+constexpr size_t MAX_GLYPH_BYTES = font_internal::SOLID_CELL_BYTES;  // W x H: 256 glyphs fit one 64 KiB read
+constexpr size_t FONT_HEADER_BYTES = 4;                              // 16-bit W, 16-bit H
+
+}  // namespace
+
+// Module state.
+uint8_t* font_glyphs;      // the current font's glyph table; null: no font loaded
+uint16_t glyph_width;      // width of every glyph, pixels
+uint16_t glyph_height;     // height of every glyph, pixels
+uint16_t draw_mode;        // DrawMode for glyphs
+uint16_t fore_colour = 1;  // ink in DRAW_TEXT; colour of lines, frames and fills
+uint16_t back_colour;      // cell background in DRAW_TEXT
+
+namespace {
+
+uint8_t* owned_table;  // the block load_font allocated; only this one is ever released here
+
+// Releases the table load_font allocated, if there is one.
+void release_owned_table() {
+  if (owned_table == nullptr) return;
+  if (font_glyphs == owned_table) font_glyphs = nullptr;
+  std::free(owned_table);
+  owned_table = nullptr;
+}
+
+}  // namespace
+
+// Loads a ".tf8" font. Returns 1 and changes nothing when the file cannot be
+// opened or its header is unusable (W or H of 0, W x H above 255, fewer than
+// 4 bytes); 0 with no font when the table cannot be allocated; else 1. A
+// file shorter than its header announces leaves the rest of the table 0.
+uint16_t load_font(const char* name) {
+  if (name == nullptr) return 1;
+  std::FILE* file = std::fopen(name, "rb");
+  if (file == nullptr) return 1;
+
+  uint8_t header[FONT_HEADER_BYTES] = {};
+  const bool header_read = std::fread(header, 1, sizeof header, file) == sizeof header;
+  const uint16_t width = static_cast<uint16_t>(header[0] | header[1] << 8);
+  const uint16_t height = static_cast<uint16_t>(header[2] | header[3] << 8);
+  const size_t cell = static_cast<size_t>(width) * height;
+  if (!header_read || cell == 0 || cell > MAX_GLYPH_BYTES) {
+    // Not a font this module can hold: treat it like a file that is not there.
+    std::fclose(file);
+    return 1;
+  }
+
+  // The old table goes before the new one is allocated.
+  release_owned_table();
+  font_glyphs = nullptr;
+  const size_t table_bytes = cell * FONT_GLYPHS;
+  // calloc, so the part of the table a short file does not reach is background.
+  uint8_t* table = static_cast<uint8_t*>(std::calloc(table_bytes, 1));
+  if (table == nullptr) {
+    std::fclose(file);
+    return 0;
+  }
+  owned_table = table;
+  font_glyphs = table;
+  (void)std::fread(table, 1, table_bytes, file);
+  std::fclose(file);
+  glyph_width = width;
+  glyph_height = height;
+  return 1;
+}
+
+// Draws glyph code at (x, y) on the linear screen in draw_mode; modes above
+// DRAW_TEXT draw nothing. Nothing is clipped.
+void draw_glyph(int16_t x, int16_t y, uint8_t code) {
+  uint8_t* glyph = font_internal::glyph_of(code);
+  if (glyph == nullptr) return;
+  switch (draw_mode) {
+    case DRAW_COPY:
+      blit_copy(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
+      break;
+    case DRAW_KEYED:
+      blit_keyed(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
+      break;
+    case DRAW_XOR:
+      blit_xor(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
+      break;
+    case DRAW_OR:
+      blit_or(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
+      break;
+    case DRAW_AND:
+      blit_and(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
+      break;
+    case DRAW_NOT:
+      blit_not(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
+      break;
+    case DRAW_TEXT:
+      blit_text(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
+      break;
+    default:
+      break;
+  }
+}
+
+// Draws text glyph after glyph from (x, y); after a glyph, x at or past
+// column 320 goes to 0 one text line down. Every byte is a glyph.
+void draw_text(int16_t x, int16_t y, const char* text) {
+  font_internal::walk_text(x, y, text, [](int16_t gx, int16_t gy, uint8_t code) { draw_glyph(gx, gy, code); });
+}
+
+// Draws (or captures) buffer as an opaque cell: ink in the low byte of
+// fore_colour, background in the low byte of back_colour. Afterwards every
+// background byte is 0 and every ink byte holds the last ink value in row
+// order. When the two colours are equal the cell is drawn as a solid
+// rectangle and the buffer is not touched, since the restore step could
+// not tell ink from background.
+void blit_text(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
+  const bool drawing = static_cast<uint8_t>(direction) != DIR_CAPTURE;
+  font_internal::blit_text_through(blit_copy, drawing, x, y, width, height, buffer, direction);
+}
+
+// Gives all ink of the font the low byte of colour; 0 swaps ink and
+// background, ink becoming 1. No font: nothing happens.
+void recolour_font(uint16_t colour) {
+  if (font_glyphs == nullptr) return;
+  const uint8_t value = static_cast<uint8_t>(colour);
+  const size_t table_bytes = static_cast<size_t>(glyph_width) * glyph_height * FONT_GLYPHS;
+  for (size_t i = 0; i < table_bytes; ++i) {
+    if (value != 0) {
+      if (font_glyphs[i] != 0) font_glyphs[i] = value;
+    } else {
+      font_glyphs[i] = font_glyphs[i] == 0 ? 1 : 0;
+    }
+  }
+}
+
+// The setters store their argument unchanged; the getters return it.
 void set_draw_mode(uint16_t mode) { draw_mode = mode; }
 void set_fore_colour(uint16_t colour) { fore_colour = colour; }
 void set_back_colour(uint16_t colour) { back_colour = colour; }
 uint16_t get_fore_colour() { return fore_colour; }
 uint16_t get_back_colour() { return back_colour; }
+
+// Back to the start: no font (the loaded table released), DRAW_COPY, 1 on 0.
 void reset_font_state() {
+  release_owned_table();
   font_glyphs = nullptr;
   glyph_width = glyph_height = 0;
-  draw_mode = 0;
+  draw_mode = DRAW_COPY;
   fore_colour = 1;
   back_colour = 0;
 }

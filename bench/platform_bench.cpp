@@ -1,0 +1,116 @@
+// The stand-in PC's hot paths, each next to its yardstick in the same run:
+// a full-screen row-by-row write_bytes in mode 0x13 against one plain
+// 64000-byte memcpy, and the 320x200 scan-out to 32-bit colour.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "platform/scanout.h"
+#include "platform/vga_regs.h"
+
+namespace {
+
+constexpr int WIDTH = 320, HEIGHT = 200;
+
+void mode13() {
+  pc::reset_machine();
+  pc::Regs regs;
+  regs.ax = 0x13;
+  pc::int10(regs);
+}
+
+std::vector<uint8_t> test_picture() {
+  std::vector<uint8_t> picture(WIDTH * HEIGHT);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 13 + i / WIDTH);
+  return picture;
+}
+
+// Yardstick: one memcpy of a whole picture between two ordinary buffers.
+void BM_Memcpy64000(benchmark::State& state) {
+  const std::vector<uint8_t> src = test_picture();
+  std::vector<uint8_t> dst(src.size());
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * WIDTH * HEIGHT);
+}
+BENCHMARK(BM_Memcpy64000);
+
+// The same 64000 bytes as 200 row copies of 320, for comparison.
+void BM_Memcpy200Rows(benchmark::State& state) {
+  const std::vector<uint8_t> src = test_picture();
+  std::vector<uint8_t> dst(src.size());
+  for (auto _ : state) {
+    for (int y = 0; y < HEIGHT; ++y) std::memcpy(dst.data() + y * WIDTH, src.data() + y * WIDTH, WIDTH);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * WIDTH * HEIGHT);
+}
+BENCHMARK(BM_Memcpy200Rows);
+
+// What blit_copy does for a full screen: 200 rows of 320 bytes into the window.
+void BM_WriteBytesFullScreen(benchmark::State& state) {
+  mode13();
+  const std::vector<uint8_t> src = test_picture();
+  for (auto _ : state) {
+    for (int y = 0; y < HEIGHT; ++y)
+      pc::write_bytes(pc::VIDEO_SEGMENT, static_cast<uint16_t>(y * WIDTH), src.data() + y * WIDTH, WIDTH);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * WIDTH * HEIGHT);
+}
+BENCHMARK(BM_WriteBytesFullScreen);
+
+// The capture direction: 200 rows of 320 bytes out of the window.
+void BM_ReadBytesFullScreen(benchmark::State& state) {
+  mode13();
+  std::vector<uint8_t> dst(WIDTH * HEIGHT);
+  for (auto _ : state) {
+    for (int y = 0; y < HEIGHT; ++y)
+      pc::read_bytes(pc::VIDEO_SEGMENT, static_cast<uint16_t>(y * WIDTH), dst.data() + y * WIDTH, WIDTH);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * WIDTH * HEIGHT);
+}
+BENCHMARK(BM_ReadBytesFullScreen);
+
+// What a window host does per presented frame in mode 0x13.
+void BM_ScanOutArgbMode13(benchmark::State& state) {
+  mode13();
+  const std::vector<uint8_t> src = test_picture();
+  pc::write_bytes(pc::VIDEO_SEGMENT, 0, src.data(), src.size());
+  std::vector<uint32_t> argb(WIDTH * HEIGHT);
+  int width = 0, height = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pc::scan_out_argb(argb.data(), &width, &height));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScanOutArgbMode13);
+
+// The same for the unchained layout, which cannot use the chain-4 run.
+void BM_ScanOutArgbUnchained(benchmark::State& state) {
+  mode13();
+  pc::outw(vga::GC_INDEX, vga::GC_MODE | (0x40 << 8));
+  pc::outw(vga::GC_INDEX, vga::GC_MISC | (0x05 << 8));
+  pc::outw(vga::SEQ_INDEX, vga::SEQ_MEMORY_MODE | (0x06 << 8));
+  pc::outw(vga::CRTC_INDEX, vga::CRTC_UNDERLINE | (0x00 << 8));
+  pc::outw(vga::CRTC_INDEX, vga::CRTC_MODE_CONTROL | (0xE3 << 8));
+  std::vector<uint32_t> argb(WIDTH * HEIGHT);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pc::scan_out_argb(argb.data(), nullptr, nullptr));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ScanOutArgbUnchained);
+
+}  // namespace
+
+BENCHMARK_MAIN();

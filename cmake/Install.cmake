@@ -1,0 +1,127 @@
+# Install.cmake - what `cmake --install` puts under the prefix:
+#
+#   include/dosgfx/{platform,raster,gfx,text,mouse}/*.h   the library's headers, folder names kept,
+#   include/dosgfx/host/runner.h                          so that -I<prefix>/include/dosgfx serves
+#                                                         #include "raster/linear.h"
+#   lib/libdosgfx.a, lib/libplatform.a, lib/libdosgfx_host.a
+#   lib/cmake/dosgfx/   dosgfxConfig.cmake, its version file, the exported
+#                       targets dosgfx::dosgfx, dosgfx::platform, dosgfx::host
+#   lib/pkgconfig/dosgfx.pc   the library and the stand-in PC (not the host)
+#   bin/   screen-guide, make-demo-data and the gfx-* tools that this build has
+#   share/doc/<project>/   the reference pages of docs/
+#
+# Included at the end of the root CMakeLists.txt, so every target exists.
+
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(DOSGFX_INCLUDE_DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dosgfx)
+set(DOSGFX_CMAKE_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/dosgfx)
+set(DOSGFX_PKGCONFIG_DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# ---- Headers -----------------------------------------------------------------
+
+# Headers that only their own folder uses stay behind: the adapter model's
+# shared record (platform/adapter.h) and the text writers' common core.
+set(DOSGFX_PRIVATE_HEADERS platform/adapter.h text/font_internal.h)
+
+foreach(folder platform raster gfx text mouse)
+  file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+       ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.inl)
+  list(REMOVE_ITEM headers ${DOSGFX_PRIVATE_HEADERS})
+  list(FILTER headers EXCLUDE REGEX "_internal\\.h$")
+  list(TRANSFORM headers PREPEND ${PROJECT_SOURCE_DIR}/)
+  install(FILES ${headers} DESTINATION ${DOSGFX_INCLUDE_DESTINATION}/${folder} COMPONENT development)
+endforeach()
+# Of the hosts only the runner is an interface for other programs.
+install(FILES ${PROJECT_SOURCE_DIR}/host/runner.h DESTINATION ${DOSGFX_INCLUDE_DESTINATION}/host
+        COMPONENT development)
+# A header written at build time goes to ${PROJECT_BINARY_DIR}/gen/<folder>/;
+# the directory is searched when installing, after the build has written it.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/gen/ DESTINATION ${DOSGFX_INCLUDE_DESTINATION}
+        COMPONENT development FILES_MATCHING PATTERN "*.h" PATTERN "*.inl")
+
+# ---- Libraries and the CMake package ------------------------------------------
+
+set(DOSGFX_LIBRARIES dosgfx platform host)
+
+# The host library's file would be a bare libhost.a beside other packages'
+# libraries; inside the build it keeps its target name.
+set_target_properties(host PROPERTIES OUTPUT_NAME dosgfx_host EXPORT_NAME host)
+
+foreach(library ${DOSGFX_LIBRARIES})
+  # Include folders given as plain paths of the source or build tree hold
+  # for the build only; the installed targets find the headers under the prefix.
+  get_target_property(directories ${library} INTERFACE_INCLUDE_DIRECTORIES)
+  if(directories)
+    set(wrapped)
+    foreach(directory ${directories})
+      if(directory MATCHES "^\\$<")
+        list(APPEND wrapped "${directory}")
+      else()
+        list(APPEND wrapped "$<BUILD_INTERFACE:${directory}>")
+      endif()
+    endforeach()
+    set_property(TARGET ${library} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${wrapped}")
+  endif()
+  # The headers use C++20 (std::span, constexpr-heavy tables): users need it too.
+  target_compile_features(${library} INTERFACE cxx_std_20)
+endforeach()
+
+# A sanitized build's libraries call the sanitizer runtimes: whoever links
+# them from the prefix must link those runtimes as well.
+set(DOSGFX_PC_EXTRA_LIBS "")  # for dosgfx.pc: empty, or a space and the flags
+if(GUIDE_SANITIZE)
+  set(sanitizer_flags -fsanitize=address,undefined)
+  target_link_options(platform INTERFACE $<INSTALL_INTERFACE:${sanitizer_flags}>)
+  set(DOSGFX_PC_EXTRA_LIBS " ${sanitizer_flags}")
+endif()
+
+install(TARGETS ${DOSGFX_LIBRARIES} EXPORT dosgfxTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+        INCLUDES DESTINATION ${DOSGFX_INCLUDE_DESTINATION})
+install(EXPORT dosgfxTargets NAMESPACE dosgfx:: DESTINATION ${DOSGFX_CMAKE_DESTINATION}
+        COMPONENT development)
+
+set(DOSGFX_WITH_WINDOW ${GUIDE_BUILD_WINDOW})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/dosgfxConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/package/dosgfxConfig.cmake
+                              INSTALL_DESTINATION ${DOSGFX_CMAKE_DESTINATION})
+# Before 1.0 a new minor version may change the interfaces.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/dosgfxConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/package/dosgfxConfig.cmake
+              ${PROJECT_BINARY_DIR}/package/dosgfxConfigVersion.cmake
+        DESTINATION ${DOSGFX_CMAKE_DESTINATION} COMPONENT development)
+
+# ---- pkg-config ----------------------------------------------------------------
+
+# The prefix is known only when installing (`cmake --install --prefix P`):
+# the file is filled in now but for the prefix, and the install step writes
+# it straight to its place (two installs of one build may run at once).
+set(DOSGFX_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/dosgfx.pc.in ${PROJECT_BINARY_DIR}/package/dosgfx.pc.in @ONLY)
+install(CODE "
+  set(dosgfx_pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DOSGFX_PKGCONFIG_DESTINATION}/dosgfx.pc\")
+  message(STATUS \"Installing: \${dosgfx_pc}\")
+  configure_file(\"${PROJECT_BINARY_DIR}/package/dosgfx.pc.in\" \"\${dosgfx_pc}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dosgfx_pc}\")"
+  COMPONENT development)
+
+# ---- Programs and documents ----------------------------------------------------
+
+set(DOSGFX_PROGRAMS screen-guide make-demo-data)
+foreach(tool gfx-convert gfx-view gfx-demo)
+  if(TARGET ${tool})
+    list(APPEND DOSGFX_PROGRAMS ${tool})
+  endif()
+endforeach()
+install(TARGETS ${DOSGFX_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
+
+# The test that installs this build into a scratch prefix needs every file
+# the rules above copy.
+if(TARGET package_install_test)
+  add_dependencies(package_install_test ${DOSGFX_LIBRARIES} ${DOSGFX_PROGRAMS})
+endif()

@@ -1,0 +1,63 @@
+// picture_file.h - the five picture file formats (TSC, TPA, TIM, TPI, TPS),
+// the file shower, the loaders, the show operations for both screen
+// layouts, and picture-sized blocks.
+//
+//   TSC  64000 bytes: a ScreenPicture, 200 rows of 320 palette indices
+//   TPA  768 bytes: a Palette
+//   TIM  a Sprite record: width - 1, height - 1 (16-bit LE), pixels
+//   TPI  a Sprite record followed by a Palette (the last 768 bytes)
+//   TPS  a ScreenPicture followed by a Palette: 64768 bytes
+//
+// Files are untrusted. Loaders return a new far-heap block (released with
+// free_picture) or null; a block they return is always large enough for
+// its show operation: TPS blocks hold at least 64768 bytes, TIM and TPI
+// blocks hold every pixel (and the palette) their Sprite header promises,
+// or the loader returns null. Files over 65535 bytes are refused with null
+// by the loaders that take a file's length as their read size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr size_t TSC_SIZE = 64000;           // bytes of a ScreenPicture
+inline constexpr size_t TPA_SIZE = 768;             // bytes of a Palette
+inline constexpr size_t TPS_SIZE = 64768;           // ScreenPicture + Palette
+inline constexpr size_t PICTURE_PADDED_SIZE = 64010;// alloc_picture_padded's block
+inline constexpr size_t PICTURE_FILE_MAX = 65535;   // the longest file a length-sized read may take
+inline constexpr size_t PICTURE_NAME_BUFFER = 82;   // base name + ".XXX" + NUL
+inline constexpr size_t PICTURE_BASE_NAME_MAX = PICTURE_NAME_BUFFER - 5;  // 77 characters
+
+extern uint8_t* sprite_load_buffer;     // where show_picture_file reads TIM/TPI Sprites; null at start
+extern size_t sprite_load_buffer_size;  // bytes that block holds; 0 at start
+
+// Gives show_picture_file a block of size bytes for TIM and TPI Sprites (null: none).
+void set_sprite_load_buffer(uint8_t* block, size_t size);
+
+// Puts the file at path on the screen and/or into the DAC, chosen by the
+// last three characters of the path (case-insensitive, dot not examined).
+// A file that cannot be measured ends the program with exit status 255.
+void show_picture_file(const char* path);
+
+uint8_t* load_tps(const char* name);  // name + ".TPS": null if missing, empty, over 65535 bytes or name > 77 chars
+uint8_t* load_tpi(const char* name);  // name + ".TPI": null also when the header promises more than the file holds
+uint8_t* load_tim(const char* name);  // name + ".TIM": null if it cannot be opened or its header lies
+uint8_t* load_tsc(const char* name);  // name + ".TSC": a 64000-byte block, unfilled (zero) if the file is missing
+uint8_t* load_tpa(const char* name);  // name + ".TPA": a 768-byte block, unfilled (zero) if the file is missing
+
+void show_tps(uint8_t* block);                                            // picture, then palette at byte 64000
+void show_tps_unchained(uint8_t* block);
+void show_tpi(int16_t x, int16_t y, uint8_t* block, uint16_t mode);       // draw_sprite, then palette after the pixels
+void show_tpi_unchained(int16_t x, int16_t y, uint8_t* block, uint16_t mode);
+void show_tim(int16_t x, int16_t y, uint8_t* block, uint16_t mode);       // draw_sprite
+void show_tim_unchained(int16_t x, int16_t y, uint8_t* block, uint16_t mode);
+void show_tsc(uint8_t* block);                                            // the picture at (0, 0)
+void show_tsc_unchained(uint8_t* block);
+void show_tpa(uint8_t* block);                                            // set_palette
+void show_tpa_unchained(uint8_t* block);
+
+uint8_t* alloc_picture();          // a new 64000-byte block, or null
+uint8_t* alloc_picture_padded();   // a new 64010-byte block, or null
+void free_picture(uint8_t* block); // releases any block of this module (null: nothing)
+void free_picture_padded(uint8_t* block);
+
+void reset_picture_file_state();   // no sprite_load_buffer (tests)

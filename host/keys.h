@@ -1,0 +1,52 @@
+// keys.h - the keys both hosts can feed, by name, and characters beyond
+// ASCII in the PC's code page 437 (the German letters the guide writes).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace host {
+
+// A key as the keyboard gives it: a character code, or 0 and a scan code.
+struct PcKey {
+  bool has_character = true;  // false: read as 0, then scan_code
+  uint8_t character = 0;
+  uint8_t scan_code = 0;
+};
+
+// Scan codes of the keys without a character code.
+inline constexpr uint8_t SCAN_F1 = 0x3B;   // F1..F10 are 0x3B..0x44
+inline constexpr uint8_t SCAN_HOME = 0x47;
+inline constexpr uint8_t SCAN_UP = 0x48;
+inline constexpr uint8_t SCAN_PGUP = 0x49;
+inline constexpr uint8_t SCAN_LEFT = 0x4B;
+inline constexpr uint8_t SCAN_RIGHT = 0x4D;
+inline constexpr uint8_t SCAN_END = 0x4F;
+inline constexpr uint8_t SCAN_DOWN = 0x50;
+inline constexpr uint8_t SCAN_PGDN = 0x51;
+inline constexpr uint8_t SCAN_INS = 0x52;
+inline constexpr uint8_t SCAN_DEL = 0x53;
+
+// Character codes of the named keys that have one.
+inline constexpr uint8_t KEY_BACKSPACE = 8;
+inline constexpr uint8_t KEY_TAB = 9;
+inline constexpr uint8_t KEY_ENTER = 13;
+inline constexpr uint8_t KEY_ESCAPE = 27;
+inline constexpr uint8_t KEY_SPACE = 32;
+
+// A named key ("esc", "enter", "space", "tab", "backspace", "up" ... "f10"),
+// letters in any case; nullopt for any other name.
+std::optional<PcKey> key_by_name(std::string_view name);
+
+// The code page 437 character for a Unicode code point: ASCII 32..126 as
+// itself, the German and a few other Latin letters at their CP437 places;
+// nullopt for anything the code page lacks.
+std::optional<uint8_t> cp437_from_unicode(uint32_t code_point);
+
+// Decodes one UTF-8 character at the start of text; returns its length in
+// bytes (0 for a malformed sequence) and the code point in *code_point.
+size_t decode_utf8(std::string_view text, uint32_t* code_point);
+
+}  // namespace host

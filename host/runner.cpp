@@ -1,0 +1,262 @@
+// runner.cpp - the command line every program with a screen shares, and the
+// choice of host.
+#include "host/runner.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "host/headless_host.h"
+#include "host/window_host.h"
+#include "platform/machine.h"
+
+namespace host {
+namespace {
+
+constexpr const char* VERSION = "0.1.0";  // keep in step with project() in CMakeLists.txt
+constexpr int USAGE_STATUS = 2;
+constexpr int MIN_SCALE = 1;
+constexpr int MAX_SCALE = 16;
+
+struct CommandLine {
+  std::optional<std::string> script;  // --headless SCRIPT
+  std::optional<std::string> data;    // --data DIR
+  WindowOptions window;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> arguments;  // positional
+};
+
+std::string usage_line(const ProgramInfo& program) {
+  std::string line = std::string("usage: ") + program.name +
+                     " [--headless SCRIPT] [--data DIR] [--scale N] [--fullscreen] [--help] [--version]";
+  if (program.arguments != nullptr && program.arguments[0] != '\0') line += std::string(" ") + program.arguments;
+  return line;
+}
+
+std::string help_text(const ProgramInfo& program) {
+  std::ostringstream out;
+  out << usage_line(program) << "\n\n"
+      << program.name << ": " << program.summary << ".\n\n"
+      << "Options:\n"
+      << "  --headless SCRIPT  run without a display, on a virtual clock, taking the\n"
+      << "                     inputs from SCRIPT (below); no real time passes\n"
+      << "  --data DIR         make DIR the current folder before the program starts,\n"
+      << "                     so that it finds its data files there; relative paths\n"
+      << "                     on the command line and in the script still count from\n"
+      << "                     the folder the program was started in\n"
+      << "  --scale N          window pixels per picture pixel, " << MIN_SCALE << " to " << MAX_SCALE
+      << " (default 3)\n"
+      << "  --fullscreen       fill the screen, the picture scaled by the largest whole\n"
+      << "                     factor that fits\n"
+      << "  --help             show this text and exit\n"
+      << "  --version          show the version and exit\n"
+      << "\n"
+      << "In the window: the mouse moves the pointer, the left, right and middle\n"
+      << "buttons are the mouse's; keys are typed as on the PC (Escape, Enter,\n"
+      << "Backspace, Tab, arrows, Home, End, PgUp, PgDn, Ins, Del, F1 to F10).\n"
+      << "Closing the window ends the program.\n"
+      << "\n"
+      << "Script commands, one a line, '#' starts a comment, times in virtual ms:\n"
+      << "  wait MS             let the program run MS ms with the inputs as they are\n"
+      << "  move X Y            the pointer to pixel (X, Y) of the 320x200 picture\n"
+      << "  press B, release B  hold or let go a button: left, right or middle\n"
+      << "  click B [X Y]       [move X Y,] press B, wait 50, release B, wait 50\n"
+      << "  key K               a character, or esc enter space tab backspace up down\n"
+      << "                      left right home end pgup pgdn ins del f1..f10\n"
+      << "  snapshot FILE       write the picture now as an 8-bit indexed PNG whose\n"
+      << "                      palette is the DAC; in text mode a warning, no file\n"
+      << "Commands with no wait between them take effect at the same moment. The\n"
+      << "whole script is read first; a malformed line stops before the program runs.\n"
+      << "\n"
+      << "End of the script: once its last command is applied and its last wait has\n"
+      << "passed, the program gets " << END_GRACE_US / 1000 << " ms more to act on the last inputs. If after\n"
+      << "that it waits for input (polls and finds nothing new), it is still running\n"
+      << "and the run ends with status 124; one that never waits for input is judged\n"
+      << "so " << STALL_GRACE_US / 1000000 << " s of virtual time after the end.\n"
+      << "\n"
+      << "Exit status: the program's own; 124 when the script ended while the program\n"
+      << "still ran; 1 when a snapshot could not be written; 2 for bad usage, a\n"
+      << "malformed script, a missing data folder or no display to open.\n";
+  return out.str();
+}
+
+// Reads "--name VALUE" or "--name=VALUE"; nullopt (and an error) without a value.
+std::optional<std::string> option_value(std::string_view name, std::string_view arg, int* i, int argc, char** argv,
+                                        std::string* error) {
+  if (arg.size() > name.size() && arg[name.size()] == '=') return std::string(arg.substr(name.size() + 1));
+  if (*i + 1 >= argc) {
+    *error = "option " + std::string(name) + " needs a value";
+    return std::nullopt;
+  }
+  return std::string(argv[++*i]);
+}
+
+bool is_option(std::string_view arg, std::string_view name) {
+  return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=');
+}
+
+bool parse_command_line(int argc, char** argv, CommandLine* line, std::string* error) {
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      line->arguments.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help" || arg == "-h") {
+      line->help = true;
+    } else if (arg == "--version") {
+      line->version = true;
+    } else if (arg == "--fullscreen") {
+      line->window.fullscreen = true;
+    } else if (is_option(arg, "--headless")) {
+      auto value = option_value("--headless", arg, &i, argc, argv, error);
+      if (!value) return false;
+      if (value->empty()) {
+        *error = "--headless needs a script file";
+        return false;
+      }
+      line->script = *value;
+    } else if (is_option(arg, "--data")) {
+      auto value = option_value("--data", arg, &i, argc, argv, error);
+      if (!value) return false;
+      if (value->empty()) {
+        *error = "--data needs a folder";
+        return false;
+      }
+      line->data = *value;
+    } else if (is_option(arg, "--scale")) {
+      auto value = option_value("--scale", arg, &i, argc, argv, error);
+      if (!value) return false;
+      int scale = 0;
+      size_t used = 0;
+      try {
+        scale = std::stoi(*value, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (used == 0 || used != value->size() || scale < MIN_SCALE || scale > MAX_SCALE) {
+        *error = "--scale takes a whole number from " + std::to_string(MIN_SCALE) + " to " +
+                 std::to_string(MAX_SCALE) + ", not '" + *value + "'";
+        return false;
+      }
+      line->window.scale = scale;
+    } else {
+      *error = "unknown option '" + std::string(arg) + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+// With --data the program starts in another folder, so an argument that
+// reads as a path (it names something here, holds a '/', or has an
+// extension) is pinned to the folder the program was started in.
+std::string pinned_argument(const std::string& argument, const std::filesystem::path& start_dir) {
+  const std::filesystem::path path(argument);
+  if (argument.empty() || path.is_absolute()) return argument;
+  std::error_code error;
+  const bool names_something = std::filesystem::exists(start_dir / path, error);
+  const bool looks_like_path = argument.find('/') != std::string::npos || path.has_extension();
+  if (!names_something && !looks_like_path) return argument;
+  return (start_dir / path).lexically_normal().string();
+}
+
+int usage_error(const ProgramInfo& program, const std::string& message) {
+  std::cerr << program.name << ": " << message << "\n"
+            << usage_line(program) << "\n"
+            << "Try '" << program.name << " --help' for more.\n";
+  return USAGE_STATUS;
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const ProgramInfo& program) {
+  CommandLine line;
+  std::string error;
+  if (!parse_command_line(argc, argv, &line, &error)) return usage_error(program, error);
+  if (line.help) {
+    std::cout << help_text(program);
+    return 0;
+  }
+  if (line.version) {
+    std::cout << program.name << " " << VERSION << "\n";
+    return 0;
+  }
+  const int count = static_cast<int>(line.arguments.size());
+  if (count < program.min_arguments || count > program.max_arguments) {
+    if (program.max_arguments == 0) return usage_error(program, "takes no arguments, but was given '" + line.arguments[0] + "'");
+    return usage_error(program, "takes " +
+                                    (program.min_arguments == program.max_arguments
+                                         ? std::to_string(program.min_arguments)
+                                         : std::to_string(program.min_arguments) + " to " +
+                                               std::to_string(program.max_arguments)) +
+                                    " argument(s), given " + std::to_string(count));
+  }
+
+  std::error_code fs_error;
+  const std::filesystem::path start_dir = std::filesystem::current_path(fs_error);
+  if (fs_error) {
+    std::cerr << program.name << ": cannot tell the current folder: " << fs_error.message() << "\n";
+    return 1;
+  }
+  std::optional<std::filesystem::path> data_dir;
+  if (line.data) {
+    data_dir = (start_dir / *line.data).lexically_normal();
+    if (!std::filesystem::is_directory(*data_dir, fs_error)) {
+      std::cerr << program.name << ": data folder '" << *line.data << "' does not exist or is not a folder\n";
+      return USAGE_STATUS;
+    }
+  }
+
+  Script script;
+  if (line.script) {
+    if (!load_script(start_dir / *line.script, *line.script, start_dir, &script, &error)) {
+      std::cerr << program.name << ": " << error << "\n";
+      return USAGE_STATUS;
+    }
+  }
+#ifndef GUIDE_HAVE_WINDOW
+  else {
+    std::cerr << program.name << ": this build has no window; run it with --headless SCRIPT\n";
+    return USAGE_STATUS;
+  }
+#endif
+
+  std::vector<std::string> arguments = line.arguments;
+  if (data_dir) {
+    for (std::string& argument : arguments) argument = pinned_argument(argument, start_dir);
+    std::filesystem::current_path(*data_dir, fs_error);
+    if (fs_error) {
+      std::cerr << program.name << ": cannot change to the data folder '" << *line.data
+                << "': " << fs_error.message() << "\n";
+      return USAGE_STATUS;
+    }
+  }
+
+  const std::function<int()> main = [&]() { return program.main(arguments); };
+  int status = 0;
+  try {
+    if (line.script) {
+      status = run_headless(script, program.name, main, std::cerr);
+    } else {
+#ifdef GUIDE_HAVE_WINDOW
+      status = run_window(line.window, program.name, main);
+#endif
+    }
+  } catch (const std::exception& failure) {
+    std::cerr << program.name << ": stopped by an internal error: " << failure.what() << "\n";
+    status = 1;
+  }
+  std::cout.flush();
+  return status;
+}
+
+}  // namespace host

@@ -1,0 +1,393 @@
+// window_host.cpp - the SDL2 window host: one window showing the adapter's
+// picture scaled by a whole factor, real time, input from SDL events.
+//
+// Depends on SDL2 and the stand-in PC's host interface, input feeds and
+// scan-out. The only file that knows SDL.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "host/keys.h"
+#include "host/window_host.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/scanout.h"
+
+namespace host {
+namespace {
+
+// ---- Constants ------------------------------------------------------------
+
+constexpr uint8_t TEXT_MODE = 0x03;              // mode_set(3): graphics end, the window closes
+constexpr int DRIVER_UNITS_ACROSS = 640;         // the mouse driver's x range in every mode we show
+constexpr int MAX_SCAN_OUT_SIDE = 2048;          // the adapter never shows a larger picture
+constexpr int DEFAULT_REFRESH_HZ = 60;           // when the display does not say
+constexpr uint64_t PUMP_INTERVAL_US = 1000;      // bare polls look at events at most this often
+constexpr uint64_t COARSE_WAIT_SLACK_US = 2000;  // waits shorter than this sleep without SDL's event wait
+
+// SDL keys without a character, and the PC scan code each gives.
+struct ScanKey {
+  SDL_Keycode sdl;
+  uint8_t scan_code;
+};
+constexpr ScanKey SCAN_KEYS[] = {
+    {SDLK_UP, SCAN_UP},       {SDLK_DOWN, SCAN_DOWN},     {SDLK_LEFT, SCAN_LEFT},   {SDLK_RIGHT, SCAN_RIGHT},
+    {SDLK_HOME, SCAN_HOME},   {SDLK_END, SCAN_END},       {SDLK_PAGEUP, SCAN_PGUP}, {SDLK_PAGEDOWN, SCAN_PGDN},
+    {SDLK_INSERT, SCAN_INS},  {SDLK_DELETE, SCAN_DEL},    {SDLK_F1, SCAN_F1 + 0},   {SDLK_F2, SCAN_F1 + 1},
+    {SDLK_F3, SCAN_F1 + 2},   {SDLK_F4, SCAN_F1 + 3},     {SDLK_F5, SCAN_F1 + 4},   {SDLK_F6, SCAN_F1 + 5},
+    {SDLK_F7, SCAN_F1 + 6},   {SDLK_F8, SCAN_F1 + 7},     {SDLK_F9, SCAN_F1 + 8},   {SDLK_F10, SCAN_F1 + 9},
+};
+
+// SDL keys with a character code that SDL sends no text for.
+struct CharacterKey {
+  SDL_Keycode sdl;
+  uint8_t character;
+};
+constexpr CharacterKey CHARACTER_KEYS[] = {
+    {SDLK_ESCAPE, KEY_ESCAPE}, {SDLK_RETURN, KEY_ENTER},       {SDLK_KP_ENTER, KEY_ENTER},
+    {SDLK_BACKSPACE, KEY_BACKSPACE}, {SDLK_TAB, KEY_TAB},
+};
+
+uint16_t button_bit(uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+// ---- The host ---------------------------------------------------------------
+
+class WindowHost final : public pc::Host {
+ public:
+  WindowHost(const WindowOptions& options, std::string title)
+      : options_(options), title_(std::move(title)), start_(std::chrono::steady_clock::now()) {}
+  ~WindowHost() override { close_window(); }
+
+  // Creates the window (hidden until a graphics mode shows something);
+  // false with a reason when no window can be had.
+  bool open(std::string* error);
+
+  uint64_t now_us() override {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count());
+  }
+  void sleep_until(uint64_t t_us) override;
+  void idle_until(uint64_t deadline_us) override;
+  void poll() override;
+  void mode_set(uint8_t mode) override;
+
+ private:
+  void pump();                           // feeds every waiting event to the PC
+  void handle(const SDL_Event& event);
+  void end_if_closed();                  // the window was closed: end the program here
+  void present_if_due();
+  void present();
+  uint64_t next_present_us() const;      // when a pending frame may be shown; UINT64_MAX for none
+  void wait_for_events_until(uint64_t t_us);
+  bool map_to_picture(int window_x, int window_y, int* x, int* y) const;
+  void feed_pointer(int window_x, int window_y);
+  void close_window();
+
+  WindowOptions options_;
+  std::string title_;
+  std::chrono::steady_clock::time_point start_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0, texture_height_ = 0;  // size of the texture (and of the picture it shows)
+  SDL_Rect picture_rect_{0, 0, 0, 0};           // where the picture lies in the renderer's output
+  std::unique_ptr<uint32_t[]> argb_;            // scan-out in 32-bit colour
+  uint64_t present_interval_us_ = 1'000'000 / DEFAULT_REFRESH_HZ;
+  uint64_t shown_generation_ = UINT64_MAX;      // display_generation() of the frame on screen
+  uint64_t last_present_us_ = 0;
+  uint64_t last_pump_us_ = 0;
+  bool repaint_ = false;                        // the window needs the frame again (exposed, resized)
+  bool shown_ = false;                          // window visible
+  bool closed_ = false;                         // the user closed the window
+  bool input_arrived_ = false;                  // something was fed since the idle began
+  uint16_t buttons_ = 0;
+};
+
+bool WindowHost::open(std::string* error) {
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * options_.scale,
+                             200 * options_.scale, flags);
+  if (window_ == nullptr) {
+    *error = SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    *error = SDL_GetError();
+    close_window();
+    return false;
+  }
+  SDL_DisplayMode display{};
+  const int display_index = SDL_GetWindowDisplayIndex(window_);
+  if (display_index >= 0 && SDL_GetDesktopDisplayMode(display_index, &display) == 0 && display.refresh_rate > 0) {
+    present_interval_us_ = 1'000'000 / static_cast<uint64_t>(display.refresh_rate);
+  }
+  argb_.reset(new uint32_t[static_cast<size_t>(MAX_SCAN_OUT_SIDE) * MAX_SCAN_OUT_SIDE]);
+  SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
+  SDL_StartTextInput();
+  return true;
+}
+
+void WindowHost::close_window() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  texture_width_ = texture_height_ = 0;
+  shown_ = false;
+}
+
+void WindowHost::sleep_until(uint64_t t_us) {
+  for (;;) {
+    pump();
+    end_if_closed();
+    present_if_due();
+    const uint64_t now = now_us();
+    if (now >= t_us) return;
+    wait_for_events_until(std::min(t_us, next_present_us()));
+  }
+}
+
+void WindowHost::idle_until(uint64_t deadline_us) {
+  input_arrived_ = false;
+  for (;;) {
+    pump();
+    end_if_closed();
+    present_if_due();
+    if (input_arrived_) return;
+    if (now_us() >= deadline_us) return;
+    wait_for_events_until(std::min(deadline_us, next_present_us()));
+  }
+}
+
+void WindowHost::poll() {
+  // Poll points can come millions of times a second; events are looked at
+  // once a millisecond, which no user can tell from every time.
+  const uint64_t now = now_us();
+  if (now - last_pump_us_ >= PUMP_INTERVAL_US) pump();
+  end_if_closed();
+  present_if_due();
+}
+
+void WindowHost::mode_set(uint8_t mode) {
+  if (mode == TEXT_MODE) {
+    // Graphics are over: the window goes, as the monitor would leave the
+    // picture. A later graphics mode opens it again.
+    close_window();
+    return;
+  }
+  if (window_ == nullptr) {
+    std::string error;
+    if (!open(&error)) {
+      std::cerr << title_ << ": cannot open the window again: " << error << "\n";
+      throw pc::ProgramExit{1};
+    }
+  }
+  repaint_ = true;
+}
+
+void WindowHost::wait_for_events_until(uint64_t t_us) {
+  const uint64_t now = now_us();
+  if (t_us <= now) return;
+  const uint64_t wait = t_us - now;
+  if (wait < COARSE_WAIT_SLACK_US) {
+    // SDL waits in whole milliseconds; short waits (a retrace edge) sleep
+    // exactly and look at events on the next round.
+    std::this_thread::sleep_for(std::chrono::microseconds(wait));
+    return;
+  }
+  SDL_Event event;
+  // Wake a little early; the remainder is slept exactly on the next round.
+  const int ms = static_cast<int>(std::min<uint64_t>((wait - 1000) / 1000, 1000));
+  if (SDL_WaitEventTimeout(&event, ms) == 1) handle(event);
+}
+
+void WindowHost::pump() {
+  last_pump_us_ = now_us();
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) handle(event);
+}
+
+void WindowHost::end_if_closed() {
+  if (closed_) throw pc::ProgramExit{0};
+}
+
+void WindowHost::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (window_ == nullptr || event.window.windowID != SDL_GetWindowID(window_)) break;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        closed_ = true;
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        repaint_ = true;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      feed_pointer(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const uint16_t bit = button_bit(event.button.button);
+      if (bit == 0) break;
+      feed_pointer(event.button.x, event.button.y);
+      buttons_ = static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit));
+      pc::feed_mouse_buttons(buttons_);
+      input_arrived_ = true;
+      break;
+    }
+    case SDL_KEYDOWN:
+      for (const CharacterKey& key : CHARACTER_KEYS) {
+        if (key.sdl == event.key.keysym.sym) {
+          pc::feed_key(key.character);
+          input_arrived_ = true;
+        }
+      }
+      for (const ScanKey& key : SCAN_KEYS) {
+        if (key.sdl == event.key.keysym.sym) {
+          pc::feed_scan_key(key.scan_code);
+          input_arrived_ = true;
+        }
+      }
+      break;
+    case SDL_TEXTINPUT: {
+      // Printable characters come as text, so the keyboard layout and
+      // shift state are the system's.
+      std::string_view text(event.text.text);
+      while (!text.empty()) {
+        uint32_t code_point = 0;
+        const size_t length = decode_utf8(text, &code_point);
+        if (length == 0) break;
+        if (const auto c = cp437_from_unicode(code_point)) {
+          pc::feed_key(*c);
+          input_arrived_ = true;
+        }
+        text.remove_prefix(length);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool WindowHost::map_to_picture(int window_x, int window_y, int* x, int* y) const {
+  if (window_ == nullptr || renderer_ == nullptr || texture_width_ <= 0 || picture_rect_.w <= 0) return false;
+  int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+  SDL_GetWindowSize(window_, &window_w, &window_h);
+  SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+  if (window_w <= 0 || window_h <= 0) return false;
+  // Window points to output pixels (they differ on high-density displays).
+  const int64_t out_x = static_cast<int64_t>(window_x) * output_w / window_w;
+  const int64_t out_y = static_cast<int64_t>(window_y) * output_h / window_h;
+  const int64_t px = (out_x - picture_rect_.x) * texture_width_ / picture_rect_.w;
+  const int64_t py = (out_y - picture_rect_.y) * texture_height_ / picture_rect_.h;
+  *x = static_cast<int>(std::clamp<int64_t>(px, 0, texture_width_ - 1));
+  *y = static_cast<int>(std::clamp<int64_t>(py, 0, texture_height_ - 1));
+  return true;
+}
+
+void WindowHost::feed_pointer(int window_x, int window_y) {
+  int x = 0, y = 0;
+  if (!map_to_picture(window_x, window_y, &x, &y)) return;
+  // The driver counts 640 units across the picture (two per pixel at 320).
+  pc::feed_mouse_position(x * DRIVER_UNITS_ACROSS / texture_width_, y);
+  input_arrived_ = true;
+}
+
+uint64_t WindowHost::next_present_us() const {
+  if (window_ == nullptr || (pc::display_generation() == shown_generation_ && !repaint_)) return UINT64_MAX;
+  return last_present_us_ + present_interval_us_;
+}
+
+void WindowHost::present_if_due() {
+  if (window_ == nullptr) return;
+  if (pc::display_generation() == shown_generation_ && !repaint_) return;
+  if (now_us() < last_present_us_ + present_interval_us_ && !repaint_) return;
+  present();
+}
+
+void WindowHost::present() {
+  last_present_us_ = now_us();
+  shown_generation_ = pc::display_generation();
+  repaint_ = false;
+  int width = 0, height = 0;
+  if (!pc::scan_out_argb(argb_.get(), &width, &height) || width <= 0 || height <= 0) return;
+  if (width != texture_width_ || height != texture_height_ || texture_ == nullptr) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: whole pixels
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture_ == nullptr) {
+      std::cerr << title_ << ": cannot make the picture texture: " << SDL_GetError() << "\n";
+      throw pc::ProgramExit{1};
+    }
+    texture_width_ = width;
+    texture_height_ = height;
+    if (!options_.fullscreen) SDL_SetWindowSize(window_, width * options_.scale, height * options_.scale);
+  }
+  if (!shown_) {
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    shown_ = true;
+  }
+  SDL_UpdateTexture(texture_, nullptr, argb_.get(), width * static_cast<int>(sizeof(uint32_t)));
+  int output_w = 0, output_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+  const int factor = std::max(1, std::min(output_w / width, output_h / height));
+  picture_rect_ = SDL_Rect{(output_w - width * factor) / 2, (output_h - height * factor) / 2, width * factor,
+                           height * factor};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &picture_rect_);
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace
+
+int run_window(const WindowOptions& options, const std::string& program_name, const std::function<int()>& main) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::cerr << program_name << ": cannot open a display (" << SDL_GetError()
+              << "); to run without one, use --headless SCRIPT\n";
+    return 2;
+  }
+  struct SdlSession {
+    ~SdlSession() { SDL_Quit(); }
+  } session;
+  WindowHost window(options, program_name);
+  std::string error;
+  if (!window.open(&error)) {
+    std::cerr << program_name << ": cannot open a window (" << error
+              << "); to run without a display, use --headless SCRIPT\n";
+    return 2;
+  }
+  pc::reset_machine();
+  struct Detach {
+    ~Detach() { pc::attach_host(nullptr); }
+  } detach;
+  pc::attach_host(&window);
+  try {
+    return main();
+  } catch (const pc::ProgramExit& exit) {
+    return exit.status;
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,132 @@
+// mouse.cpp - thin wrappers over the mouse driver's INT 0x33 functions.
+//
+// Depends on platform/bios.h. Each wrapper loads AX with the function
+// number and the inputs its function takes, raises the interrupt and copies
+// back the outputs named. Nothing is tested and no state is kept.
+
+#include "mouse/mouse.h"
+
+#include <cstdint>
+
+#include "platform/bios.h"
+
+namespace {
+
+// Driver function numbers (AX on entry).
+constexpr uint16_t MOUSE_FN_RESET = 0x0000;          // reset and status
+constexpr uint16_t MOUSE_FN_SHOW = 0x0001;           // show the driver's pointer
+constexpr uint16_t MOUSE_FN_HIDE = 0x0002;           // hide the driver's pointer
+constexpr uint16_t MOUSE_FN_READ = 0x0003;           // position and buttons
+constexpr uint16_t MOUSE_FN_SET_POSITION = 0x0004;   // move the pointer
+constexpr uint16_t MOUSE_FN_PRESS_INFO = 0x0005;     // last press of a button
+constexpr uint16_t MOUSE_FN_RELEASE_INFO = 0x0006;   // last release of a button
+constexpr uint16_t MOUSE_FN_X_RANGE = 0x0007;        // horizontal limits
+constexpr uint16_t MOUSE_FN_Y_RANGE = 0x0008;        // vertical limits
+constexpr uint16_t MOUSE_FN_POINTER_SHAPE = 0x0009;  // graphics pointer masks
+constexpr uint16_t MOUSE_FN_HIDE_IN_RECT = 0x0010;   // conditional off area
+constexpr uint16_t MOUSE_FN_SOFT_RESET = 0x0021;     // software reset
+
+uint16_t word(int16_t value) { return static_cast<uint16_t>(value); }
+int16_t signed_word(uint16_t value) { return static_cast<int16_t>(value); }
+
+// Raises INT 0x33 with only AX set.
+void call_plain(uint16_t function) {
+  pc::Regs regs;
+  regs.ax = function;
+  pc::int33(regs);
+}
+
+// Functions 5 and 6: BX = button on entry; x, y, count, then button last,
+// so a caller that passes one variable for button and count gets the mask.
+void button_info(uint16_t function, int16_t* x, int16_t* y, int16_t* button, int16_t* count) {
+  pc::Regs regs;
+  regs.ax = function;
+  regs.bx = word(*button);
+  pc::int33(regs);
+  *x = signed_word(regs.cx);
+  *y = signed_word(regs.dx);
+  *count = signed_word(regs.bx);
+  *button = signed_word(regs.ax);
+}
+
+// Functions 7 and 8: CX = minimum, DX = maximum.
+void set_range(uint16_t function, int16_t minimum, int16_t maximum) {
+  pc::Regs regs;
+  regs.ax = function;
+  regs.cx = word(minimum);
+  regs.dx = word(maximum);
+  pc::int33(regs);
+}
+
+}  // namespace
+
+// Resets the driver; its answer is not passed on.
+void mouse_reset() { call_plain(MOUSE_FN_RESET); }
+
+// Shows the driver's pointer.
+void mouse_show() { call_plain(MOUSE_FN_SHOW); }
+
+// Hides the driver's pointer.
+void mouse_hide() { call_plain(MOUSE_FN_HIDE); }
+
+// x <- CX, y <- DX, buttons <- BX (bit 0 left, 1 right, 2 middle).
+void mouse_read(int16_t* x, int16_t* y, int16_t* buttons) {
+  pc::Regs regs;
+  regs.ax = MOUSE_FN_READ;
+  pc::int33(regs);
+  *x = signed_word(regs.cx);
+  *y = signed_word(regs.dx);
+  *buttons = signed_word(regs.bx);
+}
+
+// CX = x, DX = y, in driver units.
+void mouse_set_position(int16_t x, int16_t y) {
+  pc::Regs regs;
+  regs.ax = MOUSE_FN_SET_POSITION;
+  regs.cx = word(x);
+  regs.dx = word(y);
+  pc::int33(regs);
+}
+
+// Last press of button *button: position, count since the last ask, then the mask.
+void mouse_press_info(int16_t* x, int16_t* y, int16_t* button, int16_t* count) {
+  button_info(MOUSE_FN_PRESS_INFO, x, y, button, count);
+}
+
+// Last release of button *button: position, count since the last ask, then the mask.
+void mouse_release_info(int16_t* x, int16_t* y, int16_t* button, int16_t* count) {
+  button_info(MOUSE_FN_RELEASE_INFO, x, y, button, count);
+}
+
+// CX = minimum, DX = maximum of the horizontal range.
+void mouse_set_x_range(int16_t minimum, int16_t maximum) { set_range(MOUSE_FN_X_RANGE, minimum, maximum); }
+
+// CX = minimum, DX = maximum of the vertical range.
+void mouse_set_y_range(int16_t minimum, int16_t maximum) { set_range(MOUSE_FN_Y_RANGE, minimum, maximum); }
+
+// BX = hot-spot x, CX = hot-spot y, ES:DX = the 32 mask words. Our memory
+// is flat, so the masks themselves travel in far_data; ES:DX stay 0.
+void mouse_set_pointer_shape(int16_t hot_x, int16_t hot_y, const uint16_t* masks) {
+  pc::Regs regs;
+  regs.ax = MOUSE_FN_POINTER_SHAPE;
+  regs.bx = word(hot_x);
+  regs.cx = word(hot_y);
+  regs.es = 0;
+  regs.dx = 0;
+  regs.far_data = masks;
+  pc::int33(regs);
+}
+
+// CX = left, DX = top, SI = right, DI = bottom.
+void mouse_hide_in_rect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  pc::Regs regs;
+  regs.ax = MOUSE_FN_HIDE_IN_RECT;
+  regs.cx = word(left);
+  regs.dx = word(top);
+  regs.si = word(right);
+  regs.di = word(bottom);
+  pc::int33(regs);
+}
+
+// Software reset; its answer is not passed on.
+void mouse_soft_reset() { call_plain(MOUSE_FN_SOFT_RESET); }

@@ -1,0 +1,134 @@
+// machine.cpp - the link to the host, the built-in virtual clock, the frame
+// clock behind the retrace bit, the poll-point rules, power-on reset and
+// the program's exit.
+//
+// Poll-point rules (what makes a spinning program cost no CPU and keeps a
+// headless run from hanging):
+//  - Every poll point calls host().poll() first.
+//  - Input Status 1: once two reads in a row, with no other port access
+//    between them, gave the same value, the next read first sleeps to the
+//    next edge of the retrace bit (host().sleep_until). A read that slept to
+//    the start of a retrace reports the retrace even if the host woke late,
+//    so a retrace wait never misses the retrace it slept for.
+//  - Mouse queries and key tests that find nothing new (same position,
+//    buttons and counts, no key queued, nothing fed since that kind of poll
+//    last looked) call host().idle_until(start of the next frame) and then
+//    look again; polls that see changes return at once.
+
+#include "platform/machine.h"
+
+#include <algorithm>
+
+#include "platform/adapter.h"
+#include "platform/vga_regs.h"
+
+namespace pc {
+namespace {
+
+// The host used while none is attached: time moves only when the program
+// sleeps or idles, and nothing is ever fed.
+class VirtualClock final : public Host {
+ public:
+  uint64_t now_us() override { return now_; }
+  void sleep_until(uint64_t t_us) override { now_ = std::max(now_, t_us); }
+  void idle_until(uint64_t deadline_us) override { now_ = std::max(now_, deadline_us); }
+  void poll() override {}
+  void reset() { now_ = 0; }
+
+ private:
+  uint64_t now_ = 0;
+};
+
+VirtualClock g_virtual_clock;  // the built-in host
+Host* g_host = nullptr;        // the attached host, null for the built-in one
+
+// Input Status 1 spin detection.
+uint8_t g_last_status = 0;     // value the last Input Status 1 read gave
+int g_same_status_reads = 0;   // reads in a row that gave it, with no other port access between
+
+constexpr uint64_t US_PER_SECOND = 1000000;
+
+}  // namespace
+
+[[noreturn]] void exit_program(int status) { throw ProgramExit{status}; }
+
+void attach_host(Host* host) { g_host = host; }
+
+Host& host() { return g_host ? *g_host : g_virtual_clock; }
+
+void reset_machine() {
+  g_virtual_clock.reset();
+  g_host = nullptr;
+  detail::adapter_power_on();
+  detail::mouse_driver_power_on();
+  detail::keyboard_power_on();
+  detail::g_interrupts_enabled = true;
+  detail::reset_poll_state();
+}
+
+// ---- Frame clock ------------------------------------------------------------
+
+uint64_t frame_start_us(uint64_t frame) { return frame * US_PER_SECOND / FRAMES_PER_SECOND; }
+
+namespace {
+// The frame that t_us falls in.
+uint64_t frame_at(uint64_t t_us) {
+  uint64_t frame = t_us * FRAMES_PER_SECOND / US_PER_SECOND;
+  while (frame_start_us(frame + 1) <= t_us) ++frame;
+  return frame;
+}
+}  // namespace
+
+uint64_t next_frame_start_us(uint64_t t_us) { return frame_start_us(frame_at(t_us) + 1); }
+
+bool in_vertical_retrace(uint64_t t_us) { return t_us - frame_start_us(frame_at(t_us)) < RETRACE_US; }
+
+// ---- Poll points ------------------------------------------------------------
+
+namespace detail {
+
+bool g_interrupts_enabled = true;
+
+bool builtin_host_attached() { return g_host == nullptr; }
+
+void poll_host() { host().poll(); }
+
+void idle_until_next_frame() {
+  Host& h = host();
+  h.idle_until(next_frame_start_us(h.now_us()));
+}
+
+void note_port_activity() { g_same_status_reads = 0; }
+
+void reset_poll_state() {
+  g_last_status = 0;
+  g_same_status_reads = 0;
+}
+
+uint8_t input_status_read() {
+  Host& h = host();
+  h.poll();
+  g_vga.attr_expects_data = false;  // reading Input Status 1 resets the attribute flip-flop
+
+  bool slept_to_retrace = false;
+  if (g_same_status_reads >= 2) {
+    // The program spins on this port: let the host sleep to the bit's next edge.
+    const uint64_t now = h.now_us();
+    const bool retrace = in_vertical_retrace(now);
+    const uint64_t edge = retrace ? frame_start_us(frame_at(now)) + RETRACE_US : next_frame_start_us(now);
+    h.sleep_until(edge);
+    slept_to_retrace = !retrace;
+  }
+  const bool retrace = slept_to_retrace || in_vertical_retrace(h.now_us());
+  const uint8_t value = retrace ? (vga::STATUS_VRETRACE | vga::STATUS_DISPLAY_OFF) : 0;
+  if (value == g_last_status) {
+    ++g_same_status_reads;
+  } else {
+    g_last_status = value;
+    g_same_status_reads = 1;
+  }
+  return value;
+}
+
+}  // namespace detail
+}  // namespace pc

@@ -1,0 +1,35 @@
+// ports.cpp - the I/O port dispatcher and the interrupt flag.
+//
+// Input Status 1 is a poll point (machine.cpp); every other port goes
+// straight to the adapter model and tells the spin detection that the
+// program is doing something besides reading the status.
+
+#include "platform/ports.h"
+
+#include "platform/adapter.h"
+#include "platform/vga_regs.h"
+
+namespace pc {
+
+void outb(uint16_t port, uint8_t value) {
+  detail::note_port_activity();
+  detail::adapter_out(port, value);
+}
+
+void outw(uint16_t port, uint16_t value) {
+  detail::note_port_activity();
+  detail::adapter_out(port, static_cast<uint8_t>(value));
+  detail::adapter_out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+uint8_t inb(uint16_t port) {
+  if (port == vga::INPUT_STATUS_1) return detail::input_status_read();
+  detail::note_port_activity();
+  return detail::adapter_in(port);
+}
+
+void disable_interrupts() { detail::g_interrupts_enabled = false; }
+void enable_interrupts() { detail::g_interrupts_enabled = true; }
+bool interrupts_enabled() { return detail::g_interrupts_enabled; }
+
+}  // namespace pc

@@ -1,0 +1,110 @@
+// offscreen.cpp - the off-screen target: its choice (set_target_sprite) and
+// the two transfers into and out of it at a row pitch of 179 bytes.
+//
+// The original addresses the target as a 64 KiB segment; here offsets from
+// target_pixels wrap modulo 65536 as they did there, and every byte is then
+// checked against the Sprite's pixel area, so no offset can leave its block.
+#include "raster/offscreen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/display.h"
+#include "gfx/sprite.h"
+#include "platform/ports.h"
+#include "raster/linear.h"
+
+namespace {
+
+constexpr uint32_t SEGMENT_BYTES = 65536;  // offsets wrap at this
+
+// Calls move(target_offset, buffer_index, count) for every run of bytes of
+// the rectangle that lies inside the target's pixel area, row after row in
+// ascending order. Target offsets wrap modulo 65536 per byte; the buffer
+// position simply continues, width bytes per row. Width or height 0 moves
+// nothing.
+template <typename Move>
+void for_each_run(int16_t x, int16_t y, uint16_t width, uint16_t height, Move&& move) {
+  if (target_pixels == nullptr || width == 0 || height == 0) return;
+  const size_t limit = std::min<size_t>(target_size, SEGMENT_BYTES);
+  uint16_t row_offset = static_cast<uint16_t>(static_cast<uint16_t>(y) * TARGET_PITCH + static_cast<uint16_t>(x));
+  size_t buffer_index = 0;
+  for (uint32_t row = 0; row < height; ++row) {
+    uint32_t done = 0;
+    while (done < width) {
+      // A row may wrap past offset 65535 once; split it there.
+      const uint32_t offset = static_cast<uint16_t>(row_offset + done);
+      const uint32_t run = std::min<uint32_t>(width - done, SEGMENT_BYTES - offset);
+      if (offset < limit) {
+        const size_t inside = std::min<size_t>(run, limit - offset);
+        move(static_cast<size_t>(offset), buffer_index + done, inside);
+      }
+      done += run;
+    }
+    buffer_index += width;
+    row_offset = static_cast<uint16_t>(row_offset + TARGET_PITCH);
+  }
+}
+
+}  // namespace
+
+// Module state.
+uint8_t* target_pixels;  // first pixel of the off-screen target; null until set_target_sprite
+size_t target_size;      // bytes of its pixel area, measured from the header when it was chosen
+
+// The target becomes the Sprite's pixel area. The header is read only to
+// learn how many bytes the transfers may touch; the Sprite is not changed.
+void set_target_sprite(uint8_t* sprite) {
+  if (sprite == nullptr) {
+    target_pixels = nullptr;
+    target_size = 0;
+    return;
+  }
+  target_pixels = sprite_pixels(sprite);
+  // From the raw header in size_t: a header value of 0xFFFF means 65536 pixels, not 0.
+  const size_t width = size_t{sprite[0]} + 256 * size_t{sprite[1]} + 1;
+  const size_t height = size_t{sprite[2]} + 256 * size_t{sprite[3]} + 1;
+  target_size = width * height;
+}
+
+// Copies the rectangle between buffer and target, one block move per row
+// (split only where the row wraps or leaves the target's area).
+void blit_copy_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+                      uint16_t direction) {
+  pc::disable_interrupts();
+  const bool drawing = static_cast<uint8_t>(direction) != DIR_CAPTURE;
+  for_each_run(x, y, width, height, [&](size_t offset, size_t index, size_t count) {
+    if (drawing) {
+      std::memmove(target_pixels + offset, buffer + index, count);
+    } else {
+      std::memmove(buffer + index, target_pixels + offset, count);
+    }
+  });
+  pc::enable_interrupts();
+}
+
+// As blit_copy_target, pixel by pixel, writing only where the source byte
+// is not 0: drawing leaves the target under a 0, capturing leaves the
+// buffer's old byte where the target holds 0.
+void blit_keyed_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+                       uint16_t direction) {
+  pc::disable_interrupts();
+  const bool drawing = static_cast<uint8_t>(direction) != DIR_CAPTURE;
+  for_each_run(x, y, width, height, [&](size_t offset, size_t index, size_t count) {
+    uint8_t* target = target_pixels + offset;
+    uint8_t* packed = buffer + index;
+    for (size_t i = 0; i < count; ++i) {
+      if (drawing) {
+        if (packed[i] != 0) target[i] = packed[i];
+      } else {
+        if (target[i] != 0) packed[i] = target[i];
+      }
+    }
+  });
+  pc::enable_interrupts();
+}
+
+void reset_offscreen_state() {
+  target_pixels = nullptr;
+  target_size = 0;
+}

@@ -1,0 +1,178 @@
+// unchained.cpp - the unchained 256-colour layout: mode switch, pages,
+// pixels, lines and the two pixel-by-pixel rectangle transfers.
+//
+// Depends on the stand-in PC's ports and display memory, the video BIOS
+// (ROM font), and walk_line/wait_vretrace of raster/pixel.h. Every adapter
+// register goes through its index and data ports as named in vga_regs.h.
+#include "raster/unchained.h"
+
+#include "platform/bios.h"
+#include "platform/ports.h"
+#include "platform/vga_regs.h"
+#include "raster/pixel.h"
+
+namespace {
+
+constexpr uint16_t PAGE0_SEGMENT = 0xA000;       // page 0 of the unchained layout, start of the window
+constexpr uint8_t PAGE_SEGMENT_BASE = 0xA0;      // high byte of every page's segment before the page bits
+constexpr uint8_t START_HIGH_PER_PAGE = 0x40;    // Start Address High step from one page to the next
+constexpr uint32_t WINDOW_WORDS = 32768;         // 16-bit words in the 64 KiB window
+constexpr uint16_t BIOS_GET_FONT = 0x1130;       // INT 0x10 AX: character generator information
+constexpr uint16_t FONT_ROM_8X8 = 0x0300;        // BH 3: the ROM's 8x8 table, characters 0..127
+constexpr uint8_t DRAW_DIRECTION = 1;            // the only direction that draws here
+
+// Reads an indexed adapter register, keeps the bits in keep, sets those in
+// set, and writes it back through the same index and data ports.
+void modify_register(uint16_t index_port, uint8_t index, uint8_t keep, uint8_t set) {
+  pc::outb(index_port, index);
+  const uint16_t data_port = static_cast<uint16_t>(index_port + 1);
+  const uint8_t value = pc::inb(data_port);
+  pc::outb(data_port, static_cast<uint8_t>((value & keep) | set));
+}
+
+// Writes 0 to all 65536 bytes of segment as 32768 words, in the planes the
+// Map Mask enables.
+void clear_window(uint16_t segment) {
+  for (uint32_t word = 0; word < WINDOW_WORDS; ++word) {
+    pc::write_word(segment, static_cast<uint16_t>(word * 2), 0);
+  }
+}
+
+// The byte of a plane that holds pixel (x, y): x / 4 is an unsigned shift.
+uint16_t pixel_offset(int16_t x, int16_t y) {
+  return static_cast<uint16_t>(static_cast<uint16_t>(y) * UNCHAINED_BYTES_PER_ROW + (static_cast<uint16_t>(x) >> 2));
+}
+
+uint8_t pixel_plane(int16_t x) { return static_cast<uint8_t>(static_cast<uint16_t>(x) & 3); }
+
+// Visits the rectangle row by row and column by column from (x, y), the
+// buffer one byte per pixel; rows and columns end on equality with
+// x + width and y + height (16-bit), as the transfers define. A width or
+// height of 0 visits nothing, so no call can run 65536 x 65536 steps.
+template <typename Visit>
+void walk_rectangle(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, Visit&& visit) {
+  if (width == 0 || height == 0) return;
+  const int16_t end_column = static_cast<int16_t>(x + width);
+  const int16_t end_row = static_cast<int16_t>(y + height);
+  for (int16_t row = y; row != end_row; row = static_cast<int16_t>(row + 1)) {
+    for (int16_t column = x; column != end_column; column = static_cast<int16_t>(column + 1)) {
+      visit(column, row, *buffer++);
+    }
+  }
+}
+
+}  // namespace
+
+// Module state.
+uint16_t video_segment = PAGE0_SEGMENT;  // segment of the page the unchained routines address
+
+// Turns mode 0x13 into the unchained layout and clears all four pages. The
+// clear relies on the mode set having enabled all four planes; the Map Mask
+// is not touched.
+void set_unchained_mode() {
+  video_segment = PAGE0_SEGMENT;
+  modify_register(vga::GC_INDEX, vga::GC_MODE, static_cast<uint8_t>(~vga::GC_MODE_HOST_ODD_EVEN), 0);
+  modify_register(vga::GC_INDEX, vga::GC_MISC, static_cast<uint8_t>(~vga::GC_MISC_CHAIN_ODD_EVEN), 0);
+  modify_register(vga::SEQ_INDEX, vga::SEQ_MEMORY_MODE, static_cast<uint8_t>(~vga::SEQ_MM_CHAIN4),
+                  vga::SEQ_MM_ODD_EVEN_OFF);
+  clear_window(video_segment);
+  modify_register(vga::CRTC_INDEX, vga::CRTC_UNDERLINE, static_cast<uint8_t>(~vga::CRTC_UL_DWORD), 0);
+  modify_register(vga::CRTC_INDEX, vga::CRTC_MODE_CONTROL, 0xFF, vga::CRTC_MC_BYTE_MODE);
+}
+
+// Writes the low byte of colour at (x, y) of the page at video_segment,
+// enabling only the pixel's plane. Not clipped; the offset wraps.
+void put_pixel_unchained(int16_t x, int16_t y, uint16_t colour) {
+  const uint8_t map_mask = static_cast<uint8_t>(1u << pixel_plane(x));
+  pc::outw(vga::SEQ_INDEX, static_cast<uint16_t>(map_mask << 8 | vga::SEQ_MAP_MASK));
+  pc::write_byte(video_segment, pixel_offset(x, y), static_cast<uint8_t>(colour));
+}
+
+// Reads (x, y) of the page at video_segment through Read Map Select.
+uint16_t get_pixel_unchained(int16_t x, int16_t y) {
+  pc::outw(vga::GC_INDEX, static_cast<uint16_t>(pixel_plane(x) << 8 | vga::GC_READ_MAP));
+  return pc::read_byte(video_segment, pixel_offset(x, y));
+}
+
+// Chooses the page the unchained routines draw on; what is shown stays.
+// Only pages 0..3 lie in the display window; the 8-bit formula is kept for
+// the others, whose segments the stand-in PC maps to no memory.
+void set_draw_page(uint16_t page) {
+  const uint8_t high = static_cast<uint8_t>(static_cast<uint8_t>(page << 2) | PAGE_SEGMENT_BASE);
+  video_segment = static_cast<uint16_t>(high << 8);
+}
+
+// Shows a page (Start Address High only) and returns at the start of the
+// next vertical retrace, so the flip has taken effect.
+void show_page(uint16_t page) {
+  const uint8_t start_high = static_cast<uint8_t>(page * START_HIGH_PER_PAGE);
+  pc::outw(vga::CRTC_INDEX, static_cast<uint16_t>(start_high << 8 | vga::CRTC_START_HIGH));
+  wait_vretrace();
+}
+
+// The library's line walk with each point put by put_pixel_unchained; the
+// Map Mask ends at the plane of the last point. Interrupts end enabled.
+void draw_line_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
+  walk_line(x1, y1, x2, y2, [colour](int16_t x, int16_t y) { put_pixel_unchained(x, y, colour); });
+  pc::enable_interrupts();
+}
+
+// Moves every pixel of the rectangle: draws the buffer (direction 1) or
+// captures the screen into it (any other direction). Interrupts are off
+// for the transfer and on at return.
+void blit_copy_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+                         uint16_t direction) {
+  pc::disable_interrupts();
+  if (static_cast<uint8_t>(direction) == DRAW_DIRECTION) {
+    walk_rectangle(x, y, width, height, buffer,
+                   [](int16_t column, int16_t row, uint8_t& byte) { put_pixel_unchained(column, row, byte); });
+  } else {
+    walk_rectangle(x, y, width, height, buffer, [](int16_t column, int16_t row, uint8_t& byte) {
+      byte = static_cast<uint8_t>(get_pixel_unchained(column, row));
+    });
+  }
+  pc::enable_interrupts();
+}
+
+// As blit_copy_unchained, but a source byte of 0 is skipped: drawing leaves
+// the screen pixel, capturing leaves the buffer's old byte.
+void blit_keyed_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+                          uint16_t direction) {
+  pc::disable_interrupts();
+  if (static_cast<uint8_t>(direction) == DRAW_DIRECTION) {
+    walk_rectangle(x, y, width, height, buffer, [](int16_t column, int16_t row, uint8_t& byte) {
+      if (byte != 0) put_pixel_unchained(column, row, byte);
+    });
+  } else {
+    walk_rectangle(x, y, width, height, buffer, [](int16_t column, int16_t row, uint8_t& byte) {
+      const uint8_t pixel = static_cast<uint8_t>(get_pixel_unchained(column, row));
+      if (pixel != 0) byte = pixel;
+    });
+  }
+  pc::enable_interrupts();
+}
+
+// Clears the window at 0xA000 itself (not video_segment) in whatever
+// planes the Map Mask enables; in mode 0x13 that is the screen.
+void clear_video_memory() { clear_window(PAGE0_SEGMENT); }
+
+// Asks the video BIOS for its 8x8 character table and returns ES:BP.
+pc::FarPtr get_rom_font() {
+  pc::Regs regs;
+  regs.ax = BIOS_GET_FONT;
+  regs.bx = FONT_ROM_8X8;
+  pc::int10(regs);
+  return pc::FarPtr{regs.es, regs.bp};
+}
+
+// The same service, answering with the flat pointer the stand-in BIOS
+// passes beside ES:BP, for callers that read the table as bytes.
+const uint8_t* get_rom_font_table() {
+  pc::Regs regs;
+  regs.ax = BIOS_GET_FONT;
+  regs.bx = FONT_ROM_8X8;
+  pc::int10(regs);
+  return static_cast<const uint8_t*>(regs.far_data);
+}
+
+void reset_unchained_state() { video_segment = PAGE0_SEGMENT; }

@@ -1,0 +1,161 @@
+// app_startup_test.cpp - the guide's start-up seen from inside: buffers,
+// positions in the picture block and what each file read leaves, with files
+// present, missing, longer and shorter than their count.
+//
+// The guide runs in this process on the headless host with a short script
+// (wait for the start-up, press Escape); its module state is looked at after
+// it has returned.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/guide.h"
+#include "gfx/palette.h"
+#include "host/headless_host.h"
+#include "platform/scanout.h"
+#include "tests/support/fresh_machine.h"
+#include "tests/support/headless_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t PICTURE_BYTES = 64000;
+// Title (2 x 64 x 40 ms fades and 2 s) and picture 0's fade-in are over by then.
+constexpr const char* START_THEN_ESCAPE = "wait 9000\nkey esc\nwait 200\n";
+
+std::string bytes_of(const uint8_t* p, size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
+
+bool all_zero(const uint8_t* p, size_t n) { return std::all_of(p, p + n, [](uint8_t b) { return b == 0; }); }
+
+uintptr_t block_at(size_t offset) { return reinterpret_cast<uintptr_t>(picture_block) + offset; }
+
+class StartupTest : public testing::Test {
+ protected:
+  void SetUp() override { reset_everything(); }
+
+  // Runs the guide in dir with script; returns its exit status.
+  int run_guide(const std::string& dir, const std::string& script_text = START_THEN_ESCAPE) {
+    host::Script script;
+    std::string error;
+    EXPECT_TRUE(host::parse_script(script_text, "startup", test_output_dir(), &script, &error)) << error;
+    const fs::path start_dir = fs::current_path();
+    fs::current_path(dir);
+    std::ostringstream diagnostics;
+    const int status = host::run_headless(script, "screen-guide", [] { return guide_main(); }, diagnostics);
+    fs::current_path(start_dir);
+    return status;
+  }
+
+  std::string picture_in_block(int index) const {
+    return bytes_of(picture_block + static_cast<size_t>(index) * PAGE_STEP, PICTURE_BYTES);
+  }
+};
+
+TEST_F(StartupTest, EveryFilePresentLoadsEverythingAndEndsOnPictureZero) {
+  const std::string dir = copy_demo_data();
+  ASSERT_EQ(run_guide(dir), 0);
+
+  EXPECT_EQ(first_picture, block_at(0));
+  EXPECT_EQ(current_picture, block_at(0));
+  EXPECT_EQ(shown_picture, block_at(0));
+  EXPECT_EQ(picture3_mark, block_at(3 * PAGE_STEP));
+  EXPECT_EQ(picture4_mark, block_at(4 * PAGE_STEP));
+  EXPECT_EQ(last_picture, block_at(4 * PAGE_STEP));
+  EXPECT_EQ(help_page, 0);
+
+  const char* const files[] = {"SCREEN.TSC", "SCREENHG.TSC", "B5.TSC", "HLDDEF.TSC", "NEWGAME.TSC"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(picture_in_block(i), read_file(dir + "/" + files[i])) << files[i];
+  // Nothing is written behind the fifth picture.
+  EXPECT_TRUE(all_zero(picture_block + 5 * PAGE_STEP, PICTURE_BLOCK_SIZE - 5 * PAGE_STEP));
+
+  EXPECT_EQ(bytes_of(scroll_sprite, SCROLL_FILE_BYTES), read_file(dir + "/ROLLE.TIM"));
+  EXPECT_EQ(bytes_of(std_palette, PALETTE_SIZE), read_file(dir + "/STD.TPA"));
+  EXPECT_EQ(bytes_of(hldpal_palette, PALETTE_SIZE), read_file(dir + "/HLDPAL.TPA"));
+  EXPECT_EQ(bytes_of(newgame_palette, PALETTE_SIZE), read_file(dir + "/NEWGAME.TPA"));
+  EXPECT_TRUE(all_zero(black_palette, PALETTE_SIZE));
+  // The title went through the work buffer.
+  EXPECT_EQ(bytes_of(work_buffer, PICTURE_BYTES), read_file(dir + "/KURZ.TSC"));
+
+  EXPECT_FALSE(pc::graphics_active()) << "the guide ends in text mode";
+}
+
+TEST_F(StartupTest, MissingB5LeavesPictureTwoEmptyAndTheMarksInPlace) {
+  const std::string dir = copy_demo_data({"B5.TSC"});
+  ASSERT_EQ(run_guide(dir), 0);
+  EXPECT_TRUE(all_zero(picture_block + 2 * PAGE_STEP, PICTURE_BYTES));
+  EXPECT_EQ(picture3_mark, block_at(3 * PAGE_STEP));
+  EXPECT_EQ(picture4_mark, block_at(4 * PAGE_STEP));
+  EXPECT_EQ(last_picture, block_at(4 * PAGE_STEP));
+  EXPECT_EQ(picture_in_block(3), read_file(dir + "/HLDDEF.TSC"));
+}
+
+TEST_F(StartupTest, MissingScreenOpensNoneOfTheOtherPictures) {
+  const std::string dir = copy_demo_data({"SCREEN.TSC"});
+  ASSERT_EQ(run_guide(dir), 0);
+  EXPECT_EQ(last_picture, first_picture);
+  EXPECT_EQ(current_picture, first_picture);
+  EXPECT_EQ(picture3_mark, 0u);
+  EXPECT_EQ(picture4_mark, 0u);
+  // The other four files are there, yet the block holds none of them.
+  EXPECT_TRUE(all_zero(picture_block, PICTURE_BLOCK_SIZE));
+}
+
+TEST_F(StartupTest, NoFilesAtAllStillStartsAndEndsOnEscape) {
+  const std::string dir = make_temp_dir("empty");
+  ASSERT_EQ(run_guide(dir), 0);
+  EXPECT_EQ(last_picture, first_picture);
+  EXPECT_TRUE(all_zero(picture_block, PICTURE_BLOCK_SIZE));
+  EXPECT_TRUE(all_zero(scroll_sprite, SCROLL_SPRITE_SIZE));
+  // Unread buffers are zero, not whatever the heap held: runs are reproducible.
+  EXPECT_TRUE(all_zero(std_palette, PALETTE_SIZE));
+  EXPECT_TRUE(all_zero(hldpal_palette, PALETTE_SIZE));
+  EXPECT_TRUE(all_zero(newgame_palette, PALETTE_SIZE));
+  EXPECT_TRUE(all_zero(work_buffer, WORK_BUFFER_SIZE));
+}
+
+TEST_F(StartupTest, LongerFilesAreReadOnlyForTheirCount) {
+  const std::string dir = copy_demo_data();
+  const std::string screen = read_file(dir + "/SCREEN.TSC");
+  const std::string std_tpa = read_file(dir + "/STD.TPA");
+  const std::string rolle = read_file(dir + "/ROLLE.TIM");
+  ASSERT_TRUE(write_file(dir + "/SCREEN.TSC", screen + std::string(6000, '\xAB')));
+  ASSERT_TRUE(write_file(dir + "/STD.TPA", std_tpa + std::string(100, '\xCD')));
+  // A scroll file bigger than its whole buffer must not spill past it.
+  ASSERT_TRUE(write_file(dir + "/ROLLE.TIM", rolle + std::string(40000, '\xEE')));
+  ASSERT_EQ(run_guide(dir), 0);
+
+  EXPECT_EQ(picture_in_block(0), screen);
+  EXPECT_EQ(picture_in_block(1), read_file(dir + "/SCREENHG.TSC"));
+  EXPECT_EQ(bytes_of(std_palette, PALETTE_SIZE), std_tpa);
+  EXPECT_EQ(bytes_of(scroll_sprite, SCROLL_FILE_BYTES), rolle);
+  EXPECT_TRUE(all_zero(scroll_sprite + SCROLL_FILE_BYTES, SCROLL_SPRITE_SIZE - SCROLL_FILE_BYTES));
+}
+
+TEST_F(StartupTest, ShorterFilesFillOnlyWhatTheyHold) {
+  const std::string dir = copy_demo_data();
+  const std::string screen = read_file(dir + "/SCREEN.TSC");
+  const std::string hldpal = read_file(dir + "/HLDPAL.TPA");
+  ASSERT_TRUE(write_file(dir + "/SCREEN.TSC", screen.substr(0, 1000)));
+  ASSERT_TRUE(write_file(dir + "/HLDPAL.TPA", hldpal.substr(0, 300)));
+  ASSERT_EQ(run_guide(dir), 0);
+
+  EXPECT_EQ(bytes_of(picture_block, 1000), screen.substr(0, 1000));
+  EXPECT_TRUE(all_zero(picture_block + 1000, PICTURE_BYTES - 1000));
+  // A short first picture still counts as opened: the others are read.
+  EXPECT_EQ(picture_in_block(4), read_file(dir + "/NEWGAME.TSC"));
+  EXPECT_EQ(bytes_of(hldpal_palette, 300), hldpal.substr(0, 300));
+  EXPECT_TRUE(all_zero(hldpal_palette + 300, PALETTE_SIZE - 300));
+}
+
+TEST_F(StartupTest, MissingStdKeepsTheTitlePaletteForPictureZero) {
+  const std::string dir = copy_demo_data({"STD.TPA"});
+  ASSERT_EQ(run_guide(dir), 0);
+  EXPECT_EQ(bytes_of(std_palette, PALETTE_SIZE), read_file(dir + "/KURZ.TPA"));
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Palette access through the DAC ports: round trips, the grey ramp, and a
+// black palette that hides the picture without touching display memory.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gfx/palette.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "platform/scanout.h"
+#include "platform/vga.h"
+#include "platform/vga_regs.h"
+#include "raster/linear.h"
+#include "tests/support/fresh_machine.h"
+
+namespace {
+
+std::array<uint8_t, PALETTE_SIZE> test_palette(unsigned seed) {
+  std::array<uint8_t, PALETTE_SIZE> p{};
+  for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>((i * 7 + seed * 13) % 64);
+  return p;
+}
+
+std::array<uint8_t, PALETTE_SIZE> dac() { return pc::vga_registers().dac; }
+
+class PaletteTest : public FreshMachine {};
+
+TEST_F(PaletteTest, SetThenGetGivesBackTheSameBytes) {
+  // Leave both DAC positions mid-entry: every entry writes its own index.
+  pc::outb(vga::DAC_WRITE_INDEX, 9);
+  pc::outb(vga::DAC_DATA, 1);
+  pc::outb(vga::DAC_READ_INDEX, 4);
+  (void)pc::inb(vga::DAC_DATA);
+
+  const auto palette = test_palette(1);
+  set_palette(palette.data());
+  EXPECT_EQ(dac(), palette);
+  pc::outb(vga::DAC_READ_INDEX, 77);
+  (void)pc::inb(vga::DAC_DATA);
+  std::array<uint8_t, PALETTE_SIZE> read{};
+  get_palette(read.data());
+  EXPECT_EQ(read, palette);
+}
+
+TEST_F(PaletteTest, GetThenSetLeavesTheColoursUnchanged) {
+  const auto palette = test_palette(2);
+  set_palette(palette.data());
+  std::array<uint8_t, PALETTE_SIZE> read{};
+  get_palette(read.data());
+  set_palette(read.data());
+  EXPECT_EQ(dac(), palette);
+}
+
+TEST_F(PaletteTest, GreyRampReplacesTheTopTenEntriesAndReadsOnly738Bytes) {
+  // A block of exactly 738 bytes: a read past it is a fault under the sanitizers.
+  const auto full = test_palette(3);
+  auto head = std::make_unique<uint8_t[]>(738);
+  std::copy(full.begin(), full.begin() + 738, head.get());
+  set_palette(test_palette(9).data());
+  set_palette_grey_ramp(head.get());
+  const auto now = dac();
+  for (size_t i = 0; i < 738; ++i) ASSERT_EQ(now[i], full[i]) << "byte " << i;
+  for (unsigned k = 0; k < 10; ++k)
+    for (unsigned c = 0; c < 3; ++c) EXPECT_EQ(now[3 * (246 + k) + c], 6 * k) << "entry " << 246 + k;
+}
+
+TEST_F(PaletteTest, BlackPaletteHidesThePictureAndItsOwnPaletteShowsItAgain) {
+  std::vector<uint8_t> picture(64000);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 3 + i / 320);
+  blit_copy(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, picture.data(), DIR_DRAW);
+  const auto own = test_palette(4);
+  set_palette(own.data());
+
+  const std::array<uint8_t, PALETTE_SIZE> black{};
+  set_palette(black.data());
+  pc::Picture shown = pc::scan_out();
+  EXPECT_EQ(shown.pixels, picture) << "display memory untouched";
+  for (uint8_t index : shown.pixels)
+    ASSERT_EQ(shown.dac[3 * index] | shown.dac[3 * index + 1] | shown.dac[3 * index + 2], 0);
+
+  set_palette(own.data());
+  shown = pc::scan_out();
+  EXPECT_EQ(shown.pixels, picture);
+  EXPECT_TRUE(std::equal(own.begin(), own.end(), shown.dac.begin()));
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// guide_e2e_test.cpp - the screen guide from the outside: the headless host
+// runs `screen-guide --headless SCRIPT --data DIR`, and its snapshots are
+// compared with what must be on screen, computed from the data files.
+//
+// Timeline of the start-up: the title fades in for 64 x 40 ms, stays 2 s,
+// fades out for 64 x 40 ms (7.12 s in all); picture 0 then fades in for
+// 64 x 10 ms, so the browser loop runs from about 7.8 s on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/headless_run.h"
+#include "tests/support/snapshot_compare.h"
+
+namespace {
+
+constexpr int ARROW_SIDE = 17;  // the arrow and the column right of it
+
+// Into the browser loop, with the arrow parked at a known place.
+constexpr int PARK_X = 200, PARK_Y = 150;
+const std::string INTO_THE_LOOP = "wait 8500\nmove 200 150\nwait 200\n";
+
+std::vector<uint8_t> file_bytes(const std::string& dir, const std::string& name) {
+  const std::string bytes = read_file(dir + "/" + name);
+  return {bytes.begin(), bytes.end()};
+}
+
+std::string snapshot(const std::string& name) { return "snapshot " + output_path(name) + "\n"; }
+
+// Picture file shown in palette file, except under the arrow at (x, y) and at
+// (0, 0), which the arrow's first move clears once.
+ExpectedPicture picture_with_arrow(const std::string& dir, const std::string& picture, const std::string& palette,
+                                   int x, int y) {
+  ExpectedPicture expected = expected_picture(file_bytes(dir, picture), file_bytes(dir, palette));
+  mask_out(expected, x, y, ARROW_SIDE, ARROW_SIDE);
+  mask_out(expected, 0, 0, 1, 1);
+  return expected;
+}
+
+ProgramRun run_guide(const std::string& dir, const std::string& script) {
+  return run_headless("screen-guide", script, {"--data", dir});
+}
+
+// ---- Start-up --------------------------------------------------------------
+
+TEST(GuideStartup, TitleInItsPaletteThenPictureZeroInTheStandardPalette) {
+  const std::string dir = copy_demo_data();
+  // 3.6 s: the title's fade-in is over, its fade-out not begun.
+  const ProgramRun run =
+      run_guide(dir, "wait 3600\n" + snapshot("title.png") + "wait 4900\nmove 200 150\nwait 200\n" +
+                         snapshot("picture0.png") + "key esc\nwait 100\n");
+  ASSERT_EQ(run.status, 0) << describe(run);
+  EXPECT_TRUE(snapshot_matches(output_path("title.png"),
+                               expected_picture(file_bytes(dir, "KURZ.TSC"), file_bytes(dir, "KURZ.TPA"))));
+  EXPECT_TRUE(snapshot_matches(output_path("picture0.png"),
+                               picture_with_arrow(dir, "SCREEN.TSC", "STD.TPA", PARK_X, PARK_Y)));
+}
+
+TEST(GuideStartup, MissingStdShowsPictureZeroInTheTitlePalette) {
+  const std::string dir = copy_demo_data({"STD.TPA"});
+  const ProgramRun run = run_guide(dir, INTO_THE_LOOP + snapshot("picture0.png") + "key esc\nwait 100\n");
+  ASSERT_EQ(run.status, 0) << describe(run);
+  EXPECT_TRUE(snapshot_matches(output_path("picture0.png"),
+                               picture_with_arrow(dir, "SCREEN.TSC", "KURZ.TPA", PARK_X, PARK_Y)));
+}
+
+struct MissingCase {
+  const char* name;
+  std::vector<std::string> leave_out;
+};
+
+const MissingCase MISSING_CASES[] = {
+    {"Nothing", {}},
+    {"Title", {"KURZ.TPA", "KURZ.TSC"}},
+    {"Scroll", {"ROLLE.TIM"}},
+    {"Font", {"tt.tf8"}},
+    {"FirstPicture", {"SCREEN.TSC"}},
+    {"Everything",
+     {"tt.tf8", "KURZ.TPA", "KURZ.TSC", "STD.TPA", "HLDPAL.TPA", "NEWGAME.TPA", "ROLLE.TIM", "SCREEN.TSC",
+      "SCREENHG.TSC", "B5.TSC", "HLDDEF.TSC", "NEWGAME.TSC"}},
+};
+
+class GuideMissingFiles : public testing::TestWithParam<MissingCase> {};
+
+// Whatever is missing, the guide starts, pages, opens and closes the popup
+// and ends on Escape with status 0.
+TEST_P(GuideMissingFiles, StillRunsAndEndsOnEscape) {
+  const std::string dir = copy_demo_data(GetParam().leave_out);
+  const ProgramRun run = run_guide(dir, INTO_THE_LOOP +
+                                            "click right 100 50\nwait 1000\n"
+                                            "click left 100 50\nwait 300\nclick left\nwait 300\n"
+                                            "click right 100 150\nwait 1000\n"
+                                            "key esc\nwait 100\n");
+  EXPECT_EQ(run.status, 0) << describe(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GuideMissingFiles, testing::ValuesIn(MISSING_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Paging ----------------------------------------------------------------
+
+// One right click, then what must be on screen once the fade (if any) is over.
+struct Page {
+  bool forward;
+  const char* picture;
+  const char* palette;
+};
+
+TEST(GuidePaging, ForwardRoundAndBackWithThePaletteOfThePictureArrivedAt) {
+  const std::string dir = copy_demo_data();
+  const std::vector<Page> pages = {
+      {true, "SCREENHG.TSC", "STD.TPA"},    {true, "B5.TSC", "STD.TPA"},
+      {true, "HLDDEF.TSC", "HLDPAL.TPA"},   {true, "NEWGAME.TSC", "NEWGAME.TPA"},
+      {true, "SCREEN.TSC", "STD.TPA"},      // forward past the last wraps to the first
+      {false, "NEWGAME.TSC", "NEWGAME.TPA"},  // back past the first wraps to the last
+      {false, "HLDDEF.TSC", "HLDPAL.TPA"},
+      {false, "B5.TSC", "HLDPAL.TPA"},      // no fade on arriving at 2: 3's palette stays
+      {false, "SCREENHG.TSC", "HLDPAL.TPA"},
+      {false, "SCREEN.TSC", "STD.TPA"},
+  };
+  std::string script = INTO_THE_LOOP;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    script += pages[i].forward ? "click right 100 50\n" : "click right 100 150\n";
+    script += "wait 1000\n" + snapshot("page" + std::to_string(i) + ".png");
+  }
+  const ProgramRun run = run_guide(dir, script + "key esc\nwait 100\n");
+  ASSERT_EQ(run.status, 0) << describe(run);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const int y = pages[i].forward ? 50 : 150;
+    EXPECT_TRUE(snapshot_matches(output_path("page" + std::to_string(i) + ".png"),
+                                 picture_with_arrow(dir, pages[i].picture, pages[i].palette, 100, y)))
+        << "click " << i << ": " << pages[i].picture << " in " << pages[i].palette;
+  }
+}
+
+// The DAC after k steps of a fade: every component moved k units towards its target.
+std::array<uint8_t, 768> fade_after(const std::vector<uint8_t>& from, const std::vector<uint8_t>& to, int k) {
+  std::array<uint8_t, 768> dac{};
+  for (size_t i = 0; i < dac.size(); ++i) {
+    const int d = static_cast<int>(to[i]) - from[i];
+    dac[i] = static_cast<uint8_t>(from[i] + (d > 0 ? std::min(d, k) : -std::min(-d, k)));
+  }
+  return dac;
+}
+
+// Paging back from picture 0 arrives at picture 4, whose fade starts from
+// picture 3's palette, not from the standard palette then on screen.
+TEST(GuidePaging, FadeOnArrivalStartsFromThePaletteTheArrivalImplies) {
+  const std::string dir = copy_demo_data();
+  const ProgramRun run = run_guide(dir, INTO_THE_LOOP + "click right 100 150\nwait 100\n" +
+                                            snapshot("mid_fade.png") + "wait 1000\nkey esc\nwait 100\n");
+  ASSERT_EQ(run.status, 0) << describe(run);
+  host::IndexedImage image;
+  ASSERT_TRUE(load_snapshot(output_path("mid_fade.png"), &image));
+  std::array<uint8_t, 768> dac{};
+  ASSERT_TRUE(snapshot_dac(image, &dac));
+  const std::vector<uint8_t> hldpal = file_bytes(dir, "HLDPAL.TPA"), newgame = file_bytes(dir, "NEWGAME.TPA");
+  const std::vector<uint8_t> std_tpa = file_bytes(dir, "STD.TPA");
+  int step = -1;
+  for (int k = 1; k < 63 && step < 0; ++k)
+    if (dac == fade_after(hldpal, newgame, k)) step = k;
+  EXPECT_GT(step, 0) << "the DAC is no step of the fade from HLDPAL.TPA to NEWGAME.TPA";
+  for (int k = 1; k < 63; ++k) EXPECT_NE(dac, fade_after(std_tpa, newgame, k)) << "faded from STD.TPA, step " << k;
+}
+
+// ---- The arrow -------------------------------------------------------------
+
+TEST(GuidePointer, WanderingLeavesNoTraceOnThePicture) {
+  const std::string dir = copy_demo_data();
+  std::string script = INTO_THE_LOOP;
+  // Back and forth across the picture, over the edges and corners.
+  const int path[][2] = {{10, 10},  {11, 10},  {300, 20}, {319, 0},   {319, 199}, {0, 199}, {160, 100},
+                         {161, 101}, {250, 60}, {40, 180}, {305, 185}, {200, 5},  {90, 90}};
+  for (const auto& p : path) script += "move " + std::to_string(p[0]) + " " + std::to_string(p[1]) + "\nwait 40\n";
+  script += "move 60 70\nwait 100\n" + snapshot("after.png") + "key esc\nwait 100\n";
+  const ProgramRun run = run_guide(dir, script);
+  ASSERT_EQ(run.status, 0) << describe(run);
+  EXPECT_TRUE(snapshot_matches(output_path("after.png"), picture_with_arrow(dir, "SCREEN.TSC", "STD.TPA", 60, 70)));
+}
+
+// ---- Inputs that change nothing, and quitting --------------------------------
+
+struct QuietCase {
+  const char* name;
+  std::string input;  // ends with the mouse at (QUIET_X, QUIET_Y)
+};
+constexpr int QUIET_X = 100, QUIET_Y = 100;
+
+const QuietCase QUIET_CASES[] = {
+    // Row 100 lies in both halves: forward and back in one pass.
+    {"RightClickOnRow100", "click right 100 100\n"},
+    {"RightHeldOnRow100", "move 100 100\npress right\nwait 500\nrelease right\n"},
+    {"MiddleClick", "click middle 100 100\n"},
+    {"MiddleWithRight", "move 100 100\npress middle\npress right\nwait 100\nrelease right\nrelease middle\n"},
+    {"OtherKey", "move 100 100\nkey a\n"},
+    {"KeyWithoutCharacter", "move 100 100\nkey f1\n"},
+};
+
+class GuideQuietInput : public testing::TestWithParam<QuietCase> {};
+
+TEST_P(GuideQuietInput, LeavesPictureZeroAsItWas) {
+  const std::string dir = copy_demo_data();
+  const ProgramRun run =
+      run_guide(dir, INTO_THE_LOOP + GetParam().input + "wait 1000\n" + snapshot("after.png") + "key esc\nwait 100\n");
+  ASSERT_EQ(run.status, 0) << describe(run);
+  EXPECT_TRUE(snapshot_matches(output_path("after.png"),
+                               picture_with_arrow(dir, "SCREEN.TSC", "STD.TPA", QUIET_X, QUIET_Y)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, GuideQuietInput, testing::ValuesIn(QUIET_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct QuitCase {
+  const char* name;
+  std::string input;
+};
+
+const QuitCase QUIT_CASES[] = {
+    {"Escape", "key esc\n"},
+    {"BothButtons", "move 100 50\npress left\npress right\n"},
+    {"EscapeOnAnotherPicture", "click right 100 50\nwait 1000\nkey esc\n"},
+};
+
+class GuideQuit : public testing::TestWithParam<QuitCase> {};
+
+// The guide ends with status 0 at once: the snapshot the script asks for
+// after the quit is never taken.
+TEST_P(GuideQuit, EndsAtOnceWithStatusZero) {
+  const std::string dir = copy_demo_data();
+  const ProgramRun run =
+      run_guide(dir, INTO_THE_LOOP + GetParam().input + "wait 200\n" + snapshot("after.png") + "wait 100\n");
+  ASSERT_EQ(run.status, 0) << describe(run);
+  EXPECT_TRUE(read_file(output_path("after.png")).empty()) << "the guide was still running";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GuideQuit, testing::ValuesIn(QUIT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,621 @@
+// host_script_test.cpp - the headless host: script parsing, virtual time,
+// the end-of-script rule, snapshots, and the command line every program
+// with a screen shares.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "host/headless_host.h"
+#include "host/indexed_png.h"
+#include "host/runner.h"
+#include "platform/bios.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/ports.h"
+#include "platform/vga_regs.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/snapshot_compare.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The schedule as text, one command a line: "TIME_MS action args".
+std::string schedule_of(const host::Script& script) {
+  std::ostringstream out;
+  for (const host::ScriptCommand& c : script.commands) {
+    out << c.at_us / 1000.0 << " ";
+    switch (c.action) {
+      case host::Action::Move: out << "move " << c.x << " " << c.y; break;
+      case host::Action::Press: out << "press " << c.button; break;
+      case host::Action::Release: out << "release " << c.button; break;
+      case host::Action::Key: out << "key " << int(c.code); break;
+      case host::Action::ScanKey: out << "scan " << int(c.code); break;
+      case host::Action::Snapshot: out << "snapshot " << fs::path(c.path).filename().string(); break;
+    }
+    out << "\n";
+  }
+  out << "end " << script.end_us / 1000.0;
+  return out.str();
+}
+
+// ---- Parsing ---------------------------------------------------------------
+
+struct ParseCase {
+  const char* name;
+  const char* script;
+  const char* schedule;
+};
+
+const ParseCase kParseCases[] = {
+    {"WaitsAddUp", "wait 10\nwait 5\nmove 1 2\nwait 0\n", "15 move 2 2\nend 15"},
+    {"CommentsBlankLinesAndCrLf", "# a comment\n\n  move 3 4   # after a command\r\n\t\nkey a\r\n",
+     "0 move 6 4\n0 key 97\nend 0"},
+    {"ClickAtAPosition", "click left 10 20\nkey b", "0 move 20 20\n0 press 1\n50 release 1\n100 key 98\nend 100"},
+    {"ClickWhereThePointerIs", "wait 1\nclick middle", "1 press 4\n51 release 4\nend 101"},
+    {"CommandsWithoutAWaitShareTheirMoment", "press left\npress right\nwait 20\nrelease left\nrelease right",
+     "0 press 1\n0 press 2\n20 release 1\n20 release 2\nend 20"},
+    {"PictureCorners", "move 0 0\nmove 319 199", "0 move 0 0\n0 move 638 199\nend 0"},
+    {"CharactersAndNamedKeys",
+     "key A\nkey ~\nkey esc\nkey enter\nkey space\nkey tab\nkey backspace\nkey ESC\nkey \xC3\xA4\nkey \xC3\x9F",
+     "0 key 65\n0 key 126\n0 key 27\n0 key 13\n0 key 32\n0 key 9\n0 key 8\n0 key 27\n0 key 132\n0 key 225\nend 0"},
+    {"KeysWithoutACharacter",
+     "key up\nkey down\nkey left\nkey right\nkey home\nkey end\nkey pgup\nkey pgdn\nkey ins\nkey del\nkey f1\n"
+     "key F10",
+     "0 scan 72\n0 scan 80\n0 scan 75\n0 scan 77\n0 scan 71\n0 scan 79\n0 scan 73\n0 scan 81\n0 scan 82\n"
+     "0 scan 83\n0 scan 59\n0 scan 68\nend 0"},
+    {"SnapshotAndCaseOfCommands", "WAIT 7\nSnapshot shot.png\nPress LEFT", "7 snapshot shot.png\n7 press 1\nend 7"},
+};
+
+class ScriptParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ScriptParse, GivesTheSchedule) {
+  host::Script script;
+  std::string error;
+  ASSERT_TRUE(host::parse_script(GetParam().script, "s.txt", fs::temp_directory_path(), &script, &error)) << error;
+  EXPECT_EQ(schedule_of(script), GetParam().schedule);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptParse, testing::ValuesIn(kParseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScriptParsePaths, SnapshotPathsCountFromTheBaseFolder) {
+  const fs::path base = test_output_dir();
+  fs::create_directories(base / "sub");
+  host::Script script;
+  std::string error;
+  ASSERT_TRUE(host::parse_script("snapshot sub/a.png\nsnapshot /tmp/b.png\n", "s.txt", base, &script, &error))
+      << error;
+  ASSERT_EQ(script.commands.size(), 2u);
+  EXPECT_EQ(script.commands[0].path, (base / "sub" / "a.png").string());
+  EXPECT_EQ(script.commands[1].path, "/tmp/b.png");
+}
+
+struct ErrorCase {
+  const char* name;
+  const char* script;
+  int line;
+  const char* says;
+};
+
+const ErrorCase kErrorCases[] = {
+    {"UnknownCommand", "wait 1\n\njump 3", 3, "unknown command 'jump'"},
+    {"WaitWithoutNumber", "wait", 1, "wait takes one number"},
+    {"WaitNegative", "# c\nwait -5", 2, "'-5' is not a number"},
+    {"WaitWithUnit", "wait 10ms", 1, "'10ms' is not a number"},
+    {"WaitBeyondADay", "wait 86400001", 1, "not a number of milliseconds"},
+    {"WaitHuge", "wait 99999999999999999999999", 1, "not a number of milliseconds"},
+    {"MoveOffThePicture", "move 320 0", 1, "is not a pixel of the 320x200 picture"},
+    {"MoveBelowThePicture", "move 0 200", 1, "is not a pixel"},
+    {"MoveMissingY", "move 5", 1, "move takes two numbers"},
+    {"UnknownButton", "press thumb", 1, "unknown button 'thumb'"},
+    {"ReleaseWithoutButton", "release", 1, "release takes one button"},
+    {"ClickWithHalfAPosition", "click left 10", 1, "click takes a button"},
+    {"ClickPositionOff", "click right 10 999", 1, "is not a pixel"},
+    {"UnknownKeyName", "key escape", 1, "unknown key 'escape'"},
+    {"TwoKeys", "key a b", 1, "key takes one key"},
+    {"KeyWithoutKey", "key", 1, "key takes one key"},
+    {"SnapshotIntoMissingFolder", "snapshot no/such/folder/x.png", 1, "does not exist"},
+    {"SnapshotWithSpaces", "snapshot a b.png", 1, "snapshot takes one file name"},
+};
+
+class ScriptErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ScriptErrors, NameTheFileAndLine) {
+  host::Script script;
+  std::string error;
+  ASSERT_FALSE(host::parse_script(GetParam().script, "bad.txt", fs::temp_directory_path(), &script, &error));
+  const std::string prefix = "bad.txt:" + std::to_string(GetParam().line) + ": ";
+  EXPECT_EQ(error.substr(0, prefix.size()), prefix) << error;
+  EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptErrors, testing::ValuesIn(kErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Running on the virtual clock -----------------------------------------
+
+host::Script parsed(const std::string& text) {
+  host::Script script;
+  std::string error;
+  EXPECT_TRUE(host::parse_script(text, "run.txt", test_output_dir(), &script, &error)) << error;
+  return script;
+}
+
+struct MouseState {
+  uint16_t buttons = 0, x = 0, y = 0;
+  bool operator==(const MouseState&) const = default;
+};
+
+MouseState read_mouse() {
+  pc::Regs regs;
+  regs.ax = 3;
+  pc::int33(regs);
+  return {regs.bx, regs.cx, regs.dx};
+}
+
+void set_mode(uint8_t mode) {
+  pc::Regs regs;
+  regs.ax = mode;
+  pc::int10(regs);
+}
+
+void set_dac_entry(uint8_t entry, uint8_t r, uint8_t g, uint8_t b) {
+  pc::outb(vga::DAC_WRITE_INDEX, entry);
+  pc::outb(vga::DAC_DATA, r);
+  pc::outb(vga::DAC_DATA, g);
+  pc::outb(vga::DAC_DATA, b);
+}
+
+class HeadlessRun : public testing::Test {
+ protected:
+  int run(const std::string& text, const std::function<int()>& main) {
+    return host::run_headless(parsed(text), "test-program", main, diagnostics_);
+  }
+  std::ostringstream diagnostics_;
+};
+
+TEST_F(HeadlessRun, FeedsInputsAtTheirTimesAndEndsWithTheProgram) {
+  struct Seen {
+    uint64_t at_us;
+    MouseState mouse;
+  };
+  std::vector<Seen> seen;
+  std::vector<std::pair<uint64_t, uint8_t>> keys;
+  const int status = run(
+      "wait 100\nmove 10 20\npress left\nwait 30\nrelease left\nkey esc\nkey f1\nwait 5000\nsnapshot never.png\n",
+      [&]() {
+        set_mode(0x13);
+        MouseState last = read_mouse();
+        for (;;) {
+          const MouseState now = read_mouse();
+          if (!(now == last)) seen.push_back({pc::now_us(), now});
+          last = now;
+          while (pc::key_waiting()) {
+            keys.emplace_back(pc::now_us(), pc::read_key());
+            if (keys.back().second == 0x3B) return 7;
+          }
+        }
+      });
+  EXPECT_EQ(status, 7) << diagnostics_.str();
+  constexpr uint64_t FRAME_US = 1'000'000 / 70 + 1;
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].mouse, (MouseState{1, 20, 20}));
+  EXPECT_GE(seen[0].at_us, 100'000u);
+  EXPECT_LE(seen[0].at_us, 100'000u + FRAME_US);
+  EXPECT_EQ(seen[1].mouse, (MouseState{0, 20, 20}));
+  EXPECT_GE(seen[1].at_us, 130'000u);
+  EXPECT_LE(seen[1].at_us, 130'000u + FRAME_US);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].second, 27);
+  EXPECT_EQ(keys[1].second, 0);
+  EXPECT_EQ(keys[2].second, 0x3B);
+  EXPECT_GE(keys[0].first, 130'000u);
+  // The program ended before the rest of the script ran.
+  EXPECT_FALSE(fs::exists(output_path("never.png")));
+  EXPECT_EQ(diagnostics_.str(), "");
+}
+
+TEST_F(HeadlessRun, ASnapshotDuringASleepShowsTheDacOfItsMoment) {
+  // The program steps entry 1 up by one every 10 ms inside one long run of
+  // delays; the snapshot at 255 ms must see step 25, not the last one.
+  const std::string shot = output_path("mid.png");
+  const int status = run("wait 255\nsnapshot mid.png\n", [&]() {
+    set_mode(0x13);
+    for (uint8_t step = 0; step < 64; ++step) {
+      set_dac_entry(1, step, 63 - step, 0);
+      pc::delay_ms(10);
+    }
+    return 3;
+  });
+  EXPECT_EQ(status, 3) << diagnostics_.str();
+  host::IndexedImage image;
+  ASSERT_TRUE(load_snapshot(shot, &image));
+  std::array<uint8_t, 768> dac{};
+  ASSERT_TRUE(snapshot_dac(image, &dac));
+  EXPECT_EQ(dac[3], 25);
+  EXPECT_EQ(dac[4], 63 - 25);
+}
+
+TEST_F(HeadlessRun, TheLastInputOfAScriptStillCounts) {
+  // The script ends the moment it types Escape: the program must see it
+  // rather than be judged still running.
+  const int status = run("wait 40\nkey esc", []() {
+    for (;;) {
+      if (pc::key_waiting() && pc::read_key() == 27) return 0;
+    }
+  });
+  EXPECT_EQ(status, 0) << diagnostics_.str();
+}
+
+struct StillRunningCase {
+  const char* name;
+  void (*loop)();  // never returns
+};
+
+const StillRunningCase kStillRunningCases[] = {
+    {"WaitingForTheMouse", [] { for (;;) read_mouse(); }},
+    {"WaitingForAKey", [] { for (;;) (void)pc::key_waiting(); }},
+    {"SpinningOnTheRetraceBit", [] { for (;;) (void)pc::inb(vga::INPUT_STATUS_1); }},
+    {"OnlyEverPolling", [] { for (;;) pc::host().poll(); }},
+    {"SleepingForEver", [] { for (;;) pc::delay_ms(500); }},
+};
+
+class ScriptEnd : public HeadlessRun, public testing::WithParamInterface<StillRunningCase> {};
+
+TEST_P(ScriptEnd, WithTheProgramStillRunningGives124) {
+  uint64_t last_seen_us = 0;
+  const int status = run("wait 200\nmove 5 5\nwait 300\n", [&]() -> int {
+    set_mode(0x13);
+    struct Clock {
+      uint64_t* seen;
+      ~Clock() { *seen = pc::now_us(); }
+    } clock{&last_seen_us};
+    GetParam().loop();
+    return 0;
+  });
+  EXPECT_EQ(status, host::SCRIPT_EXIT_STATUS);
+  EXPECT_NE(diagnostics_.str().find("test-program: the script run.txt ended while the program was still running"),
+            std::string::npos)
+      << diagnostics_.str();
+  // Judged no earlier than the end plus its grace, and no later than the
+  // stall limit.
+  EXPECT_GE(last_seen_us, 500'000u + host::END_GRACE_US);
+  EXPECT_LE(last_seen_us, 500'000u + host::STALL_GRACE_US + 1'000'000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ScriptEnd, testing::ValuesIn(kStillRunningCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeadlessRun, SnapshotInTextModeWarnsAndLeavesNoFile) {
+  const std::string shot = output_path("text.png");
+  ASSERT_TRUE(write_file(shot, "left from an earlier run"));
+  const int status = run("snapshot text.png\nwait 10\n", []() {
+    pc::delay_ms(20);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(fs::exists(shot));
+  EXPECT_NE(diagnostics_.str().find("run.txt:1: no graphics picture on screen (text mode)"), std::string::npos)
+      << diagnostics_.str();
+}
+
+TEST_F(HeadlessRun, ASnapshotThatCannotBeWrittenStopsTheRun) {
+  const std::string folder = make_temp_dir("gone");
+  host::Script script = parsed("wait 10\nsnapshot " + folder + "/x.png\nwait 10\n");
+  fs::remove_all(folder);
+  const int status = host::run_headless(script, "test-program", []() {
+    set_mode(0x13);
+    pc::delay_ms(100);
+    return 0;
+  }, diagnostics_);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(diagnostics_.str().find("cannot create"), std::string::npos) << diagnostics_.str();
+}
+
+// ---- Snapshot format --------------------------------------------------------
+
+struct ModeCase {
+  const char* name;
+  uint8_t mode;
+  int width, height;
+};
+
+const ModeCase kModeCases[] = {
+    {"Mode13", 0x13, 320, 200},
+    {"Mode12", 0x12, 640, 480},
+};
+
+class SnapshotFormat : public HeadlessRun, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(SnapshotFormat, IsAnEightBitIndexedPngOfTheScanOutWithTheWidenedDac) {
+  const std::string shot = output_path("shot.png");
+  pc::Picture shown;
+  const int status = run("wait 20\nsnapshot shot.png\n", [&]() {
+    set_mode(GetParam().mode);
+    for (int entry = 0; entry < 16; ++entry) {
+      set_dac_entry(static_cast<uint8_t>(entry), static_cast<uint8_t>(entry * 4), 63,
+                    static_cast<uint8_t>(63 - entry));
+    }
+    pc::delay_ms(40);
+    shown = pc::scan_out();
+    return 0;
+  });
+  ASSERT_EQ(status, 0) << diagnostics_.str();
+
+  // The file itself: 8-bit palette PNG with all 256 entries.
+  png_image file{};
+  file.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&file, shot.c_str()), 0) << file.message;
+  EXPECT_EQ(int(file.width), GetParam().width);
+  EXPECT_EQ(int(file.height), GetParam().height);
+  EXPECT_NE(file.format & PNG_FORMAT_FLAG_COLORMAP, 0u);
+  EXPECT_EQ(file.colormap_entries, 256u);
+  png_image_free(&file);
+
+  // Its contents: the scan-out's indices and the DAC, each 6-bit v as (v << 2) | (v >> 4).
+  ASSERT_EQ(shown.width, GetParam().width);
+  EXPECT_TRUE(snapshot_matches(shot, expected_picture(shown)));
+  host::IndexedImage image;
+  ASSERT_TRUE(load_snapshot(shot, &image));
+  EXPECT_EQ(image.palette[5 * 3], (20 << 2) | (20 >> 4));
+  EXPECT_EQ(image.palette[5 * 3 + 1], 255);
+  EXPECT_EQ(image.palette[5 * 3 + 2], (58 << 2) | (58 >> 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SnapshotFormat, testing::ValuesIn(kModeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IndexedPng, RoundTripsIndicesAndPalette) {
+  host::IndexedImage written;
+  written.width = 37;
+  written.height = 11;
+  uint32_t seed = 12345;
+  for (int i = 0; i < written.width * written.height; ++i) {
+    seed = seed * 1103515245 + 12345;
+    written.indices.push_back(static_cast<uint8_t>(seed >> 16));
+  }
+  for (size_t i = 0; i < written.palette.size(); ++i) written.palette[i] = static_cast<uint8_t>(i * 7);
+  const std::string path = output_path("round.png");
+  std::string error;
+  ASSERT_TRUE(host::write_indexed_png(path, written.width, written.height, written.indices.data(), written.palette,
+                                      &error))
+      << error;
+  EXPECT_FALSE(fs::exists(path + ".part"));
+  host::IndexedImage read;
+  ASSERT_TRUE(host::read_indexed_png(path, &read, &error)) << error;
+  EXPECT_EQ(read.width, written.width);
+  EXPECT_EQ(read.height, written.height);
+  EXPECT_EQ(read.indices, written.indices);
+  EXPECT_EQ(read.palette, written.palette);
+}
+
+TEST(IndexedPng, RefusesWhatIsNotAnIndexedPicture) {
+  const std::string dir = test_output_dir();
+  // A true-colour PNG, a truncated indexed one, and no PNG at all.
+  const std::string rgb = dir + "/rgb.png";
+  {
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    file.width = 4;
+    file.height = 4;
+    file.format = PNG_FORMAT_RGB;
+    const std::vector<uint8_t> pixels(4 * 4 * 3, 200);
+    ASSERT_NE(png_image_write_to_file(&file, rgb.c_str(), 0, pixels.data(), 0, nullptr), 0) << file.message;
+  }
+  const std::string whole = dir + "/whole.png";
+  const std::vector<uint8_t> indices(64 * 64, 3);
+  std::string error;
+  ASSERT_TRUE(host::write_indexed_png(whole, 64, 64, indices.data(), {}, &error)) << error;
+  const std::string bytes = read_file(whole);
+  const std::string truncated = dir + "/truncated.png";
+  ASSERT_TRUE(write_file(truncated, bytes.substr(0, bytes.size() / 2)));
+  const std::string text = dir + "/text.png";
+  ASSERT_TRUE(write_file(text, "not a picture"));
+
+  for (const std::string& path : {rgb, truncated, text, dir + "/missing.png"}) {
+    host::IndexedImage image;
+    error.clear();
+    EXPECT_FALSE(host::read_indexed_png(path, &image, &error)) << path;
+    EXPECT_EQ(error.substr(0, path.size()), path) << error;
+    EXPECT_GT(error.size(), path.size() + 2) << "no reason given";
+  }
+  EXPECT_FALSE(host::write_indexed_png(dir + "/empty.png", 0, 10, indices.data(), {}, &error));
+  EXPECT_FALSE(fs::exists(dir + "/empty.png"));
+}
+
+// ---- Snapshot comparison (the helper other tests rely on) --------------------
+
+class SnapshotCompare : public testing::Test {
+ protected:
+  void SetUp() override {
+    pc::Picture picture;
+    picture.width = 8;
+    picture.height = 4;
+    picture.pixels.assign(32, 1);
+    picture.dac[3] = 63;  // entry 1 red
+    picture.dac[6 + 2] = 63;  // entry 2 blue
+    shot_ = output_path("tiny.png");
+    std::string error;
+    ASSERT_TRUE(host::write_picture_png(shot_, picture, &error)) << error;
+    expected_ = expected_picture(picture);
+  }
+  std::string shot_;
+  ExpectedPicture expected_;
+};
+
+TEST_F(SnapshotCompare, AMismatchLeavesActualExpectedAndDiffAndSaysWhere) {
+  expected_.indices[1 * 8 + 5] = 2;  // (5, 1) expected blue
+  mask_out(expected_, 0, 3, 8, 1);   // the bottom row does not count
+  expected_.indices[3 * 8 + 0] = 2;  // so this difference is ignored
+  const testing::AssertionResult result = snapshot_matches(shot_, expected_);
+  ASSERT_FALSE(result);
+  const std::string message = result.message();
+  EXPECT_NE(message.find("in 1 of 24 compared pixels"), std::string::npos) << message;
+  EXPECT_NE(message.find("first at (5, 1): index 1 #ff0000, expected index 2 #0000ff"), std::string::npos)
+      << message;
+  for (const char* what : {"actual", "expected", "diff"}) {
+    const std::string file = output_path(std::string("tiny-") + what + ".png");
+    EXPECT_NE(message.find(file), std::string::npos) << message;
+    EXPECT_TRUE(fs::exists(file)) << file;
+  }
+  host::IndexedImage diff;
+  ASSERT_TRUE(load_snapshot(output_path("tiny-diff.png"), &diff));
+  EXPECT_EQ(diff.indices[1 * 8 + 5], 255);
+  EXPECT_NE(diff.indices[0], 255);
+  EXPECT_NE(diff.indices[3 * 8 + 0], 255);
+  EXPECT_NE(diff.indices[3 * 8 + 0], diff.indices[0]) << "masked pixels look the same as matching ones";
+}
+
+TEST_F(SnapshotCompare, ComparesColoursOrIndicesAsAsked) {
+  // Entry 3 shows the same red as entry 1: a different index, the same colour.
+  expected_.indices[0] = 3;
+  expected_.dac[9] = 63;
+  EXPECT_FALSE(snapshot_matches(shot_, expected_, Compare::IndicesAndColours));
+  EXPECT_FALSE(snapshot_matches(shot_, expected_, Compare::Indices));
+  EXPECT_TRUE(snapshot_matches(shot_, expected_, Compare::Colours));
+  // The same index in another colour.
+  expected_.indices[0] = 1;
+  expected_.dac[3] = 62;
+  EXPECT_FALSE(snapshot_matches(shot_, expected_, Compare::IndicesAndColours));
+  EXPECT_TRUE(snapshot_matches(shot_, expected_, Compare::Indices));
+  EXPECT_FALSE(snapshot_palette_is(shot_, std::vector<uint8_t>(expected_.dac.begin(), expected_.dac.end())));
+}
+
+// ---- The command line, in-process -------------------------------------------
+
+// Runs run_program on a tiny program that records its arguments and the
+// folder it ran in; restores the current folder afterwards.
+class CommandLine : public testing::Test {
+ protected:
+  void SetUp() override { start_ = fs::current_path(); }
+  void TearDown() override { fs::current_path(start_); }
+
+  int run(std::vector<std::string> words, int min_arguments = 0, int max_arguments = 2) {
+    words.insert(words.begin(), "tiny");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    host::ProgramInfo program{
+        .name = "tiny",
+        .summary = "records what it was given",
+        .arguments = "[FILE...]",
+        .min_arguments = min_arguments,
+        .max_arguments = max_arguments,
+        .main =
+            [this](std::span<const std::string> arguments) {
+              arguments_.assign(arguments.begin(), arguments.end());
+              ran_in_ = fs::current_path();
+              return 5;
+            },
+    };
+    return host::run_program(static_cast<int>(argv.size()) - 1, argv.data(), program);
+  }
+
+  fs::path start_;
+  std::vector<std::string> arguments_;
+  fs::path ran_in_;
+};
+
+TEST_F(CommandLine, DataFolderBecomesTheCurrentFolderAndPathsStayWhereTheyWere) {
+  const fs::path work = make_temp_dir("work");
+  fs::create_directories(work / "data");
+  ASSERT_TRUE(write_file((work / "here.tsc").string(), "x"));
+  ASSERT_TRUE(write_file((work / "script.txt").string(), "wait 5\n"));
+  fs::current_path(work);
+  const int status = run({"--headless", "script.txt", "--data", "data", "here.tsc", "7"});
+  EXPECT_EQ(status, 5);
+  EXPECT_EQ(ran_in_, fs::canonical(work / "data"));
+  ASSERT_EQ(arguments_.size(), 2u);
+  EXPECT_EQ(arguments_[0], (work / "here.tsc").string());
+  EXPECT_EQ(arguments_[1], "7");  // not a path: passed as it was
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> words;
+};
+
+const UsageCase kUsageCases[] = {
+    {"UnknownOption", {"--headless", "s.txt", "--frobnicate"}},
+    {"DataFolderMissing", {"--headless", "s.txt", "--data", "no-such-folder"}},
+    {"DataWithoutValue", {"--headless", "s.txt", "--data"}},
+    {"ScaleZero", {"--headless", "s.txt", "--scale", "0"}},
+    {"ScaleNotANumber", {"--headless", "s.txt", "--scale=big"}},
+    {"ScriptMissing", {"--headless", "no-such-script.txt"}},
+    {"TooManyArguments", {"--headless", "s.txt", "a", "b", "c"}},
+    {"MalformedScript", {"--headless", "bad.txt"}},
+};
+
+class CommandLineUsage : public CommandLine, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CommandLineUsage, IsRefusedWithTwoBeforeTheProgramRuns) {
+  const fs::path work = make_temp_dir("work");
+  ASSERT_TRUE(write_file((work / "s.txt").string(), "wait 5\n"));
+  ASSERT_TRUE(write_file((work / "bad.txt").string(), "wait 5\nfly away\n"));
+  fs::current_path(work);
+  EXPECT_EQ(run(GetParam().words), 2);
+  EXPECT_TRUE(ran_in_.empty()) << "the program ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Usage, CommandLineUsage, testing::ValuesIn(kUsageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- End to end: screen-guide itself -----------------------------------------
+
+TEST(GuideCommandLine, HelpAndVersion) {
+  const ProgramRun help = run_binary("screen-guide", {"--help"});
+  EXPECT_EQ(help.status, 0) << describe(help);
+  for (const char* option : {"--headless SCRIPT", "--data DIR", "--scale N", "--fullscreen", "--help", "--version",
+                             "124", "snapshot FILE", "click B [X Y]"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option << " missing from --help";
+  }
+  const ProgramRun version = run_binary("screen-guide", {"--version"});
+  EXPECT_EQ(version.status, 0) << describe(version);
+  EXPECT_EQ(version.out.rfind("screen-guide ", 0), 0u) << describe(version);
+}
+
+TEST(GuideCommandLine, ErrorsGoToStderrWithStatusTwo) {
+  const ProgramRun unknown = run_binary("screen-guide", {"--no-such-option"});
+  EXPECT_EQ(unknown.status, 2) << describe(unknown);
+  EXPECT_NE(unknown.err.find("unknown option '--no-such-option'"), std::string::npos) << describe(unknown);
+  EXPECT_EQ(unknown.out, "");
+
+  // A malformed line stops the run before the program starts: the snapshot
+  // above it is never taken.
+  const std::string shot = output_path("before.png");
+  const ProgramRun malformed = run_headless("screen-guide", "wait 100\nsnapshot " + shot + "\nwait ten\n",
+                                            {"--data", GUIDE_DEMO_DATA_DIR});
+  EXPECT_EQ(malformed.status, 2) << describe(malformed);
+  EXPECT_NE(malformed.err.find(malformed.script_path + ":3: "), std::string::npos) << describe(malformed);
+  EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST(GuideHeadless, RelativeSnapshotsLandWhereTheHostStartedAndTheScriptEndRuleHolds) {
+  const std::string work = make_temp_dir("work");
+  const std::string data = copy_demo_data();
+  ASSERT_TRUE(write_file(work + "/script.txt", "wait 4000\nsnapshot shot.png\nwait 100\n"));
+  RunOptions options;
+  options.working_dir = work;
+  const ProgramRun run = run_binary("screen-guide", {"--headless", "script.txt", "--data", data}, options);
+  EXPECT_EQ(run.status, 124) << describe(run);
+  EXPECT_NE(run.err.find("ended while the program was still running"), std::string::npos) << describe(run);
+  EXPECT_TRUE(fs::exists(work + "/shot.png"));
+  EXPECT_FALSE(fs::exists(data + "/shot.png"));
+  host::IndexedImage image;
+  ASSERT_TRUE(load_snapshot(work + "/shot.png", &image));
+  EXPECT_EQ(image.width, 320);
+  EXPECT_EQ(image.height, 200);
+}
+
+TEST(GuideHeadless, EscapeEndsTheGuideWithItsOwnStatus) {
+  const ProgramRun run = run_headless("screen-guide", "wait 4000\nkey esc\nwait 500\n", {"--data", GUIDE_DEMO_DATA_DIR});
+  EXPECT_EQ(run.status, 0) << describe(run);
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// Time, the retrace bit and the poll points: spinning programs sleep to the
+// next edge or idle to the next frame, busy pollers that see changes do not,
+// and nothing can spin forever on the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "platform/bios.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dosfile.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/ports.h"
+#include "platform/vga.h"
+#include "platform/vga_regs.h"
+
+namespace {
+
+// A virtual clock that counts how the PC called it; it can wake late from
+// sleeps and feed input at every poll.
+class CountingHost : public pc::Host {
+ public:
+  uint64_t now_us() override { return now; }
+  void sleep_until(uint64_t t) override {
+    ++sleeps;
+    now = std::max(now, t) + late_wake_us;
+  }
+  void idle_until(uint64_t t) override {
+    ++idles;
+    last_idle_deadline = t;
+    now = std::max(now, t);
+  }
+  void poll() override {
+    ++polls;
+    if (on_poll) on_poll();
+  }
+  uint64_t now = 0;
+  uint64_t late_wake_us = 0;
+  int sleeps = 0, idles = 0, polls = 0;
+  uint64_t last_idle_deadline = 0;
+  std::function<void()> on_poll;
+};
+
+bool retrace() { return pc::inb(vga::INPUT_STATUS_1) & vga::STATUS_VRETRACE; }
+
+// The library's retrace wait: the current retrace ends, the next begins.
+int wait_vretrace() {
+  int reads = 0;
+  while (++reads, retrace()) {}
+  while (++reads, !retrace()) {}
+  return reads;
+}
+
+class Clock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::reset_machine();
+    pc::attach_host(&host);
+    pc::Regs regs;
+    regs.ax = 0x13;
+    pc::int10(regs);
+  }
+  void TearDown() override { pc::attach_host(nullptr); }
+  CountingHost host;
+};
+
+TEST(FrameClock, SeventyFramesASecondEachOpeningWithTheRetrace) {
+  EXPECT_EQ(pc::frame_start_us(0), 0u);
+  EXPECT_EQ(pc::frame_start_us(70), 1000000u);
+  EXPECT_EQ(pc::frame_start_us(7), 100000u);
+  for (uint64_t frame : {1u, 2u, 69u, 1000u}) {
+    const uint64_t start = pc::frame_start_us(frame);
+    EXPECT_TRUE(pc::in_vertical_retrace(start));
+    EXPECT_TRUE(pc::in_vertical_retrace(start + pc::RETRACE_US - 1));
+    EXPECT_FALSE(pc::in_vertical_retrace(start + pc::RETRACE_US));
+    EXPECT_FALSE(pc::in_vertical_retrace(start - 1));
+    EXPECT_EQ(pc::next_frame_start_us(start - 1), start);
+    EXPECT_EQ(pc::next_frame_start_us(start), pc::frame_start_us(frame + 1));
+  }
+}
+
+TEST_F(Clock, RetraceWaitSleepsToTheNextRetraceInAFewReads) {
+  host.now = 5000;
+  const int reads = wait_vretrace();
+  EXPECT_EQ(host.now, pc::frame_start_us(1));
+  EXPECT_LE(reads, 4);
+  EXPECT_EQ(host.sleeps, 1);
+  EXPECT_GE(host.polls, reads);
+}
+
+TEST_F(Clock, RetraceWaitDuringARetraceReturnsAtTheNextOne) {
+  host.now = pc::frame_start_us(3) + 10;
+  wait_vretrace();
+  EXPECT_EQ(host.now, pc::frame_start_us(4));
+}
+
+TEST_F(Clock, ALateWakeStillSeesTheRetraceItSleptFor) {
+  host.late_wake_us = 2 * pc::RETRACE_US;  // the host wakes after the retrace is over
+  host.now = 5000;
+  wait_vretrace();
+  EXPECT_GE(host.now, pc::frame_start_us(1));
+  EXPECT_LT(host.now, pc::frame_start_us(2));  // not a frame missed
+}
+
+TEST_F(Clock, StatusReadsBetweenOtherPortAccessesDoNotSleep) {
+  for (int i = 0; i < 20; ++i) {
+    (void)pc::inb(vga::INPUT_STATUS_1);
+    pc::outb(vga::ATTR_PORT, vga::ATTR_PALETTE_SOURCE | vga::ATTR_PEL_PANNING);
+  }
+  EXPECT_EQ(host.sleeps, 0);
+  EXPECT_EQ(host.polls, 20);
+}
+
+TEST_F(Clock, PollsThatFindNothingNewIdleToTheNextFrame) {
+  host.now = 1000;
+  pc::Regs regs;
+  regs.ax = 0x0003;
+  pc::int33(regs);  // the first look is news
+  regs.ax = 0x0003;
+  pc::int33(regs);
+  EXPECT_EQ(host.idles, 1);
+  EXPECT_EQ(host.last_idle_deadline, pc::frame_start_us(1));
+  EXPECT_FALSE(pc::key_waiting());
+  EXPECT_EQ(host.idles, 2);
+  EXPECT_EQ(host.last_idle_deadline, pc::frame_start_us(2));
+}
+
+TEST_F(Clock, PollsThatSeeChangesDoNotIdle) {
+  int step = 0;
+  host.on_poll = [&] { pc::feed_mouse_position(step++ % 600, 50); };
+  for (int i = 0; i < 50; ++i) {
+    pc::Regs regs;
+    regs.ax = 0x0003;
+    pc::int33(regs);
+  }
+  EXPECT_EQ(host.idles, 0);
+  host.on_poll = [&] { pc::feed_key('k'); };
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(pc::key_waiting());
+    (void)pc::read_key();
+  }
+  EXPECT_EQ(host.idles, 0);
+}
+
+TEST_F(Clock, InputArrivingDuringAnIdleIsSeenAtOnce) {
+  pc::Regs regs;
+  regs.ax = 0x0003;
+  pc::int33(regs);
+  int polls = 0;
+  host.on_poll = [&] {
+    if (++polls == 2) pc::feed_mouse_buttons(0x01);  // arrives while the PC idles
+  };
+  regs.ax = 0x0003;
+  pc::int33(regs);
+  EXPECT_EQ(regs.bx, 1);
+}
+
+TEST(BuiltInClock, SpinningLoopsAlwaysMoveVirtualTimeOn) {
+  pc::reset_machine();
+  EXPECT_EQ(pc::now_us(), 0u);
+  for (int i = 0; i < 70; ++i) EXPECT_FALSE(pc::key_waiting());
+  EXPECT_GE(pc::now_us(), 990000u);  // about a frame per empty poll
+  const uint64_t before = pc::now_us();
+  for (int i = 0; i < 70; ++i) {
+    pc::Regs regs;
+    regs.ax = 0x0003;
+    pc::int33(regs);
+  }
+  EXPECT_GE(pc::now_us() - before, 980000u);
+  for (int i = 0; i < 1000; ++i) (void)pc::inb(vga::INPUT_STATUS_1);
+  EXPECT_GT(pc::now_us(), before + 1000000);
+}
+
+TEST(BuiltInClock, DelayAdvancesExactlyAndResetStartsAtZero) {
+  pc::reset_machine();
+  pc::delay_ms(1500);
+  EXPECT_EQ(pc::now_us(), 1500000u);
+  pc::delay_ms(0);
+  EXPECT_EQ(pc::now_us(), 1500000u);
+  pc::reset_machine();
+  EXPECT_EQ(pc::now_us(), 0u);
+}
+
+TEST(BuiltInClock, ResetDetachesTheHost) {
+  CountingHost other;
+  other.now = 77;
+  pc::attach_host(&other);
+  EXPECT_EQ(pc::now_us(), 77u);
+  pc::reset_machine();
+  EXPECT_EQ(&pc::host() == &other, false);
+  EXPECT_EQ(pc::now_us(), 0u);
+}
+
+TEST(Machine, ExitProgramThrowsTheStatus) {
+  try {
+    pc::exit_program(255);
+    FAIL();
+  } catch (const pc::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 255);
+  }
+}
+
+TEST(DosFile, LengthOfRegularFilesOnly) {
+  char path[] = "/tmp/platform_clock_test_XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "12345", 5), 5);
+  ::close(fd);
+  EXPECT_EQ(pc::file_length(path), 5);
+  ::unlink(path);
+  EXPECT_EQ(pc::file_length(path), -1);
+  EXPECT_EQ(pc::file_length("/tmp"), -1);
+  EXPECT_EQ(pc::file_length(""), -1);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Scan-out: the picture the adapter shows in mode 0x13, in the unchained
+// layout with pages, line width and pel panning, and in the planar modes.
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "platform/bios.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "platform/scanout.h"
+#include "platform/vga.h"
+#include "platform/vga_regs.h"
+
+namespace {
+
+void set_mode(uint8_t mode) {
+  pc::Regs regs;
+  regs.ax = mode;
+  pc::int10(regs);
+}
+
+void seq(uint8_t index, uint8_t value) { pc::outw(vga::SEQ_INDEX, static_cast<uint16_t>(index | (value << 8))); }
+void gc(uint8_t index, uint8_t value) { pc::outw(vga::GC_INDEX, static_cast<uint16_t>(index | (value << 8))); }
+void crtc(uint8_t index, uint8_t value) { pc::outw(vga::CRTC_INDEX, static_cast<uint16_t>(index | (value << 8))); }
+void pel_pan(uint8_t value) {
+  (void)pc::inb(vga::INPUT_STATUS_1);
+  pc::outb(vga::ATTR_PORT, vga::ATTR_PALETTE_SOURCE | vga::ATTR_PEL_PANNING);
+  pc::outb(vga::ATTR_PORT, value);
+}
+
+// Mode 0x13 turned into the unchained layout, as the library does it.
+void set_unchained() {
+  const auto& r = pc::vga_registers();
+  gc(vga::GC_MODE, r.gc[vga::GC_MODE] & 0xEF);
+  gc(vga::GC_MISC, r.gc[vga::GC_MISC] & 0xFD);
+  seq(vga::SEQ_MEMORY_MODE, (r.seq[vga::SEQ_MEMORY_MODE] & 0xF7) | 0x04);
+  crtc(vga::CRTC_UNDERLINE, r.crtc[vga::CRTC_UNDERLINE] & 0xBF);
+  crtc(vga::CRTC_MODE_CONTROL, r.crtc[vga::CRTC_MODE_CONTROL] | 0x40);
+}
+
+// A pixel on unchained page `page`, line width `pitch` bytes.
+void put_unchained(int page, int pitch, int x, int y, uint8_t colour) {
+  seq(vga::SEQ_MAP_MASK, static_cast<uint8_t>(1 << (x & 3)));
+  pc::write_byte(static_cast<uint16_t>(pc::VIDEO_SEGMENT + page * 0x400), static_cast<uint16_t>(y * pitch + x / 4),
+                 colour);
+}
+
+uint8_t at(const pc::Picture& p, int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x]; }
+
+class ScanOut : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::reset_machine();
+    set_mode(0x13);
+  }
+};
+
+TEST_F(ScanOut, ModeThirteenShowsTheLinearWindowInTheDacsColours) {
+  std::vector<uint8_t> screen(64000);
+  for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint8_t>(i * 7 + i / 320);
+  pc::write_bytes(pc::VIDEO_SEGMENT, 0, screen.data(), screen.size());
+  pc::outb(vga::DAC_WRITE_INDEX, screen[321]);
+  for (uint8_t v : {63, 32, 1}) pc::outb(vga::DAC_DATA, v);
+
+  const pc::Picture picture = pc::scan_out();
+  ASSERT_EQ(picture.width, 320);
+  ASSERT_EQ(picture.height, 200);
+  EXPECT_EQ(picture.pixels, screen);
+  EXPECT_EQ(picture.dac, pc::vga_registers().dac);
+
+  std::vector<uint32_t> argb(64000);
+  int width = 0, height = 0;
+  ASSERT_TRUE(pc::scan_out_argb(argb.data(), &width, &height));
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 200);
+  EXPECT_EQ(argb[321], 0xFFFF8204u);  // 63 -> 255, 32 -> 130, 1 -> 4
+  for (size_t i = 0; i < screen.size(); i += 997) {
+    const uint8_t* e = &picture.dac[screen[i] * 3];
+    const uint32_t want = 0xFF000000u | (pc::widen_dac(e[0]) << 16) | (pc::widen_dac(e[1]) << 8) | pc::widen_dac(e[2]);
+    EXPECT_EQ(argb[i], want) << "pixel " << i;
+  }
+}
+
+TEST_F(ScanOut, ModeThirteenStartAddressMovesThePictureByFourBytesAUnit) {
+  std::vector<uint8_t> screen(65536);
+  std::iota(screen.begin(), screen.end(), 0);
+  pc::write_bytes(pc::VIDEO_SEGMENT, 0, screen.data(), screen.size());
+  crtc(vga::CRTC_START_LOW, 80);  // one line of 320 bytes further on
+  const pc::Picture picture = pc::scan_out();
+  EXPECT_EQ(at(picture, 0, 0), screen[320]);
+  EXPECT_EQ(at(picture, 5, 199), screen[200 * 320 + 5]);
+  std::vector<uint32_t> argb(64000);
+  ASSERT_TRUE(pc::scan_out_argb(argb.data(), nullptr, nullptr));
+  EXPECT_EQ(argb[199 * 320 + 5] & 0xFF, pc::widen_dac(picture.dac[at(picture, 5, 199) * 3 + 2]));
+}
+
+TEST_F(ScanOut, UnchainedLayoutShowsThePageTheStartAddressNames) {
+  set_unchained();
+  seq(vga::SEQ_MAP_MASK, 0x0F);
+  for (int page = 0; page < 4; ++page) {
+    put_unchained(page, 80, 5, 1, static_cast<uint8_t>(10 + page));
+    put_unchained(page, 80, 319, 199, static_cast<uint8_t>(20 + page));
+  }
+  for (int page = 0; page < 4; ++page) {
+    crtc(vga::CRTC_START_HIGH, static_cast<uint8_t>(page * 0x40));
+    const pc::Picture picture = pc::scan_out();
+    ASSERT_EQ(picture.width, 320);
+    ASSERT_EQ(picture.height, 200);
+    EXPECT_EQ(at(picture, 5, 1), 10 + page);
+    EXPECT_EQ(at(picture, 319, 199), 20 + page);
+    EXPECT_EQ(at(picture, 4, 1), 0);
+  }
+}
+
+TEST_F(ScanOut, UnchainedOffsetAndPelPanningScrollTheView) {
+  set_unchained();
+  crtc(vga::CRTC_OFFSET, 80);  // lines of 160 bytes: a picture 640 pixels wide
+  for (int x = 0; x < 16; ++x) put_unchained(0, 160, x, 2, static_cast<uint8_t>(x + 1));
+  put_unchained(0, 160, 400, 3, 99);
+  pc::Picture picture = pc::scan_out();
+  EXPECT_EQ(at(picture, 0, 2), 1);
+  EXPECT_EQ(at(picture, 15, 2), 16);
+
+  pel_pan(2);  // pel panning counts half pixels in 256-colour mode
+  picture = pc::scan_out();
+  EXPECT_EQ(at(picture, 0, 2), 2);
+  EXPECT_EQ(at(picture, 14, 2), 16);
+  pel_pan(6);
+  EXPECT_EQ(at(pc::scan_out(), 0, 2), 4);
+
+  pel_pan(0);
+  crtc(vga::CRTC_START_LOW, 25);  // 100 pixels to the right
+  picture = pc::scan_out();
+  EXPECT_EQ(at(picture, 300, 3), 99);
+  EXPECT_EQ(at(picture, 0, 2), 0);
+}
+
+TEST_F(ScanOut, PlanarModeShowsAttributePaletteEntriesOfTheFourPlanes) {
+  set_mode(0x12);
+  // Colour 6 at pixels 8..15 of line 1: planes 1 and 2 set in byte 80 + 1.
+  pc::set_plane_byte(1, 81, 0xFF);
+  pc::set_plane_byte(2, 81, 0xFF);
+  pc::set_plane_byte(0, 81, 0x80);  // pixel 8 becomes colour 7
+  pc::Picture picture = pc::scan_out();
+  ASSERT_EQ(picture.width, 640);
+  ASSERT_EQ(picture.height, 480);
+  EXPECT_EQ(at(picture, 8, 1), 7);
+  EXPECT_EQ(at(picture, 9, 1), 20);  // the BIOS maps colour 6 to DAC entry 20 (brown)
+  EXPECT_EQ(at(picture, 16, 1), 0);
+  EXPECT_EQ(picture.dac[20 * 3 + 1], 21);
+
+  pel_pan(1);
+  picture = pc::scan_out();
+  EXPECT_EQ(at(picture, 7, 1), 7);
+  EXPECT_EQ(at(picture, 14, 1), 20);
+  EXPECT_EQ(at(picture, 15, 1), 0);
+
+  // Color Select bits 2..3 supply DAC index bits 6..7.
+  pc::outb(vga::ATTR_PORT, vga::ATTR_PALETTE_SOURCE | vga::ATTR_COLOR_SELECT);
+  pc::outb(vga::ATTR_PORT, 0x04);
+  EXPECT_EQ(at(pc::scan_out(), 14, 1), 64 + 20);
+}
+
+TEST_F(ScanOut, PlanarLowResolutionModeIsDoubleScanned) {
+  set_mode(0x0D);
+  pc::set_plane_byte(3, 40 * 199 + 39, 0x01);  // last pixel, colour 8
+  const pc::Picture picture = pc::scan_out();
+  ASSERT_EQ(picture.width, 320);
+  ASSERT_EQ(picture.height, 200);
+  EXPECT_EQ(at(picture, 319, 199), 0x10);  // the 200-line palette maps 8 to entry 0x10
+  EXPECT_EQ(picture.dac[0x10 * 3], 21);
+}
+
+TEST_F(ScanOut, ClearingThePaletteSourceBitBlanksThePicture) {
+  pc::write_byte(pc::VIDEO_SEGMENT, 0, 5);
+  (void)pc::inb(vga::INPUT_STATUS_1);
+  pc::outb(vga::ATTR_PORT, vga::ATTR_PEL_PANNING);  // index without the palette-source bit
+  const pc::Picture picture = pc::scan_out();
+  EXPECT_EQ(at(picture, 0, 0), 0);
+  pc::outb(vga::ATTR_PORT, 0);
+  pc::outb(vga::ATTR_PORT, vga::ATTR_PALETTE_SOURCE);
+  EXPECT_EQ(at(pc::scan_out(), 0, 0), 5);
+}
+
+TEST_F(ScanOut, TextModeHasNoPicture) {
+  set_mode(0x03);
+  EXPECT_FALSE(pc::graphics_active());
+  const pc::Picture picture = pc::scan_out();
+  EXPECT_EQ(picture.width, 0);
+  EXPECT_TRUE(picture.pixels.empty());
+  uint32_t dummy = 0;
+  int width = -1, height = -1;
+  EXPECT_FALSE(pc::scan_out_argb(&dummy, &width, &height));
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+}
+
+TEST_F(ScanOut, GenerationMovesWithEverythingThePictureShows) {
+  struct Change {
+    const char* what;
+    void (*apply)();
+    bool moves;
+  };
+  const Change changes[] = {
+      {"memory write", [] { pc::write_byte(pc::VIDEO_SEGMENT, 0, 1); }, true},
+      {"block write", [] { const uint8_t b[2] = {1, 2}; pc::write_bytes(pc::VIDEO_SEGMENT, 8, b, 2); }, true},
+      {"dac entry", [] { pc::outb(vga::DAC_WRITE_INDEX, 3); for (int i = 0; i < 3; ++i) pc::outb(vga::DAC_DATA, 9); }, true},
+      {"start address", [] { crtc(vga::CRTC_START_HIGH, 0x40); }, true},
+      {"offset", [] { crtc(vga::CRTC_OFFSET, 80); }, true},
+      {"pel panning", [] { pel_pan(2); }, true},
+      {"mode set", [] { set_mode(0x13); }, true},
+      {"memory read", [] { (void)pc::read_byte(pc::VIDEO_SEGMENT, 0); }, false},
+      {"dac read", [] { pc::outb(vga::DAC_READ_INDEX, 3); (void)pc::inb(vga::DAC_DATA); }, false},
+      {"status read", [] { (void)pc::inb(vga::INPUT_STATUS_1); }, false},
+  };
+  for (const auto& change : changes) {
+    const uint64_t before = pc::display_generation();
+    change.apply();
+    EXPECT_EQ(pc::display_generation() != before, change.moves) << change.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The off-screen target: a row pitch of 179 whatever the Sprite's width,
+// copy and keyed transfers in both directions, 16-bit wrap of the offsets,
+// and no byte touched outside the target Sprite's pixel area.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/display.h"
+#include "platform/ports.h"
+#include "raster/linear.h"
+#include "raster/offscreen.h"
+#include "tests/support/fresh_machine.h"
+
+namespace {
+
+constexpr size_t GUARD = 256;     // bytes past the Sprite's block that must stay untouched
+constexpr uint8_t GUARD_BYTE = 0xEE;
+
+// A Sprite record of width x height with distinct pixels, followed by guard bytes.
+std::vector<uint8_t> make_sprite(uint16_t width, uint16_t height) {
+  const size_t pixels = size_t{width} * height;
+  std::vector<uint8_t> block(4 + pixels + GUARD, GUARD_BYTE);
+  block[0] = static_cast<uint8_t>((width - 1) & 0xFF);
+  block[1] = static_cast<uint8_t>((width - 1) >> 8);
+  block[2] = static_cast<uint8_t>((height - 1) & 0xFF);
+  block[3] = static_cast<uint8_t>((height - 1) >> 8);
+  for (size_t i = 0; i < pixels; ++i) block[4 + i] = static_cast<uint8_t>(i % 7 == 0 ? 0 : 100 + i % 100);
+  return block;
+}
+
+std::vector<uint8_t> make_buffer(size_t bytes) {
+  std::vector<uint8_t> buffer(bytes);
+  for (size_t i = 0; i < bytes; ++i) buffer[i] = static_cast<uint8_t>(i % 5 == 0 ? 0 : 1 + i % 250);
+  return buffer;
+}
+
+struct DrawCase {
+  const char* name;
+  uint16_t sprite_width, sprite_height;
+  int16_t x, y;
+  uint16_t width, height;
+  bool keyed;
+};
+
+// What a draw must leave: pixel r, c at (y + r) * 179 + x + c mod 65536 from
+// the first pixel, written only where it lies in the pixel area.
+std::vector<uint8_t> expected_after_draw(std::vector<uint8_t> block, const DrawCase& c, const std::vector<uint8_t>& buffer) {
+  const size_t area = size_t{c.sprite_width} * c.sprite_height;
+  for (uint32_t r = 0; r < c.height; ++r) {
+    for (uint32_t col = 0; col < c.width; ++col) {
+      const uint16_t offset = static_cast<uint16_t>((c.y + r) * 179 + c.x + col);
+      const uint8_t source = buffer[r * c.width + col];
+      if (offset < area && (!c.keyed || source != 0)) block[4 + offset] = source;
+    }
+  }
+  return block;
+}
+
+class TargetDraw : public FreshMachine, public testing::WithParamInterface<DrawCase> {};
+
+TEST_P(TargetDraw, PlacesRowsAt179ByteStepsInsideTheSpriteOnly) {
+  const DrawCase& c = GetParam();
+  std::vector<uint8_t> sprite = make_sprite(c.sprite_width, c.sprite_height);
+  const std::vector<uint8_t> before = sprite;
+  std::vector<uint8_t> buffer = make_buffer(size_t{c.width} * c.height);
+  const std::vector<uint8_t> buffer_before = buffer;
+  set_target_sprite(sprite.data());
+  EXPECT_EQ(sprite, before) << "choosing the target changes nothing";
+  EXPECT_EQ(target_pixels, sprite.data() + 4);
+
+  pc::disable_interrupts();
+  (c.keyed ? blit_keyed_target : blit_copy_target)(c.x, c.y, c.width, c.height, buffer.data(), DIR_DRAW);
+  EXPECT_TRUE(pc::interrupts_enabled());
+  EXPECT_EQ(sprite, expected_after_draw(before, c, buffer));
+  EXPECT_EQ(buffer, buffer_before) << "drawing only reads the buffer";
+}
+
+const DrawCase kDrawCases[] = {
+    // A 179-wide Sprite is filled row for row.
+    {"FullWidthRows", 179, 3, 0, 0, 179, 3, false},
+    {"FullWidthRowsKeyed", 179, 3, 0, 0, 179, 3, true},
+    // Narrower Sprites are sheared: rows still advance 179 bytes.
+    {"NarrowSpriteSheared", 10, 60, 2, 1, 4, 3, false},
+    {"NarrowSpriteShearedKeyed", 10, 60, 2, 1, 4, 3, true},
+    {"PastColumn178ContinuesNextRow", 179, 4, 170, 1, 20, 2, false},
+    // Rectangles reaching beyond the pixel area write only the part inside it.
+    {"TallerThanSprite", 20, 20, 0, 0, 20, 40, false},
+    {"StartsPastTheArea", 20, 20, 0, 5, 20, 3, true},
+    {"NegativeRowWrapsOutside", 179, 5, 3, -1, 10, 3, false},
+    {"WholeSegmentDownwards", 179, 10, 0, 0, 179, 400, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TargetDraw, testing::ValuesIn(kDrawCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TargetTransfer : public FreshMachine {
+ protected:
+  void SetUp() override {
+    FreshMachine::SetUp();
+    sprite = make_sprite(179, 4);
+    set_target_sprite(sprite.data());
+  }
+  std::vector<uint8_t> sprite;
+};
+
+TEST_F(TargetTransfer, KeyedDrawOfAllZeroLeavesTheTarget) {
+  const std::vector<uint8_t> before = sprite;
+  std::vector<uint8_t> zeros(179 * 4, 0);
+  blit_keyed_target(0, 0, 179, 4, zeros.data(), DIR_DRAW);
+  EXPECT_EQ(sprite, before);
+}
+
+TEST_F(TargetTransfer, CaptureCopiesRowsAndKeyedCaptureKeepsOldBytesUnderZero) {
+  // Rows 1..2, columns 5..9; every 7th target pixel is 0.
+  std::vector<uint8_t> copy(10, 0x11), keyed(10, 0x22);
+  blit_copy_target(5, 1, 5, 2, copy.data(), DIR_CAPTURE);
+  blit_keyed_target(5, 1, 5, 2, keyed.data(), 256);  // low byte 0 captures
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 5; ++c) {
+      const uint8_t target = sprite[4 + (1 + r) * 179 + 5 + c];
+      EXPECT_EQ(copy[r * 5 + c], target);
+      EXPECT_EQ(keyed[r * 5 + c], target != 0 ? target : 0x22);
+    }
+  }
+}
+
+TEST_F(TargetTransfer, AnyNonZeroLowByteDraws) {
+  std::vector<uint8_t> buffer(3, 9);
+  blit_copy_target(0, 0, 3, 1, buffer.data(), 2);
+  EXPECT_EQ(sprite[4], 9);
+  EXPECT_EQ(sprite[6], 9);
+}
+
+using NoTarget = FreshMachine;
+
+TEST_F(NoTarget, NothingIsTouched) {
+  std::vector<uint8_t> buffer(16, 5);
+  blit_copy_target(0, 0, 4, 4, buffer.data(), DIR_DRAW);
+  blit_keyed_target(0, 0, 4, 4, buffer.data(), DIR_CAPTURE);
+  EXPECT_EQ(buffer, std::vector<uint8_t>(16, 5));
+  EXPECT_TRUE(pc::interrupts_enabled());
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+// psf.cpp - Linux console fonts (PSF 1 and PSF 2, plain or gzip-compressed)
+// turned into ".tf8" fonts of 256 glyphs placed by code page 437.
+//
+// The file is read whole through zlib (gzread passes plain files through
+// unchanged), then every size in its header is checked against what was
+// read before a single glyph byte is touched. All arithmetic on header
+// fields is done in 64 bits or by division, so no check can overflow.
+#include "tools/common/psf.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace tools {
+namespace {
+
+constexpr uint8_t PSF1_MAGIC0 = 0x36;
+constexpr uint8_t PSF1_MAGIC1 = 0x04;
+constexpr uint8_t PSF1_MODE512 = 0x01;     // 512 glyphs instead of 256
+constexpr uint8_t PSF1_MODEHASTAB = 0x02;  // a Unicode table follows the glyphs
+constexpr uint8_t PSF1_MODEHASSEQ = 0x04;  // the same, with sequences
+constexpr uint8_t PSF1_MODE_KNOWN = PSF1_MODE512 | PSF1_MODEHASTAB | PSF1_MODEHASSEQ;
+constexpr size_t PSF1_HEADER_SIZE = 4;
+constexpr uint16_t PSF1_SEPARATOR = 0xFFFF;  // ends one glyph's entries
+constexpr uint16_t PSF1_STARTSEQ = 0xFFFE;   // starts that glyph's sequences
+
+constexpr uint8_t PSF2_MAGIC[4] = {0x72, 0xB5, 0x4A, 0x86};
+constexpr uint32_t PSF2_MAX_VERSION = 0;
+constexpr uint32_t PSF2_HAS_UNICODE_TABLE = 0x01;
+constexpr size_t PSF2_HEADER_SIZE = 32;
+constexpr uint8_t PSF2_SEPARATOR = 0xFF;
+constexpr uint8_t PSF2_STARTSEQ = 0xFE;
+
+constexpr size_t MAX_FILE_BYTES = 16u << 20;  // far beyond any console font; guards against gzip bombs
+constexpr uint64_t MAX_CELL_BYTES = 255;      // W * H of a ".tf8" glyph: 256 glyphs in one 64 KiB read
+constexpr int TF8_GLYPHS = 256;
+constexpr size_t TF8_HEADER_SIZE = 4;
+
+// Unicode code point of every code page 437 character.
+constexpr std::array<uint16_t, 256> CP437_TO_UNICODE = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 0x00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  //
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 0x10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  //
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 0x20
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  //
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 0x30
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  //
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 0x40
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  //
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // 0x50
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  //
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 0x60
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  //
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // 0x70
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,  //
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  //
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 0x90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  //
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 0xA0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  //
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // 0xB0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  //
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // 0xC0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  //
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // 0xD0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  //
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // 0xE0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  //
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // 0xF0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
+};
+
+// What the header says, once checked against the file.
+struct PsfLayout {
+  uint64_t glyph_count = 0;  // glyphs in the bitmap
+  uint64_t bytes_per_glyph = 0;
+  uint64_t width = 0;        // pixels
+  uint64_t height = 0;       // rows
+  size_t bitmap_offset = 0;  // where glyph 0 starts
+  bool psf2 = false;
+  bool has_table = false;
+};
+
+uint32_t read_le32(const std::vector<uint8_t>& data, size_t at) {
+  return static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
+         static_cast<uint32_t>(data[at + 2]) << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
+}
+
+// The whole file, decompressed when it is gzip data; false with a reason otherwise.
+bool read_whole_file(const std::string& path, std::vector<uint8_t>& data, std::string& reason) {
+  errno = 0;
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    reason = std::string("cannot open: ") + (errno != 0 ? std::strerror(errno) : "out of memory");
+    return false;
+  }
+  data.clear();
+  uint8_t chunk[16384];
+  for (;;) {
+    int got = gzread(file, chunk, sizeof chunk);
+    if (got < 0) {
+      int code = 0;
+      const char* message = gzerror(file, &code);
+      reason = std::string("cannot read: ") + (code == Z_ERRNO ? std::strerror(errno) : message);
+      gzclose(file);
+      return false;
+    }
+    if (got == 0) break;
+    if (data.size() + static_cast<size_t>(got) > MAX_FILE_BYTES) {
+      reason = "longer than 16 MiB, not a console font";
+      gzclose(file);
+      return false;
+    }
+    data.insert(data.end(), chunk, chunk + got);
+  }
+  gzclose(file);
+  return true;
+}
+
+// Checks the header the way the console tools do; false with a reason.
+bool parse_header(const std::vector<uint8_t>& data, PsfLayout& layout, std::string& reason) {
+  const size_t size = data.size();
+  if (size >= PSF1_HEADER_SIZE && data[0] == PSF1_MAGIC0 && data[1] == PSF1_MAGIC1) {
+    const uint8_t mode = data[2];
+    const uint8_t charsize = data[3];
+    if ((mode & ~PSF1_MODE_KNOWN) != 0) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", mode);
+      reason = std::string("PSF 1 header has unknown mode bits ") + hex;
+      return false;
+    }
+    if (charsize == 0) {
+      reason = "PSF 1 header gives a glyph height of 0";
+      return false;
+    }
+    layout.psf2 = false;
+    layout.glyph_count = (mode & PSF1_MODE512) ? 512 : 256;
+    layout.bytes_per_glyph = charsize;
+    layout.width = 8;
+    layout.height = charsize;
+    layout.bitmap_offset = PSF1_HEADER_SIZE;
+    layout.has_table = (mode & (PSF1_MODEHASTAB | PSF1_MODEHASSEQ)) != 0;
+  } else if (size >= sizeof PSF2_MAGIC && std::memcmp(data.data(), PSF2_MAGIC, sizeof PSF2_MAGIC) == 0) {
+    if (size < PSF2_HEADER_SIZE) {
+      reason = "PSF 2 header cut short (" + std::to_string(size) + " of 32 bytes)";
+      return false;
+    }
+    const uint32_t version = read_le32(data, 4);
+    const uint32_t header_size = read_le32(data, 8);
+    const uint32_t flags = read_le32(data, 12);
+    const uint32_t length = read_le32(data, 16);
+    const uint32_t charsize = read_le32(data, 20);
+    const uint32_t height = read_le32(data, 24);
+    const uint32_t width = read_le32(data, 28);
+    if (version > PSF2_MAX_VERSION) {
+      reason = "unsupported PSF 2 version " + std::to_string(version);
+      return false;
+    }
+    if (header_size < PSF2_HEADER_SIZE || header_size > size) {
+      reason = "PSF 2 header size " + std::to_string(header_size) + " is not between 32 and the file's " +
+               std::to_string(size) + " bytes";
+      return false;
+    }
+    if (length == 0 || charsize == 0 || height == 0 || width == 0) {
+      reason = "PSF 2 header gives a zero size (glyphs " + std::to_string(length) + ", bytes per glyph " +
+               std::to_string(charsize) + ", " + std::to_string(width) + "x" + std::to_string(height) + ")";
+      return false;
+    }
+    const uint64_t row_bytes = (static_cast<uint64_t>(width) + 7) / 8;
+    if (row_bytes * height > charsize) {
+      reason = "PSF 2 glyphs of " + std::to_string(width) + "x" + std::to_string(height) + " do not fit in " +
+               std::to_string(charsize) + " bytes per glyph";
+      return false;
+    }
+    layout.psf2 = true;
+    layout.glyph_count = length;
+    layout.bytes_per_glyph = charsize;
+    layout.width = width;
+    layout.height = height;
+    layout.bitmap_offset = header_size;
+    layout.has_table = (flags & PSF2_HAS_UNICODE_TABLE) != 0;
+  } else {
+    reason = "not a PSF font (bad magic)";
+    return false;
+  }
+  // Division keeps this check from overflowing whatever the header says.
+  const uint64_t room = size - layout.bitmap_offset;
+  if (layout.glyph_count > room / layout.bytes_per_glyph) {
+    reason = "the glyph bitmaps (" + std::to_string(layout.glyph_count) + " x " +
+             std::to_string(layout.bytes_per_glyph) + " bytes) run past the end of the file";
+    return false;
+  }
+  if (layout.width * layout.height > MAX_CELL_BYTES) {
+    reason = "glyphs of " + std::to_string(layout.width) + "x" + std::to_string(layout.height) +
+             " are too large for a .tf8 font (width x height must be at most 255)";
+    return false;
+  }
+  return true;
+}
+
+// One UTF-8 character at data[at], advancing at; nullopt when malformed.
+std::optional<uint32_t> decode_utf8(const std::vector<uint8_t>& data, size_t end, size_t& at) {
+  const uint8_t lead = data[at];
+  int extra;
+  uint32_t value;
+  if (lead < 0x80) {
+    extra = 0, value = lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, value = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (end - at <= static_cast<size_t>(extra)) return std::nullopt;
+  for (int i = 1; i <= extra; ++i) {
+    const uint8_t next = data[at + i];
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    value = value << 6 | (next & 0x3F);
+  }
+  at += extra + 1;
+  return value;
+}
+
+// For every glyph, the single code points it stands for (sequences after
+// the start-of-sequence mark are combinations and are left out).
+bool parse_unicode_table(const std::vector<uint8_t>& data, const PsfLayout& layout,
+                         std::vector<std::vector<uint32_t>>& code_points, std::string& reason) {
+  code_points.assign(layout.glyph_count, {});
+  size_t at = layout.bitmap_offset + layout.glyph_count * layout.bytes_per_glyph;
+  const size_t end = data.size();
+  for (uint64_t glyph = 0; glyph < layout.glyph_count; ++glyph) {
+    bool in_sequences = false;
+    for (;;) {
+      if (layout.psf2) {
+        if (at >= end) {
+          reason = "the Unicode table ends before glyph " + std::to_string(glyph);
+          return false;
+        }
+        const uint8_t byte = data[at];
+        if (byte == PSF2_SEPARATOR) {
+          ++at;
+          break;
+        }
+        if (byte == PSF2_STARTSEQ) {
+          ++at;
+          in_sequences = true;
+          continue;
+        }
+        std::optional<uint32_t> value = decode_utf8(data, end, at);
+        if (!value) {
+          reason = "malformed UTF-8 in the Unicode table at glyph " + std::to_string(glyph);
+          return false;
+        }
+        if (!in_sequences) code_points[glyph].push_back(*value);
+      } else {
+        if (at >= end || end - at < 2) {
+          reason = "the Unicode table ends before glyph " + std::to_string(glyph);
+          return false;
+        }
+        const uint16_t entry = static_cast<uint16_t>(data[at] | data[at + 1] << 8);
+        at += 2;
+        if (entry == PSF1_SEPARATOR) break;
+        if (entry == PSF1_STARTSEQ) {
+          in_sequences = true;
+          continue;
+        }
+        if (!in_sequences) code_points[glyph].push_back(entry);
+      }
+    }
+  }
+  return true;
+}
+
+// Glyph index of the font for each code 0..255; -1 leaves that code blank.
+std::array<int64_t, TF8_GLYPHS> place_glyphs(const PsfLayout& layout,
+                                             const std::vector<std::vector<uint32_t>>& code_points) {
+  std::array<int64_t, TF8_GLYPHS> placement;
+  placement.fill(-1);
+  if (!layout.has_table) {
+    for (int code = 0; code < TF8_GLYPHS; ++code) {
+      if (static_cast<uint64_t>(code) < layout.glyph_count) placement[code] = code;
+    }
+    return placement;
+  }
+  for (int code = 0; code < TF8_GLYPHS; ++code) {
+    const uint32_t wanted = CP437_TO_UNICODE[code];
+    for (uint64_t glyph = 0; glyph < layout.glyph_count && placement[code] < 0; ++glyph) {
+      for (uint32_t point : code_points[glyph]) {
+        if (point == wanted) {
+          placement[code] = static_cast<int64_t>(glyph);
+          break;
+        }
+      }
+    }
+  }
+  return placement;
+}
+
+}  // namespace
+
+bool psf_to_tf8(const std::string& path, std::vector<uint8_t>& tf8, std::string& error) {
+  std::vector<uint8_t> data;
+  std::string reason;
+  PsfLayout layout;
+  std::vector<std::vector<uint32_t>> code_points;
+  if (!read_whole_file(path, data, reason) || !parse_header(data, layout, reason) ||
+      (layout.has_table && !parse_unicode_table(data, layout, code_points, reason))) {
+    error = path + ": " + reason;
+    return false;
+  }
+
+  const std::array<int64_t, TF8_GLYPHS> placement = place_glyphs(layout, code_points);
+  const size_t width = static_cast<size_t>(layout.width);
+  const size_t height = static_cast<size_t>(layout.height);
+  const size_t cell = width * height;
+  const size_t row_bytes = (width + 7) / 8;
+  tf8.assign(TF8_HEADER_SIZE + TF8_GLYPHS * cell, 0);
+  tf8[0] = static_cast<uint8_t>(width), tf8[1] = static_cast<uint8_t>(width >> 8);
+  tf8[2] = static_cast<uint8_t>(height), tf8[3] = static_cast<uint8_t>(height >> 8);
+  for (int code = 0; code < TF8_GLYPHS; ++code) {
+    if (placement[code] < 0) continue;
+    const uint8_t* bits = data.data() + layout.bitmap_offset + placement[code] * layout.bytes_per_glyph;
+    uint8_t* out = tf8.data() + TF8_HEADER_SIZE + code * cell;
+    for (size_t row = 0; row < height; ++row) {
+      for (size_t column = 0; column < width; ++column) {
+        const bool ink = bits[row * row_bytes + column / 8] & (0x80 >> (column % 8));
+        out[row * width + column] = ink ? 1 : 0;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace tools
