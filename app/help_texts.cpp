@@ -198,4 +198,5 @@ constexpr HelpRegion PAGE_4[] = {
 
 }  // namespace
 
-const std::array<std::span<const HelpRegion>, HELP_PAGES> help_pages = {PAGE_0, PAGE_1, PAGE_2, PAGE_3, PAGE_4};
+constinit const std::array<std::span<const HelpRegion>, HELP_PAGES> help_pages = {PAGE_0, PAGE_1, PAGE_2, PAGE_3,
+                                                                                  PAGE_4};

@@ -49,12 +49,18 @@ Format format_of(const char* path) {
   }
   if (ext[0] != 'T') return Format::NONE;
   switch (ext[2]) {
-    case 'A': return ext[1] == 'P' ? Format::TPA : Format::NONE;
-    case 'C': return ext[1] == 'S' ? Format::TSC : Format::NONE;
-    case 'I': return ext[1] == 'P' ? Format::TPI : Format::NONE;
-    case 'M': return ext[1] == 'I' ? Format::TIM : Format::NONE;
-    case 'S': return ext[1] == 'P' ? Format::TPS : Format::NONE;
-    default: return Format::NONE;
+    case 'A':
+      return ext[1] == 'P' ? Format::TPA : Format::NONE;
+    case 'C':
+      return ext[1] == 'S' ? Format::TSC : Format::NONE;
+    case 'I':
+      return ext[1] == 'P' ? Format::TPI : Format::NONE;
+    case 'M':
+      return ext[1] == 'I' ? Format::TIM : Format::NONE;
+    case 'S':
+      return ext[1] == 'P' ? Format::TPS : Format::NONE;
+    default:
+      return Format::NONE;
   }
 }
 

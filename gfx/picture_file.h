@@ -19,12 +19,12 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr size_t TSC_SIZE = 64000;           // bytes of a ScreenPicture
-inline constexpr size_t TPA_SIZE = 768;             // bytes of a Palette
-inline constexpr size_t TPS_SIZE = 64768;           // ScreenPicture + Palette
-inline constexpr size_t PICTURE_PADDED_SIZE = 64010;// alloc_picture_padded's block
-inline constexpr size_t PICTURE_FILE_MAX = 65535;   // the longest file a length-sized read may take
-inline constexpr size_t PICTURE_NAME_BUFFER = 82;   // base name + ".XXX" + NUL
+inline constexpr size_t TSC_SIZE = 64000;             // bytes of a ScreenPicture
+inline constexpr size_t TPA_SIZE = 768;               // bytes of a Palette
+inline constexpr size_t TPS_SIZE = 64768;             // ScreenPicture + Palette
+inline constexpr size_t PICTURE_PADDED_SIZE = 64010;  // alloc_picture_padded's block
+inline constexpr size_t PICTURE_FILE_MAX = 65535;     // the longest file a length-sized read may take
+inline constexpr size_t PICTURE_NAME_BUFFER = 82;     // base name + ".XXX" + NUL
 inline constexpr size_t PICTURE_BASE_NAME_MAX = PICTURE_NAME_BUFFER - 5;  // 77 characters
 
 extern uint8_t* sprite_load_buffer;     // where show_picture_file reads TIM/TPI Sprites; null at start
@@ -44,20 +44,20 @@ uint8_t* load_tim(const char* name);  // name + ".TIM": null if it cannot be ope
 uint8_t* load_tsc(const char* name);  // name + ".TSC": a 64000-byte block, unfilled (zero) if the file is missing
 uint8_t* load_tpa(const char* name);  // name + ".TPA": a 768-byte block, unfilled (zero) if the file is missing
 
-void show_tps(uint8_t* block);                                            // picture, then palette at byte 64000
+void show_tps(uint8_t* block);  // picture, then palette at byte 64000
 void show_tps_unchained(uint8_t* block);
-void show_tpi(int16_t x, int16_t y, uint8_t* block, uint16_t mode);       // draw_sprite, then palette after the pixels
+void show_tpi(int16_t x, int16_t y, uint8_t* block, uint16_t mode);  // draw_sprite, then palette after the pixels
 void show_tpi_unchained(int16_t x, int16_t y, uint8_t* block, uint16_t mode);
-void show_tim(int16_t x, int16_t y, uint8_t* block, uint16_t mode);       // draw_sprite
+void show_tim(int16_t x, int16_t y, uint8_t* block, uint16_t mode);  // draw_sprite
 void show_tim_unchained(int16_t x, int16_t y, uint8_t* block, uint16_t mode);
-void show_tsc(uint8_t* block);                                            // the picture at (0, 0)
+void show_tsc(uint8_t* block);  // the picture at (0, 0)
 void show_tsc_unchained(uint8_t* block);
-void show_tpa(uint8_t* block);                                            // set_palette
+void show_tpa(uint8_t* block);  // set_palette
 void show_tpa_unchained(uint8_t* block);
 
-uint8_t* alloc_picture();          // a new 64000-byte block, or null
-uint8_t* alloc_picture_padded();   // a new 64010-byte block, or null
-void free_picture(uint8_t* block); // releases any block of this module (null: nothing)
+uint8_t* alloc_picture();           // a new 64000-byte block, or null
+uint8_t* alloc_picture_padded();    // a new 64010-byte block, or null
+void free_picture(uint8_t* block);  // releases any block of this module (null: nothing)
 void free_picture_padded(uint8_t* block);
 
-void reset_picture_file_state();   // no sprite_load_buffer (tests)
+void reset_picture_file_state();  // no sprite_load_buffer (tests)

@@ -60,8 +60,8 @@ void draw_block_unchained(int16_t x, int16_t y, int16_t width_minus_1, int16_t h
 
 // Moves a keyed image by (dx, dy) on the unchained page at the top of a
 // frame: puts back what it covered, saves what it will cover, draws it.
-void move_block_unchained(int16_t x, int16_t y, int16_t width, int16_t height, int16_t dx, int16_t dy,
-                          uint8_t* image, uint8_t* background) {
+void move_block_unchained(int16_t x, int16_t y, int16_t width, int16_t height, int16_t dx, int16_t dy, uint8_t* image,
+                          uint8_t* background) {
   const uint16_t w = static_cast<uint16_t>(width);
   const uint16_t h = static_cast<uint16_t>(height);
   const int16_t new_x = static_cast<int16_t>(x + dx);

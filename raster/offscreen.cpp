@@ -69,8 +69,7 @@ void set_target_sprite(uint8_t* sprite) {
 
 // Copies the rectangle between buffer and target, one block move per row
 // (split only where the row wraps or leaves the target's area).
-void blit_copy_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
-                      uint16_t direction) {
+void blit_copy_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   pc::disable_interrupts();
   const bool drawing = static_cast<uint8_t>(direction) != DIR_CAPTURE;
   for_each_run(x, y, width, height, [&](size_t offset, size_t index, size_t count) {
@@ -86,8 +85,7 @@ void blit_copy_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uin
 // As blit_copy_target, pixel by pixel, writing only where the source byte
 // is not 0: drawing leaves the target under a 0, capturing leaves the
 // buffer's old byte where the target holds 0.
-void blit_keyed_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
-                       uint16_t direction) {
+void blit_keyed_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   pc::disable_interrupts();
   const bool drawing = static_cast<uint8_t>(direction) != DIR_CAPTURE;
   for_each_run(x, y, width, height, [&](size_t offset, size_t index, size_t count) {

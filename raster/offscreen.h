@@ -21,7 +21,7 @@ extern uint8_t* target_pixels;  // first pixel of the target; null until set_tar
 extern size_t target_size;      // bytes of the target's pixel area (header width x height); 0 until set
 
 void blit_copy_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
-                      uint16_t direction);   // target <- source, one block move per row
+                      uint16_t direction);  // target <- source, one block move per row
 void blit_keyed_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
                        uint16_t direction);  // target <- source where source != 0
 

@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr uint16_t PAGE0_SEGMENT = 0xA000;       // page 0 of the unchained layout, start of the window
-constexpr uint8_t PAGE_SEGMENT_BASE = 0xA0;      // high byte of every page's segment before the page bits
-constexpr uint8_t START_HIGH_PER_PAGE = 0x40;    // Start Address High step from one page to the next
-constexpr uint32_t WINDOW_WORDS = 32768;         // 16-bit words in the 64 KiB window
-constexpr uint16_t BIOS_GET_FONT = 0x1130;       // INT 0x10 AX: character generator information
-constexpr uint16_t FONT_ROM_8X8 = 0x0300;        // BH 3: the ROM's 8x8 table, characters 0..127
-constexpr uint8_t DRAW_DIRECTION = 1;            // the only direction that draws here
+constexpr uint16_t PAGE0_SEGMENT = 0xA000;     // page 0 of the unchained layout, start of the window
+constexpr uint8_t PAGE_SEGMENT_BASE = 0xA0;    // high byte of every page's segment before the page bits
+constexpr uint8_t START_HIGH_PER_PAGE = 0x40;  // Start Address High step from one page to the next
+constexpr uint32_t WINDOW_WORDS = 32768;       // 16-bit words in the 64 KiB window
+constexpr uint16_t BIOS_GET_FONT = 0x1130;     // INT 0x10 AX: character generator information
+constexpr uint16_t FONT_ROM_8X8 = 0x0300;      // BH 3: the ROM's 8x8 table, characters 0..127
+constexpr uint8_t DRAW_DIRECTION = 1;          // the only direction that draws here
 
 // Reads an indexed adapter register, keeps the bits in keep, sets those in
 // set, and writes it back through the same index and data ports.
@@ -120,8 +120,7 @@ void draw_line_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_
 // Moves every pixel of the rectangle: draws the buffer (direction 1) or
 // captures the screen into it (any other direction). Interrupts are off
 // for the transfer and on at return.
-void blit_copy_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
-                         uint16_t direction) {
+void blit_copy_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   pc::disable_interrupts();
   if (static_cast<uint8_t>(direction) == DRAW_DIRECTION) {
     walk_rectangle(x, y, width, height, buffer,
@@ -136,8 +135,7 @@ void blit_copy_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, 
 
 // As blit_copy_unchained, but a source byte of 0 is skipped: drawing leaves
 // the screen pixel, capturing leaves the buffer's old byte.
-void blit_keyed_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
-                          uint16_t direction) {
+void blit_keyed_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   pc::disable_interrupts();
   if (static_cast<uint8_t>(direction) == DRAW_DIRECTION) {
     walk_rectangle(x, y, width, height, buffer, [](int16_t column, int16_t row, uint8_t& byte) {

@@ -15,24 +15,24 @@
 
 #include "platform/memory.h"
 
-inline constexpr uint16_t UNCHAINED_BYTES_PER_ROW = 80;   // bytes of one plane per screen row
-inline constexpr uint16_t UNCHAINED_PAGE_BYTES = 0x4000;  // bytes of each plane per page
+inline constexpr uint16_t UNCHAINED_BYTES_PER_ROW = 80;       // bytes of one plane per screen row
+inline constexpr uint16_t UNCHAINED_PAGE_BYTES = 0x4000;      // bytes of each plane per page
 inline constexpr uint16_t UNCHAINED_PAGE_PARAGRAPHS = 0x400;  // segment step from one page to the next
 
 extern uint16_t video_segment;  // segment of the page the unchained routines address; 0xA000 (page 0) at start
 
-void set_unchained_mode();                                       // mode 0x13 -> unchained, every plane of every page cleared
-void put_pixel_unchained(int16_t x, int16_t y, uint16_t colour); // low byte of colour; Map Mask left at that plane
-uint16_t get_pixel_unchained(int16_t x, int16_t y);              // 0..255; Read Map Select left at that plane
-void set_draw_page(uint16_t page);                               // video_segment high byte <- (page * 4) | 0xA0
-void show_page(uint16_t page);                                   // Start Address High <- page * 0x40, then wait for a retrace start
+void set_unchained_mode();  // mode 0x13 -> unchained, every plane of every page cleared
+void put_pixel_unchained(int16_t x, int16_t y, uint16_t colour);  // low byte of colour; Map Mask left at that plane
+uint16_t get_pixel_unchained(int16_t x, int16_t y);               // 0..255; Read Map Select left at that plane
+void set_draw_page(uint16_t page);                                // video_segment high byte <- (page * 4) | 0xA0
+void show_page(uint16_t page);  // Start Address High <- page * 0x40, then wait for a retrace start
 void draw_line_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);  // both end points drawn
 void blit_copy_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
-                         uint16_t direction);                    // every pixel moved
+                         uint16_t direction);  // every pixel moved
 void blit_keyed_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
-                          uint16_t direction);                   // only source bytes that are not 0
-void clear_video_memory();                                       // 0 to the whole window at 0xA000 in the enabled planes
-pc::FarPtr get_rom_font();                                       // ES:BP of the BIOS's 8x8 character table
-const uint8_t* get_rom_font_table();                             // the same table as a flat pointer (null if the BIOS gives none)
+                          uint16_t direction);  // only source bytes that are not 0
+void clear_video_memory();                      // 0 to the whole window at 0xA000 in the enabled planes
+pc::FarPtr get_rom_font();                      // ES:BP of the BIOS's 8x8 character table
+const uint8_t* get_rom_font_table();            // the same table as a flat pointer (null if the BIOS gives none)
 
 void reset_unchained_state();  // video_segment back to 0xA000 (tests)

@@ -410,7 +410,7 @@ TEST(HelpTexts, RegionsAndLinesAreExactlyTheTexts) {
   }
 }
 
-// The bytes themselves, for one line with each special character.
+// The bytes themselves, for lines with each non-ASCII character.
 TEST(HelpTexts, LinesAreCodePage437Bytes) {
   EXPECT_STREQ(help_pages[0][1].lines[0], "vorw\x84rts gehen");
   EXPECT_STREQ(help_pages[0][3].lines[0], "90\xF8-Drehung rechts");

@@ -122,10 +122,9 @@ TEST_P(Extensions, LastThreeCharactersChooseTheFormat) {
 }
 
 const ExtensionCase kExtensions[] = {
-    {"UpperCase", "PIC.TSC", true},      {"LowerCase", "pic.tsc", true},     {"Mixed", "pic.tSc", true},
-    {"NoDot", "picTSC", true},           {"NotStartingWithT", "pic.BSC", false},
-    {"WrongMiddle", "pic.TPC", false},   {"UnknownLast", "pic.TSX", false},  {"Text", "notes.txt", false},
-    {"ShorterThanThree", "TS", false},
+    {"UpperCase", "PIC.TSC", true},    {"LowerCase", "pic.tsc", true},         {"Mixed", "pic.tSc", true},
+    {"NoDot", "picTSC", true},         {"NotStartingWithT", "pic.BSC", false}, {"WrongMiddle", "pic.TPC", false},
+    {"UnknownLast", "pic.TSX", false}, {"Text", "notes.txt", false},           {"ShorterThanThree", "TS", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, Extensions, testing::ValuesIn(kExtensions),
@@ -194,10 +193,10 @@ TEST_F(PictureFiles, SpriteFilesWhoseHeaderLiesAreNotDrawn) {
   Bytes buffer(65535, 0xCD);
   set_sprite_load_buffer(buffer.data(), buffer.size());
   const Bytes before = screen(), colours = dac();
-  write_file("lie.TIM", sprite_bytes(200, 200, 100));             // promises 40000 pixels
+  write_file("lie.TIM", sprite_bytes(200, 200, 100));                 // promises 40000 pixels
   write_file("lie.TPI", sprite_bytes(10, 5, 49) + palette_bytes(2));  // one pixel short
-  write_file("tiny.TPI", Bytes(700, 1));                             // shorter than its palette
-  write_file("hdr.TIM", Bytes{0, 0});                                // not even a header
+  write_file("tiny.TPI", Bytes(700, 1));                              // shorter than its palette
+  write_file("hdr.TIM", Bytes{0, 0});                                 // not even a header
   for (const char* path : {"lie.TIM", "lie.TPI", "tiny.TPI", "hdr.TIM"}) {
     show_picture_file(path);
     EXPECT_EQ(screen(), before) << path;
@@ -245,9 +244,9 @@ TEST_F(PictureFiles, LoadersReturnTheWholeFile) {
     uint8_t* block;
     Bytes want;
   };
-  for (const Loaded& l : {Loaded{load_tsc("g"), picture}, Loaded{load_tpa("g"), palette},
-                          Loaded{load_tps("g"), picture + palette}, Loaded{load_tim("g"), sprite},
-                          Loaded{load_tpi("g"), sprite + palette}}) {
+  for (const Loaded& l :
+       {Loaded{load_tsc("g"), picture}, Loaded{load_tpa("g"), palette}, Loaded{load_tps("g"), picture + palette},
+        Loaded{load_tim("g"), sprite}, Loaded{load_tpi("g"), sprite + palette}}) {
     ASSERT_NE(l.block, nullptr);
     EXPECT_EQ(Bytes(l.block, l.block + l.want.size()), l.want);
     free_picture(l.block);

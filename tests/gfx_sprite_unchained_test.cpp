@@ -91,9 +91,9 @@ TEST_P(UnchainedSpriteModes, OnlyCopyAndKeyedDraw) {
 }
 
 const ModeCase kModes[] = {
-    {"Copy", DRAW_COPY, true, false}, {"Keyed", DRAW_KEYED, true, true}, {"Xor", DRAW_XOR, false, false},
-    {"Or", DRAW_OR, false, false},    {"And", DRAW_AND, false, false},   {"Not", DRAW_NOT, false, false},
-    {"Text", DRAW_TEXT, false, false}, {"Seven", 7, false, false},       {"MinusOne", 0xFFFF, false, false},
+    {"Copy", DRAW_COPY, true, false},  {"Keyed", DRAW_KEYED, true, true}, {"Xor", DRAW_XOR, false, false},
+    {"Or", DRAW_OR, false, false},     {"And", DRAW_AND, false, false},   {"Not", DRAW_NOT, false, false},
+    {"Text", DRAW_TEXT, false, false}, {"Seven", 7, false, false},        {"MinusOne", 0xFFFF, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, UnchainedSpriteModes, testing::ValuesIn(kModes),

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <set>
+
+#include "app/help_texts.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/snapshot_compare.h"
 
@@ -239,5 +243,103 @@ TEST_P(GuideQuit, EndsAtOnceWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, GuideQuit, testing::ValuesIn(QUIT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The demo data set ------------------------------------------------------
+
+const char* const DATA_FILES[] = {"tt.tf8",     "KURZ.TPA",     "KURZ.TSC", "STD.TPA",    "HLDPAL.TPA",  "NEWGAME.TPA",
+                                  "ROLLE.TIM", "SCREEN.TSC", "SCREENHG.TSC", "B5.TSC", "HLDDEF.TSC", "NEWGAME.TSC"};
+
+TEST(DemoData, EveryRunWritesTheSameBytes) {
+  const std::string first = make_temp_dir("first"), second = make_temp_dir("second");
+  for (const std::string& dir : {first, second}) {
+    const ProgramRun run = run_binary("make-demo-data", {dir});
+    ASSERT_EQ(run.status, 0) << describe(run);
+  }
+  for (const char* name : DATA_FILES) {
+    const std::string bytes = read_file(first + "/" + name);
+    EXPECT_FALSE(bytes.empty()) << name;
+    EXPECT_EQ(bytes, read_file(second + "/" + name)) << name;
+  }
+}
+
+TEST(DemoData, ScrollAndPalettesGiveTheFixedIndicesTheirRoles) {
+  const std::string dir = GUIDE_DEMO_DATA_DIR;
+  const std::vector<uint8_t> scroll = file_bytes(dir, "ROLLE.TIM");
+  ASSERT_EQ(scroll.size(), 4u + 178 * 124);
+  EXPECT_EQ((std::vector<uint8_t>{scroll[0], scroll[1], scroll[2], scroll[3]}), (std::vector<uint8_t>{177, 0, 123, 0}));
+  auto scroll_at = [&](int x, int y) { return scroll[4 + static_cast<size_t>(y) * 178 + x]; };
+  for (const auto& corner : {std::array{0, 0}, std::array{177, 0}, std::array{0, 123}, std::array{177, 123}})
+    EXPECT_EQ(scroll_at(corner[0], corner[1]), 0) << "corner " << corner[0] << "," << corner[1] << " is transparent";
+  // Where the help lines go, the sheet is the text's background colour.
+  for (int y = 10; y <= 108; ++y)
+    for (int x = 10; x <= 175; ++x) ASSERT_EQ(scroll_at(x, y), 245) << x << "," << y;
+
+  const std::vector<uint8_t> std_tpa = file_bytes(dir, "STD.TPA");
+  const std::vector<std::vector<uint8_t>> palettes = {file_bytes(dir, "KURZ.TPA"), std_tpa,
+                                                      file_bytes(dir, "HLDPAL.TPA"), file_bytes(dir, "NEWGAME.TPA")};
+  for (const std::vector<uint8_t>& p : palettes) {
+    ASSERT_EQ(p.size(), 768u);
+    for (uint8_t v : p) EXPECT_LE(v, 63);
+    // Ink, parchment, arrow and panels look the same on every picture.
+    EXPECT_TRUE(std::equal(p.begin() + 3 * 239, p.end(), std_tpa.begin() + 3 * 239));
+  }
+  auto brightness = [&](int index) { return std_tpa[3 * index] + std_tpa[3 * index + 1] + std_tpa[3 * index + 2]; };
+  EXPECT_GT(brightness(245) - brightness(239), 90) << "the help text stands out from the parchment";
+  EXPECT_GT(brightness(253) - brightness(255), 90) << "the arrow's body stands out from its outline";
+  // The picture palettes differ visibly, so the fades between them show.
+  for (size_t a = 1; a < palettes.size(); ++a) {
+    for (size_t b = a + 1; b < palettes.size(); ++b) {
+      int differing = 0;
+      for (int i = 1; i < 239; ++i)
+        differing += std::abs(palettes[a][3 * i] - palettes[b][3 * i]) +
+                         std::abs(palettes[a][3 * i + 1] - palettes[b][3 * i + 1]) +
+                         std::abs(palettes[a][3 * i + 2] - palettes[b][3 * i + 2]) >
+                     6;
+      EXPECT_GT(differing, 150) << "palettes " << a << " and " << b;
+    }
+  }
+}
+
+TEST(DemoData, EveryHelpRegionShowsAControl) {
+  const char* const pictures[] = {"SCREEN.TSC", "SCREENHG.TSC", "B5.TSC", "HLDDEF.TSC", "NEWGAME.TSC"};
+  for (int page = 0; page < HELP_PAGES; ++page) {
+    const std::vector<uint8_t> picture = file_bytes(GUIDE_DEMO_DATA_DIR, pictures[page]);
+    ASSERT_EQ(picture.size(), 64000u);
+    int region_number = 0;
+    for (const HelpRegion& region : help_pages[page]) {
+      ++region_number;
+      std::set<uint8_t> colours;
+      for (int y = region.y1; y <= region.y2; ++y)
+        for (int x = region.x1; x <= region.x2; ++x) colours.insert(picture[static_cast<size_t>(y) * 320 + x]);
+      EXPECT_GE(colours.size(), 4u) << pictures[page] << " region " << region_number << " looks empty";
+    }
+  }
+}
+
+TEST(DemoData, UsageAndErrors) {
+  const ProgramRun help = run_binary("make-demo-data", {"--help"});
+  EXPECT_EQ(help.status, 0) << describe(help);
+  EXPECT_NE(help.out.find("usage"), std::string::npos) << describe(help);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, {"one", "two"}, {"--colour", make_temp_dir("unknown")}}) {
+    const ProgramRun run = run_binary("make-demo-data", arguments);
+    EXPECT_EQ(run.status, 2) << describe(run);
+    EXPECT_FALSE(run.err.empty()) << describe(run);
+  }
+
+  // A folder that cannot be made: a file stands where it should go.
+  const std::string base = make_temp_dir("errors");
+  ASSERT_TRUE(write_file(base + "/plain", "x"));
+  const ProgramRun no_dir = run_binary("make-demo-data", {base + "/plain/data"});
+  EXPECT_EQ(no_dir.status, 1) << describe(no_dir);
+  EXPECT_NE(no_dir.err.find("plain/data"), std::string::npos) << describe(no_dir);
+
+  // A file that cannot be written: a folder stands in its place.
+  const std::string blocked = base + "/blocked";
+  std::filesystem::create_directories(blocked + "/KURZ.TSC");
+  const ProgramRun no_file = run_binary("make-demo-data", {blocked});
+  EXPECT_EQ(no_file.status, 1) << describe(no_file);
+  EXPECT_NE(no_file.err.find("KURZ.TSC"), std::string::npos) << describe(no_file);
+}
 
 }  // namespace

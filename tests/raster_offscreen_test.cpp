@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t GUARD = 256;     // bytes past the Sprite's block that must stay untouched
+constexpr size_t GUARD = 256;  // bytes past the Sprite's block that must stay untouched
 constexpr uint8_t GUARD_BYTE = 0xEE;
 
 // A Sprite record of width x height with distinct pixels, followed by guard bytes.
@@ -46,7 +46,8 @@ struct DrawCase {
 
 // What a draw must leave: pixel r, c at (y + r) * 179 + x + c mod 65536 from
 // the first pixel, written only where it lies in the pixel area.
-std::vector<uint8_t> expected_after_draw(std::vector<uint8_t> block, const DrawCase& c, const std::vector<uint8_t>& buffer) {
+std::vector<uint8_t> expected_after_draw(std::vector<uint8_t> block, const DrawCase& c,
+                                         const std::vector<uint8_t>& buffer) {
   const size_t area = size_t{c.sprite_width} * c.sprite_height;
   for (uint32_t r = 0; r < c.height; ++r) {
     for (uint32_t col = 0; col < c.width; ++col) {

@@ -222,8 +222,8 @@ TEST_F(Unchained, ClearVideoMemoryClearsTheWindowAt0xA000InTheEnabledPlanes) {
   for (unsigned plane = 0; plane < 4; ++plane) {
     for (uint32_t a = 0; a < pc::PLANE_SIZE; ++a) pc::set_plane_byte(plane, static_cast<uint16_t>(a), 0x55);
   }
-  set_draw_page(1);                // not where the clear goes
-  put_pixel_unchained(2, 0, 0x55); // leaves only plane 2 enabled
+  set_draw_page(1);                 // not where the clear goes
+  put_pixel_unchained(2, 0, 0x55);  // leaves only plane 2 enabled
   clear_video_memory();
   for (unsigned plane = 0; plane < 4; ++plane) {
     const uint8_t want = plane == 2 ? 0 : 0x55;

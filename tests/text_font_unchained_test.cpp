@@ -85,9 +85,8 @@ TEST_P(UnchainedGlyphModes, DispatchByDrawMode) {
 }
 
 const GlyphModeCase kGlyphModes[] = {
-    {"Copy", DRAW_COPY, 1, 0},     {"Keyed", DRAW_KEYED, 1, -1}, {"Text", DRAW_TEXT, 239, 245},
-    {"Xor", DRAW_XOR, -1, -1},     {"Or", DRAW_OR, -1, -1},      {"And", DRAW_AND, -1, -1},
-    {"Not", DRAW_NOT, -1, -1},     {"Seven", 7, -1, -1},
+    {"Copy", DRAW_COPY, 1, 0}, {"Keyed", DRAW_KEYED, 1, -1}, {"Text", DRAW_TEXT, 239, 245}, {"Xor", DRAW_XOR, -1, -1},
+    {"Or", DRAW_OR, -1, -1},   {"And", DRAW_AND, -1, -1},    {"Not", DRAW_NOT, -1, -1},     {"Seven", 7, -1, -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, UnchainedGlyphModes, testing::ValuesIn(kGlyphModes),

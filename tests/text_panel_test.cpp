@@ -51,7 +51,8 @@ class Panels : public FreshMachine {
   static std::vector<uint8_t> area(int x1, int y1, int x2, int y2) {
     std::vector<uint8_t> pixels;
     for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) pixels.push_back(static_cast<uint8_t>(get_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y))));
+      for (int x = x1; x <= x2; ++x)
+        pixels.push_back(static_cast<uint8_t>(get_pixel(static_cast<int16_t>(x), static_cast<int16_t>(y))));
     }
     return pixels;
   }
@@ -84,11 +85,16 @@ struct StyleCase {
 
 uint8_t sunken_of(uint8_t raised) {
   switch (raised) {
-    case 255: return 250;
-    case 248: return 253;
-    case 254: return 251;
-    case 252: return 249;
-    default: return 247;  // 253
+    case 255:
+      return 250;
+    case 248:
+      return 253;
+    case 254:
+      return 251;
+    case 252:
+      return 249;
+    default:
+      return 247;  // 253
   }
 }
 
@@ -108,14 +114,15 @@ TEST_P(PanelStyles, BevelColoursAndCornersExactlyAndNothingAround) {
   EXPECT_EQ(after, before) << "nothing outside the rectangle";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, PanelStyles,
-    testing::Values(StyleCase{"Raised", draw_panel, [](uint8_t v) { return v; }},
-                    StyleCase{"Sunken", draw_sunken_panel, sunken_of},
-                    StyleCase{"OpenPanel",
-                              [](int16_t x1, int16_t y1, int16_t x2, int16_t y2) { free(open_panel(x1, y1, x2, y2)); },
-                              [](uint8_t v) { return v; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Styles, PanelStyles,
+                         testing::Values(StyleCase{"Raised", draw_panel, [](uint8_t v) { return v; }},
+                                         StyleCase{"Sunken", draw_sunken_panel, sunken_of},
+                                         StyleCase{"OpenPanel",
+                                                   [](int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+                                                     free(open_panel(x1, y1, x2, y2));
+                                                   },
+                                                   [](uint8_t v) { return v; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Panels, OpenAndCloseAtColumn300PutTheSavedPixelsBack) {
   const std::vector<uint8_t> before = screen();
@@ -183,14 +190,14 @@ TEST_F(Panels, UnchainedPanelSavesAndRestoresThePage) {
 TEST_F(Panels, LinesFramesAndFillsUseTheLowByteOfForeColour) {
   set_fore_colour(0x1FF);
   draw_frame(5, 5, 9, 8);
-  EXPECT_EQ(area(5, 5, 9, 8), (std::vector<uint8_t>{255, 255, 255, 255, 255,          //
+  EXPECT_EQ(area(5, 5, 9, 8), (std::vector<uint8_t>{255, 255,         255,         255,         255,  //
                                                     255, shade(6, 6), shade(7, 6), shade(8, 6), 255,  //
                                                     255, shade(6, 7), shade(7, 7), shade(8, 7), 255,  //
-                                                    255, 255, 255, 255, 255}));
+                                                    255, 255,         255,         255,         255}));
   fill_rect(30, 30, 33, 30);  // one row
-  EXPECT_EQ(area(30, 29, 33, 31), (std::vector<uint8_t>{shade(30, 29), shade(31, 29), shade(32, 29), shade(33, 29),
-                                                        255, 255, 255, 255,
-                                                        shade(30, 31), shade(31, 31), shade(32, 31), shade(33, 31)}));
+  EXPECT_EQ(area(30, 29, 33, 31),
+            (std::vector<uint8_t>{shade(30, 29), shade(31, 29), shade(32, 29), shade(33, 29), 255, 255, 255, 255,
+                                  shade(30, 31), shade(31, 31), shade(32, 31), shade(33, 31)}));
   const std::vector<uint8_t> before = screen();
   fill_rect(50, 40, 60, 39);  // y2 < y1: nothing
   EXPECT_EQ(screen(), before);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,17 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
   return a;
 }
 
+// Each event of this kind was seen during a retrace, and no two in the same frame.
+void expect_one_per_retrace(const std::vector<AdapterWatch::Event>& events, const std::string& kind) {
+  std::vector<uint64_t> frames;
+  for (const auto& e : events) {
+    if (e.what.rfind(kind, 0) != 0) continue;
+    EXPECT_TRUE(e.in_retrace) << e.what;
+    frames.push_back(e.frame_start);
+  }
+  EXPECT_TRUE(std::adjacent_find(frames.begin(), frames.end(), std::greater_equal<>()) == frames.end());
+}
+
 const std::vector<std::string> start(int address) { return {"start " + std::to_string(address)}; }
 
 TEST_F(Scrolling, RightwardPansEightValuesPerByteStep) {
@@ -118,17 +131,7 @@ TEST_F(Scrolling, RightwardPansEightValuesPerByteStep) {
   EXPECT_EQ(run(10, 1, &result), pans({0, 1, 2, 3, 4, 5, 6, 7}) + start(1) + pans({0, 1}));
   EXPECT_EQ(result, 1);
   EXPECT_EQ(pel_pan, 2);
-  // One pan per frame, each at the start of a retrace.
-  for (const auto& e : watch->events) {
-    if (e.what.rfind("pan", 0) == 0) {
-      EXPECT_TRUE(e.in_retrace) << e.what;
-    }
-  }
-  std::vector<uint64_t> frames;
-  for (const auto& e : watch->events) {
-    if (e.what.rfind("pan", 0) == 0) frames.push_back(e.frame_start);
-  }
-  EXPECT_TRUE(std::adjacent_find(frames.begin(), frames.end(), std::greater_equal<>()) == frames.end());
+  expect_one_per_retrace(watch->events, "pan");
 }
 
 TEST_F(Scrolling, StepsThatDoNotDivideEightCarryTheRemainder) {
@@ -190,7 +193,7 @@ TEST_F(Scrolling, VerticalMovesStepLinesPerFrameUntilTheDistanceIsCovered) {
   EXPECT_EQ(scroll_vertical(10, 3), 100 + 12 * 40);
   watch->sample();
   EXPECT_EQ(watch->log(), start(220) + start(340) + start(460) + start(580)) << "four frames, 12 lines";
-  for (const auto& e : watch->events) EXPECT_TRUE(e.in_retrace);
+  expect_one_per_retrace(watch->events, "start");
   EXPECT_EQ(start_address, 580);
 
   watch->rearm();
@@ -301,9 +304,15 @@ TEST_P(PlanarSpan, ColoursExactlyTheSpanAndLeavesTheRegistersReady) {
 }
 
 const SpanCase kSpans[] = {
-    {"PartialWholeWholePartial", 3, 30}, {"InsideOneByte", 3, 5},  {"TwoWholeBytes", 0, 16},
-    {"Empty", 8, 8},                     {"OnePixel", 0, 1},       {"AcrossOneBoundary", 7, 9},
-    {"EndsOnAByteBoundary", 5, 8},       {"WholeRow", 0, 320},     {"Reversed", 30, 3},
+    {"PartialWholeWholePartial", 3, 30},
+    {"InsideOneByte", 3, 5},
+    {"TwoWholeBytes", 0, 16},
+    {"Empty", 8, 8},
+    {"OnePixel", 0, 1},
+    {"AcrossOneBoundary", 7, 9},
+    {"EndsOnAByteBoundary", 5, 8},
+    {"WholeRow", 0, 320},
+    {"Reversed", 30, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Spans, PlanarSpan, testing::ValuesIn(kSpans),

@@ -29,8 +29,7 @@ inline void draw_solid_cell(Transfer transfer, int16_t x, int16_t y, uint16_t wi
                             uint16_t direction, uint8_t colour) {
   std::memset(solid_cell, colour, sizeof solid_cell);
   for (uint32_t column = 0; column < width; column += SOLID_CELL_BYTES) {
-    const uint16_t strip =
-        static_cast<uint16_t>(width - column < SOLID_CELL_BYTES ? width - column : SOLID_CELL_BYTES);
+    const uint16_t strip = static_cast<uint16_t>(width - column < SOLID_CELL_BYTES ? width - column : SOLID_CELL_BYTES);
     const uint16_t rows_per_call = static_cast<uint16_t>(SOLID_CELL_BYTES / strip);
     for (uint32_t row = 0; row < height; row += rows_per_call) {
       const uint16_t rows = static_cast<uint16_t>(height - row < rows_per_call ? height - row : rows_per_call);
@@ -45,8 +44,8 @@ inline void draw_solid_cell(Transfer transfer, int16_t x, int16_t y, uint16_t wi
 // draws for this transfer. When drawing with equal colours the cell is a
 // solid rectangle and the buffer is left alone: the restore could not tell
 // ink from background.
-inline void blit_text_through(Transfer transfer, bool drawing, int16_t x, int16_t y, uint16_t width,
-                              uint16_t height, uint8_t* buffer, uint16_t direction) {
+inline void blit_text_through(Transfer transfer, bool drawing, int16_t x, int16_t y, uint16_t width, uint16_t height,
+                              uint8_t* buffer, uint16_t direction) {
   const uint8_t ink_colour = static_cast<uint8_t>(fore_colour);
   const uint8_t background_colour = static_cast<uint8_t>(back_colour);
   if (drawing && ink_colour == background_colour) {

@@ -21,8 +21,8 @@ namespace {
 
 constexpr uint16_t DEFAULT_BUTTON_WIDTH = 64;
 constexpr uint16_t DEFAULT_BUTTON_HEIGHT = 15;
-constexpr size_t SAVED_AREA_HEADER = 4;   // x, y as 16-bit words in front of the Sprite
-constexpr size_t SAVED_PIXELS_MAX = 65532;// a Sprite record fits one 64 KiB block
+constexpr size_t SAVED_AREA_HEADER = 4;     // x, y as 16-bit words in front of the Sprite
+constexpr size_t SAVED_PIXELS_MAX = 65532;  // a Sprite record fits one 64 KiB block
 constexpr int16_t UNCHAINED_WIDTH = 320;
 constexpr int16_t UNCHAINED_HEIGHT = 200;
 

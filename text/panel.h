@@ -13,22 +13,23 @@
 extern uint16_t button_width;   // a button's box runs from x to x + button_width (64)
 extern uint16_t button_height;  // ... and from y to y + button_height (15)
 
-void draw_fore_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);            // one line in fore_colour
+void draw_fore_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // one line in fore_colour
 void draw_fore_line_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-void draw_frame(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                // four lines clockwise from (x1, y1)
+void draw_frame(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // four lines clockwise from (x1, y1)
 void draw_frame_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-void fill_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                 // rows y1..y2, top first
+void fill_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // rows y1..y2, top first
 void fill_rect_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-void fill_screen_unchained();                                                   // all 200 rows of the page
-void draw_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2);                // raised bevel, fill 255
-void draw_sunken_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2);         // sunken bevel, fill 250
-uint8_t* open_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2);            // SavedArea of what it covers, then the panel; null on failure
+void fill_screen_unchained();                                            // all 200 rows of the page
+void draw_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2);         // raised bevel, fill 255
+void draw_sunken_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // sunken bevel, fill 250
+uint8_t* open_panel(int16_t x1, int16_t y1, int16_t x2,
+                    int16_t y2);  // SavedArea of what it covers, then the panel; null on failure
 uint8_t* open_panel_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-void close_panel(uint8_t* area);                                                // puts the saved pixels back and frees the block
+void close_panel(uint8_t* area);  // puts the saved pixels back and frees the block
 void close_panel_unchained(uint8_t* area);
-void draw_label(int16_t x, int16_t y, const char* text);                        // panel round text, glyphs keyed
+void draw_label(int16_t x, int16_t y, const char* text);  // panel round text, glyphs keyed
 void draw_sunken_label(int16_t x, int16_t y, const char* text);
-void draw_button(int16_t x, int16_t y, const char* text);                       // centred caption; too wide: nothing
+void draw_button(int16_t x, int16_t y, const char* text);  // centred caption; too wide: nothing
 void draw_sunken_button(int16_t x, int16_t y, const char* text);
 
 void reset_panel_state();  // button size back to 64 x 15 (tests)

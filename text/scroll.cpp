@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr uint8_t ALL_PLANES = 0x0F;          // Map Mask / Enable Set/Reset: all four planes
-constexpr uint8_t FULL_MASK = 0xFF;           // Bit Mask: every pixel of the byte
-constexpr int PIXELS_PER_BYTE = 8;            // planar: one bit per pixel per plane
-constexpr int16_t PAN_STEPS = 8;              // pel-panning values between two byte steps
-constexpr uint16_t MAX_OFFSET_REGISTER = 255; // CRTC Offset is 8 bits
+constexpr uint8_t ALL_PLANES = 0x0F;           // Map Mask / Enable Set/Reset: all four planes
+constexpr uint8_t FULL_MASK = 0xFF;            // Bit Mask: every pixel of the byte
+constexpr int PIXELS_PER_BYTE = 8;             // planar: one bit per pixel per plane
+constexpr int16_t PAN_STEPS = 8;               // pel-panning values between two byte steps
+constexpr uint16_t MAX_OFFSET_REGISTER = 255;  // CRTC Offset is 8 bits
 // Reads of a port other than Input Status 1 after which a retrace wait
 // gives up: more than one frame of status reads on a real adapter.
 constexpr uint32_t FOREIGN_PORT_READ_LIMIT = 1u << 16;
@@ -44,9 +44,7 @@ void wait_retrace_start() {
 bool on_line_boundary(uint16_t address) { return bytes_per_line == 0 || address % bytes_per_line == 0; }
 
 // The magnitude of a step, as the scroll routines use it.
-uint16_t step_size(int16_t step) {
-  return static_cast<uint16_t>(step < 0 ? -static_cast<int32_t>(step) : step);
-}
+uint16_t step_size(int16_t step) { return static_cast<uint16_t>(step < 0 ? -static_cast<int32_t>(step) : step); }
 
 void write_crtc(uint8_t index, uint8_t value) { pc::outw(crtc_port, static_cast<uint16_t>(value << 8 | index)); }
 

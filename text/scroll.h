@@ -29,11 +29,13 @@ extern int16_t pel_pan;          // the pel-panning value scroll_horizontal appl
 extern uint16_t at_left_limit;   // 1: a leftward scroll has reached a line boundary
 extern uint16_t at_right_limit;  // 1: a rightward scroll has reached a line boundary
 
-void fill_span_planar(int16_t x1, int16_t x2, int16_t y, uint16_t colour);  // pixels x1 <= x < x2 of row y via Set/Reset
-uint16_t scroll_vertical(int16_t distance, int16_t step);    // step lines per frame; returns the new start address
-uint16_t scroll_horizontal(int16_t distance, int16_t step);  // step pixels (1..8) per frame; returns the new start address
-uint16_t set_line_width(uint16_t width);                     // CRTC Offset <- min(width / 2, 255); returns twice that
-void set_start_address(uint16_t address);                    // Start Address High, then Low; no wait
-void set_pel_panning(uint16_t value);                        // at the next retrace start: pel panning <- low byte
+void fill_span_planar(int16_t x1, int16_t x2, int16_t y,
+                      uint16_t colour);                    // pixels x1 <= x < x2 of row y via Set/Reset
+uint16_t scroll_vertical(int16_t distance, int16_t step);  // step lines per frame; returns the new start address
+uint16_t scroll_horizontal(int16_t distance,
+                           int16_t step);  // step pixels (1..8) per frame; returns the new start address
+uint16_t set_line_width(uint16_t width);   // CRTC Offset <- min(width / 2, 255); returns twice that
+void set_start_address(uint16_t address);  // Start Address High, then Low; no wait
+void set_pel_panning(uint16_t value);      // at the next retrace start: pel panning <- low byte
 
 void reset_scroll_state();  // all of the above back to zero (tests)

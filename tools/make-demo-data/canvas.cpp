@@ -148,7 +148,7 @@ void stone_box(int x1, int y1, int x2, int y2, int ramp, double base, double spr
       const int block_id = (x - x1 + offset) / BLOCK + course * 37;
       seed(static_cast<uint32_t>(block_id * 2654435761u + 17));
       const double block_tone = (random_unit() - 0.5) * spread;
-      seed(static_cast<uint32_t>((x * 73856093) ^ (y * 19349663)) + 1);
+      seed(((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u)) + 1);
       const double grain = (random_unit() - 0.5) * 1.2;
       double s = base + block_tone + grain;
       if (row_in == 0 || col_in == 0) s = base - 3.5;

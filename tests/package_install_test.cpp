@@ -1,0 +1,199 @@
+// package_install_test.cpp - the installed package as another project sees
+// it: `cmake --install` of this build into a scratch prefix, then the
+// example project of examples/find-package configured, built and run
+// against that prefix through find_package(dosgfx), and the same drawing
+// program built from pkg-config's flags alone.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/headless_run.h"
+#include "host/indexed_png.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path SOURCE_DIR = GUIDE_SOURCE_DIR;
+const fs::path BINARY_DIR = GUIDE_BINARY_DIR;
+const fs::path EXAMPLE_DIR = SOURCE_DIR / "examples" / "find-package";
+constexpr int BUILD_TIMEOUT_SECONDS = 300;
+
+// What the example programs draw (examples/find-package/rectangle.h).
+constexpr int RECT_X = 100, RECT_Y = 60, RECT_WIDTH = 40, RECT_HEIGHT = 25, RECT_COLOUR = 42;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+ProgramRun run_tool(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& working_dir = "") {
+  RunOptions options;
+  options.working_dir = working_dir;
+  options.timeout_seconds = BUILD_TIMEOUT_SECONDS;
+  return run_binary(program, arguments, options);
+}
+
+// A fresh prefix outside the build tree, with this build installed into it.
+// Left in place (and named) when the test fails, removed otherwise.
+class PackageInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "dosgfx-package-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a scratch folder";
+    root_ = pattern;
+    prefix_ = root_ / "prefix";
+    const ProgramRun install =
+        run_tool(GUIDE_CMAKE_COMMAND, {"--install", BINARY_DIR.string(), "--prefix", prefix_.string()});
+    ASSERT_EQ(install.status, 0) << describe(install);
+  }
+
+  void TearDown() override {
+    if (HasFailure()) {
+      std::cerr << "the scratch prefix is left in " << root_ << "\n";
+    } else {
+      std::error_code ignored;
+      fs::remove_all(root_, ignored);
+    }
+  }
+
+  fs::path include_dir() const { return prefix_ / "include" / "dosgfx"; }
+  fs::path lib_dir() const { return prefix_ / GUIDE_INSTALL_LIBDIR; }
+
+  fs::path root_;
+  fs::path prefix_;
+};
+
+bool is_header(const fs::path& path) { return path.extension() == ".h"; }
+
+TEST_F(PackageInstall, PutsEveryPartInItsPlace) {
+  const std::vector<fs::path> expected = {
+      "include/dosgfx/platform/machine.h",  "include/dosgfx/platform/scanout.h",
+      "include/dosgfx/platform/vga_regs.h", "include/dosgfx/raster/linear.h",
+      "include/dosgfx/raster/pixel.h",      "include/dosgfx/raster/pixel_line.inl",
+      "include/dosgfx/gfx/display.h",       "include/dosgfx/gfx/sprite.h",
+      "include/dosgfx/text/font.h",         "include/dosgfx/mouse/mouse.h",
+      "include/dosgfx/host/runner.h",
+  };
+  for (const fs::path& file : expected) EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file << " missing";
+  for (const char* library : {"libdosgfx.a", "libplatform.a", "libdosgfx_host.a"})
+    EXPECT_TRUE(fs::is_regular_file(lib_dir() / library)) << library << " missing";
+  for (const char* file : {"cmake/dosgfx/dosgfxConfig.cmake", "cmake/dosgfx/dosgfxConfigVersion.cmake",
+                           "cmake/dosgfx/dosgfxTargets.cmake", "pkgconfig/dosgfx.pc"})
+    EXPECT_TRUE(fs::is_regular_file(lib_dir() / file)) << file << " missing";
+
+  // Headers that are one folder's own business stay behind.
+  for (const char* internal : {"platform/adapter.h", "text/font_internal.h", "host/headless_host.h"})
+    EXPECT_FALSE(fs::exists(include_dir() / internal)) << internal << " is internal but installed";
+
+  // The package must work wherever the prefix is: it may name the prefix,
+  // never the tree it was built in.
+  for (const auto& entry : fs::recursive_directory_iterator(lib_dir())) {
+    const fs::path& path = entry.path();
+    if (path.extension() != ".cmake" && path.extension() != ".pc") continue;
+    const std::string text = slurp(path);
+    EXPECT_EQ(text.find(SOURCE_DIR.string()), std::string::npos) << path << " names the source tree";
+    EXPECT_EQ(text.find(BINARY_DIR.string()), std::string::npos) << path << " names the build tree";
+  }
+
+  // The programs: the two of the guide always, each tool that this build has.
+  std::vector<std::string> programs = {"screen-guide", "make-demo-data"};
+  for (const char* tool : {"gfx-convert", "gfx-view", "gfx-demo"}) {
+    const bool built = fs::exists(fs::path(GUIDE_BIN_DIR) / tool);
+    EXPECT_EQ(fs::exists(prefix_ / "bin" / tool), built) << tool;
+    if (built) programs.push_back(tool);
+  }
+  for (const std::string& program : programs) {
+    const ProgramRun help = run_tool((prefix_ / "bin" / program).string(), {"--help"});
+    EXPECT_EQ(help.status, 0) << describe(help);
+    EXPECT_NE(help.out.find("usage"), std::string::npos) << describe(help);
+  }
+}
+
+// Each installed header compiles on its own with nothing but the prefix on
+// the include path: none leans on a header that stayed behind or on what
+// another header happened to include before it.
+TEST_F(PackageInstall, EveryHeaderCompilesOnItsOwn) {
+  const fs::path sources = root_ / "header-checks";
+  fs::create_directories(sources);
+  std::vector<std::string> arguments = {"-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
+                                        "-I" + include_dir().string()};
+  int headers = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(include_dir())) {
+    if (!is_header(entry.path())) continue;
+    const fs::path relative = fs::relative(entry.path(), include_dir());
+    std::string name = relative.string();
+    for (char& c : name)
+      if (c == '/' || c == '.') c = '_';
+    const fs::path source = sources / (name + ".cpp");
+    ASSERT_TRUE(write_file(source.string(), "#include \"" + relative.string() + "\"\n"));
+    arguments.push_back(source.string());
+    ++headers;
+  }
+  ASSERT_GT(headers, 0) << "no headers under " << include_dir();
+  const ProgramRun compile = run_tool(GUIDE_CXX_COMPILER, arguments);
+  EXPECT_EQ(compile.status, 0) << describe(compile);
+}
+
+TEST_F(PackageInstall, FindPackageExampleBuildsAndRuns) {
+  const fs::path build = root_ / "example-build";
+  const ProgramRun configure = run_tool(
+      GUIDE_CMAKE_COMMAND, {"-S", EXAMPLE_DIR.string(), "-B", build.string(), "-G", GUIDE_CMAKE_GENERATOR,
+                            std::string("-DCMAKE_MAKE_PROGRAM=") + GUIDE_MAKE_PROGRAM,
+                            std::string("-DCMAKE_CXX_COMPILER=") + GUIDE_CXX_COMPILER,
+                            "-DCMAKE_PREFIX_PATH=" + prefix_.string()});
+  ASSERT_EQ(configure.status, 0) << describe(configure);
+  // The package came from the scratch prefix, not from an install elsewhere.
+  EXPECT_NE(slurp(build / "CMakeCache.txt").find("dosgfx_DIR:PATH=" + (lib_dir() / "cmake/dosgfx").string()),
+            std::string::npos);
+  const ProgramRun compile = run_tool(GUIDE_CMAKE_COMMAND, {"--build", build.string()});
+  ASSERT_EQ(compile.status, 0) << describe(compile);
+
+  const ProgramRun drawn = run_tool((build / "draw-rectangle").string(), {});
+  EXPECT_EQ(drawn.status, 0) << describe(drawn);
+
+  // The host library from outside: a headless run whose snapshot shows the rectangle.
+  ASSERT_TRUE(write_file((root_ / "script.txt").string(), "wait 100\nsnapshot shot.png\nkey esc\nwait 100\n"));
+  const ProgramRun hosted =
+      run_tool((build / "hosted-rectangle").string(), {"--headless", "script.txt"}, root_.string());
+  ASSERT_EQ(hosted.status, 0) << describe(hosted);
+  host::IndexedImage shot;
+  std::string error;
+  ASSERT_TRUE(host::read_indexed_png((root_ / "shot.png").string(), &shot, &error)) << error;
+  ASSERT_EQ(shot.width, 320);
+  ASSERT_EQ(shot.height, 200);
+  auto at = [&](int x, int y) { return shot.indices[static_cast<size_t>(y) * shot.width + x]; };
+  EXPECT_EQ(at(RECT_X, RECT_Y), RECT_COLOUR);
+  EXPECT_EQ(at(RECT_X + RECT_WIDTH - 1, RECT_Y + RECT_HEIGHT - 1), RECT_COLOUR);
+  EXPECT_EQ(at(RECT_X - 1, RECT_Y), 0);
+  EXPECT_EQ(at(RECT_X + RECT_WIDTH, RECT_Y + RECT_HEIGHT - 1), 0);
+}
+
+TEST_F(PackageInstall, PkgConfigFlagsBuildTheExample) {
+  const std::string search_path = "PKG_CONFIG_PATH=" + (lib_dir() / "pkgconfig").string();
+  const ProgramRun flags = run_tool("/usr/bin/env", {search_path, GUIDE_PKG_CONFIG, "--cflags", "--libs", "dosgfx"});
+  ASSERT_EQ(flags.status, 0) << describe(flags);
+  EXPECT_NE(flags.out.find("-I" + include_dir().string()), std::string::npos) << flags.out;
+
+  std::vector<std::string> arguments = {"-std=c++20", "-I" + EXAMPLE_DIR.string(), (EXAMPLE_DIR / "main.cpp").string(),
+                                        "-o", (root_ / "draw-rectangle").string()};
+  std::istringstream words(flags.out);  // after the sources: the linker takes libraries in order
+  for (std::string word; words >> word;) arguments.push_back(word);
+  const ProgramRun compile = run_tool(GUIDE_CXX_COMPILER, arguments);
+  ASSERT_EQ(compile.status, 0) << describe(compile);
+  const ProgramRun drawn = run_tool((root_ / "draw-rectangle").string(), {});
+  EXPECT_EQ(drawn.status, 0) << describe(drawn);
+}
+
+}  // namespace
