@@ -14,7 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
+#include <iterator>
 
 #include "app/pointer.h"
 #include "app/popup.h"
@@ -66,6 +66,14 @@ uintptr_t picture4_mark;    // picture 4; arrival fades hldpal_palette to newgam
 
 int16_t help_page;  // index of the picture whose help texts apply
 
+// ---- Internal state ----------------------------------------------------------
+
+// The blocks guide_main allocated, so that a reset releases exactly those,
+// even where a test has pointed the buffers at storage of its own.
+static uint8_t** const BUFFERS[] = {&work_buffer,   &scroll_sprite,  &picture_block,  &std_palette,
+                                    &black_palette, &hldpal_palette, &newgame_palette};
+static uint8_t* owned_blocks[std::size(BUFFERS)];
+
 // ---- Internal helpers ------------------------------------------------------
 
 static uint8_t* picture_at(uintptr_t position) { return reinterpret_cast<uint8_t*>(position); }
@@ -80,6 +88,7 @@ static bool allocate_buffers() {
   black_palette = static_cast<uint8_t*>(std::calloc(PALETTE_SIZE, 1));
   hldpal_palette = static_cast<uint8_t*>(std::calloc(PALETTE_SIZE, 1));
   newgame_palette = static_cast<uint8_t*>(std::calloc(PALETTE_SIZE, 1));
+  for (size_t i = 0; i < std::size(BUFFERS); ++i) owned_blocks[i] = *BUFFERS[i];
   return work_buffer && scroll_sprite && picture_block && std_palette && black_palette && hldpal_palette &&
          newgame_palette;
 }
@@ -195,10 +204,10 @@ int guide_main() {
 // Releases the buffers of an earlier run (tests run the guide more than
 // once in one process) and zeroes every position.
 void reset_guide_state() {
-  for (uint8_t** buffer : {&work_buffer, &scroll_sprite, &picture_block, &std_palette, &black_palette,
-                           &hldpal_palette, &newgame_palette}) {
-    std::free(*buffer);
-    *buffer = nullptr;
+  for (size_t i = 0; i < std::size(BUFFERS); ++i) {
+    std::free(owned_blocks[i]);
+    owned_blocks[i] = nullptr;
+    *BUFFERS[i] = nullptr;
   }
   current_picture = shown_picture = first_picture = last_picture = 0;
   picture3_mark = picture4_mark = 0;

@@ -64,7 +64,7 @@ foreach(library ${DOSGFX_LIBRARIES})
     endforeach()
     set_property(TARGET ${library} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${wrapped}")
   endif()
-  # The headers use C++20 (std::span, constexpr-heavy tables): users need it too.
+  # The headers need C++20 (host/runner.h takes a std::span): so do their users.
   target_compile_features(${library} INTERFACE cxx_std_20)
 endforeach()
 

@@ -85,9 +85,8 @@ void load_dac_from(std::FILE* file) {
   }
 }
 
-// Reads up to 64000 bytes of file to picture_target, through display
-// memory as the original's read into that far address; short files write
-// only what they hold.
+// Reads up to 64000 bytes of file to picture_target, a segment:offset
+// address, through the PC's memory; short files write only what they hold.
 void read_picture_to_target(std::FILE* file) {
   std::vector<uint8_t> pixels(TSC_SIZE);
   const size_t got = std::fread(pixels.data(), 1, pixels.size(), file);

@@ -371,6 +371,14 @@ int run_window(const WindowOptions& options, const std::string& program_name, co
   struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
   } session;
+  // With no display SDL falls back to drivers that show nothing; unless
+  // asked for by name (SDL_VIDEODRIVER), that is no window at all.
+  const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::cerr << program_name << ": cannot open a display (no window system found: DISPLAY and "
+              << "WAYLAND_DISPLAY are not set); to run without one, use --headless SCRIPT\n";
+    return 2;
+  }
   WindowHost window(options, program_name);
   std::string error;
   if (!window.open(&error)) {

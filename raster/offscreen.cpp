@@ -1,9 +1,9 @@
 // offscreen.cpp - the off-screen target: its choice (set_target_sprite) and
 // the two transfers into and out of it at a row pitch of 179 bytes.
 //
-// The original addresses the target as a 64 KiB segment; here offsets from
-// target_pixels wrap modulo 65536 as they did there, and every byte is then
-// checked against the Sprite's pixel area, so no offset can leave its block.
+// The target is addressed as a 64 KiB segment: offsets from target_pixels
+// wrap modulo 65536. Our memory is flat, so every byte is then checked
+// against the Sprite's pixel area and no offset can leave its block.
 #include "raster/offscreen.h"
 
 #include <algorithm>

@@ -9,12 +9,10 @@
 
 #include <algorithm>
 #include <array>
-
-#include <string>
-#include <vector>
-
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/help_texts.h"
 #include "tests/support/headless_run.h"

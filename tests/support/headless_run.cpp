@@ -118,6 +118,10 @@ ProgramRun run_binary(const std::string& program, const std::vector<std::string>
   const std::string path = program_path(program);
   run.command = shell_quoted(path);
   for (const std::string& argument : arguments) run.command += " " + shell_quoted(argument);
+  for (auto change = options.environment.rbegin(); change != options.environment.rend(); ++change) {
+    run.command = (change->find('=') == std::string::npos ? "env -u " + shell_quoted(*change) : shell_quoted(*change)) +
+                  " " + run.command;
+  }
   if (!options.working_dir.empty()) run.command = "(cd " + shell_quoted(options.working_dir) + " && " + run.command + ")";
 
   const int serial = next_serial();
@@ -129,6 +133,18 @@ ProgramRun run_binary(const std::string& program, const std::vector<std::string>
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+
+  // Environment changes as (name, value or null to remove), made before
+  // the fork so that the child only calls setenv and unsetenv.
+  std::vector<std::pair<std::string, const char*>> environment;
+  for (const std::string& change : options.environment) {
+    const size_t equals = change.find('=');
+    if (equals == std::string::npos) {
+      environment.emplace_back(change, nullptr);
+    } else {
+      environment.emplace_back(change.substr(0, equals), change.c_str() + equals + 1);
+    }
+  }
 
   const pid_t child = fork();
   if (child < 0) {
@@ -145,6 +161,13 @@ ProgramRun run_binary(const std::string& program, const std::vector<std::string>
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     if (!options.working_dir.empty() && chdir(options.working_dir.c_str()) != 0) _exit(EXEC_FAILED);
+    for (const auto& [name, value] : environment) {
+      if (value == nullptr) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value, 1);
+      }
+    }
     execv(argv[0], argv.data());
     _exit(EXEC_FAILED);
   }

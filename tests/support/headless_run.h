@@ -19,8 +19,9 @@ struct ProgramRun {
 };
 
 struct RunOptions {
-  std::string working_dir;  // the folder the program starts in; "" = the test's own
-  int timeout_seconds = 120;  // killed after this much real time (status -1)
+  std::string working_dir;               // the folder the program starts in; "" = the test's own
+  std::vector<std::string> environment;  // changes to the test's environment: "NAME=VALUE" sets, "NAME" removes
+  int timeout_seconds = 120;             // killed after this much real time (status -1)
 };
 
 // Runs program (a name in GUIDE_BIN_DIR, e.g. "screen-guide", or a path

@@ -83,7 +83,7 @@ Rgb tinted(Rgb c, Tint tint) {
     case Tint::Moonlight:
       return {0.62 * c.r + 0.06 * lum, 0.80 * c.g + 0.10 * lum, 0.85 * c.b + 0.32 * lum + 2};
     case Tint::Crimson:
-      return {0.88 * c.r + 0.28 * lum + 2, 0.66 * c.g, 0.78 * c.b + 0.12 * c.r};
+      return {0.86 * c.r + 0.22 * lum + 1, 0.72 * c.g, 0.80 * c.b + 0.08 * c.r};
     case Tint::Sepia:
       return {0.55 * c.r + 0.55 * lum + 1, 0.45 * c.g + 0.45 * lum, 0.35 * c.b + 0.20 * lum};
   }

@@ -302,7 +302,6 @@ std::vector<uint8_t> hero_page(const std::string& font) {
   inset(10, 8, 48, 30, GREY, 1);
   text_centred(10, 48, 10, shade(GOLD, 12), "Info");
   text_centred(10, 48, 20, shade(GREY, 8), "--");
-  text_centred(49, 89, 15, shade(CREAM, 13), "Alrik");
   inset(90, 8, 129, 31, SKIN, 3);
   icon_centred(90, 8, 129, 31, mouth_art(), art_legend());
 

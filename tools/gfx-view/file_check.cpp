@@ -1,0 +1,88 @@
+// file_check.cpp - plain-language reasons why a picture file will show
+// nothing or only part of itself.
+//
+// The rules mirror what show_picture_file does with a file (gfx/picture_file.h):
+// only the last three letters choose the format, a file over 65535 bytes or a
+// Sprite header promising more pixels than the file holds shows nothing, and a
+// short picture or palette shows only what it holds.
+#include "tools/gfx-view/file_check.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "gfx/picture_file.h"
+#include "gfx/sprite.h"
+#include "platform/dosfile.h"
+
+namespace {
+
+enum class Kind { NONE, TSC, TPA, TIM, TPI, TPS };
+
+Kind kind_of(const std::string& path) {
+  if (path.size() < 3) return Kind::NONE;
+  std::string ending = path.substr(path.size() - 3);
+  for (char& c : ending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (ending == "TSC") return Kind::TSC;
+  if (ending == "TPA") return Kind::TPA;
+  if (ending == "TIM") return Kind::TIM;
+  if (ending == "TPI") return Kind::TPI;
+  if (ending == "TPS") return Kind::TPS;
+  return Kind::NONE;
+}
+
+std::string bytes(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+// A fixed-size format: a shorter file shows what it holds, a longer one its start.
+std::string fixed_size(size_t length, size_t expected, const char* what) {
+  if (length == expected) return "";
+  return "is " + bytes(length) + ", " + what + " is " + bytes(expected) +
+         (length < expected ? ": only what it holds is shown" : ": the rest is ignored");
+}
+
+// A Sprite record in the first sprite_bytes bytes of the file: its header
+// must fit and promise no more pixels than those bytes hold.
+std::string sprite_check(const std::string& path, size_t sprite_bytes) {
+  if (sprite_bytes < SPRITE_HEADER_SIZE) return "too short to hold a sprite: nothing is shown";
+  uint8_t header[SPRITE_HEADER_SIZE] = {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return "cannot be read: nothing is shown";
+  const size_t got = std::fread(header, 1, sizeof header, file);
+  std::fclose(file);
+  if (got != sizeof header) return "cannot be read: nothing is shown";
+  const size_t width = size_t{header[0]} + 256 * size_t{header[1]} + 1;
+  const size_t height = size_t{header[2]} + 256 * size_t{header[3]} + 1;
+  if (SPRITE_HEADER_SIZE + width * height > sprite_bytes) {
+    return "its header promises a " + std::to_string(width) + " x " + std::to_string(height) +
+           " sprite, more pixels than the file holds: nothing is shown";
+  }
+  if (width > 320 || height > 200) {
+    return "its " + std::to_string(width) + " x " + std::to_string(height) +
+           " sprite is larger than the 320 x 200 screen and wraps round it";
+  }
+  return "";
+}
+
+}  // namespace
+
+FileCheck check_picture_file(const std::string& path) {
+  const int32_t measured = pc::file_length(path.c_str());
+  if (measured < 0) return {"cannot be opened"};
+  const Kind kind = kind_of(path);
+  if (kind == Kind::NONE) return {"does not end in TSC, TPA, TIM, TPI or TPS: nothing is shown"};
+  const size_t length = static_cast<size_t>(measured);
+  switch (kind) {
+    case Kind::TSC: return {fixed_size(length, TSC_SIZE, "a TSC picture")};
+    case Kind::TPA: return {fixed_size(length, TPA_SIZE, "a TPA palette")};
+    case Kind::TPS: return {fixed_size(length, TPS_SIZE, "a TPS picture with palette")};
+    case Kind::TIM:
+    case Kind::TPI: {
+      if (length > PICTURE_FILE_MAX) return {"is " + bytes(length) + ", over " + bytes(PICTURE_FILE_MAX) + ": nothing is shown"};
+      if (kind == Kind::TPI && length < TPA_SIZE) return {"too short to hold a sprite and its palette: nothing is shown"};
+      return {sprite_check(path, kind == Kind::TPI ? length - TPA_SIZE : length)};
+    }
+    case Kind::NONE: break;
+  }
+  return {};
+}

@@ -1,0 +1,97 @@
+// gfx-view [--headless SCRIPT] FILE - shows one picture file (TSC, TPA, TIM,
+// TPI or TPS) on the stand-in PC's 320x200 256-colour screen, through the
+// library's own show_picture_file, until a key or a click.
+//
+// The library decides everything about the file: the format by the path's
+// last three letters, a file it cannot measure ends the program with 255,
+// an extension it does not know shows nothing. The viewer adds only a
+// message on standard error where a user would otherwise be left guessing.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/display.h"
+#include "gfx/picture_file.h"
+#include "host/runner.h"
+#include "tools/gfx-view/file_check.h"
+#include "tools/gfx-view/wait_input.h"
+
+namespace {
+
+constexpr uint16_t GRAPHICS_MODE = 0x13;  // 320x200, 256 colours, linear
+constexpr uint16_t TEXT_MODE = 0x03;      // back to text when the viewer ends
+constexpr const char* PROGRAM = "gfx-view";
+
+// The folder the program was started in, taken before the host may change
+// to a --data folder, so a relative FILE always means what the user typed.
+std::filesystem::path g_start_dir;
+
+// Large enough for any Sprite show_picture_file will read: it refuses files
+// over 65535 bytes.
+std::vector<uint8_t> g_sprite_buffer(PICTURE_FILE_MAX);
+
+std::string absolute_from_start(const std::string& path) {
+  if (path.empty() || std::filesystem::path(path).is_absolute()) return path;
+  return (g_start_dir / path).lexically_normal().string();
+}
+
+int view(std::span<const std::string> arguments) {
+  const std::string path = absolute_from_start(arguments[0]);
+  const FileCheck check = check_picture_file(path);
+  if (!check.message.empty()) std::cerr << PROGRAM << ": " << arguments[0] << ": " << check.message << "\n";
+
+  set_video_mode(GRAPHICS_MODE);
+  init_screen_target();
+  set_sprite_load_buffer(g_sprite_buffer.data(), g_sprite_buffer.size());
+  show_picture_file(path.c_str());  // ends the program with 255 if the file cannot be measured
+
+  wait_for_key_or_click();
+  set_video_mode(TEXT_MODE);
+  return 0;
+}
+
+// Said after the hosts' common help.
+constexpr const char* VIEWER_HELP =
+    "\n"
+    "FILE is shown as the library's show_picture_file shows it, chosen by the\n"
+    "last three letters of its name (any case): TSC a 320x200 picture, TPA a\n"
+    "palette, TIM a sprite and TPI a sprite with its palette (drawn at the top\n"
+    "left corner), TPS a picture with its palette. Any other ending shows\n"
+    "nothing. A relative FILE counts from the folder gfx-view was started in,\n"
+    "also with --data.\n"
+    "\n"
+    "Escape, any other key or a click of any mouse button ends the viewer with\n"
+    "status 0. A FILE that cannot be opened ends it at once with status 255.\n";
+
+// Whether the command line asks for --help (before any "--"), as the runner reads it.
+bool asks_for_help(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") return false;
+    if (argument == "--help" || argument == "-h") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::error_code error;
+  g_start_dir = std::filesystem::current_path(error);
+  host::ProgramInfo program{
+      .name = PROGRAM,
+      .summary = "shows a TSC, TPA, TIM, TPI or TPS picture file until a key or a click",
+      .arguments = "FILE",
+      .min_arguments = 1,
+      .max_arguments = 1,
+      .main = view,
+  };
+  const int status = host::run_program(argc, argv, program);
+  if (status == 0 && asks_for_help(argc, argv)) std::cout << VIEWER_HELP;
+  return status;
+}
