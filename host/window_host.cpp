@@ -83,12 +83,17 @@ class WindowHost final : public pc::Host {
   void poll() override;
   void mode_set(uint8_t mode) override;
 
+  bool read_frame(std::vector<uint32_t>* argb, int* width, int* height);  // see read_window_frame
+  bool is_open() const { return window_ != nullptr; }
+  uint32_t window_id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+
  private:
   void pump();                           // feeds every waiting event to the PC
   void handle(const SDL_Event& event);
   void end_if_closed();                  // the window was closed: end the program here
   void present_if_due();
   void present();
+  void render();                         // the texture into the back buffer, scaled and centred
   uint64_t next_present_us() const;      // when a pending frame may be shown; UINT64_MAX for none
   void wait_for_events_until(uint64_t t_us);
   bool map_to_picture(int window_x, int window_y, int* x, int* y) const;
@@ -349,18 +354,111 @@ void WindowHost::present() {
     shown_ = true;
   }
   SDL_UpdateTexture(texture_, nullptr, argb_.get(), width * static_cast<int>(sizeof(uint32_t)));
-  int output_w = 0, output_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
-  const int factor = std::max(1, std::min(output_w / width, output_h / height));
-  picture_rect_ = SDL_Rect{(output_w - width * factor) / 2, (output_h - height * factor) / 2, width * factor,
-                           height * factor};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &picture_rect_);
+  render();
   SDL_RenderPresent(renderer_);
 }
 
+void WindowHost::render() {
+  int output_w = 0, output_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+  // The largest whole factor that fits: every picture pixel the same size.
+  const int factor = std::max(1, std::min(output_w / texture_width_, output_h / texture_height_));
+  picture_rect_ = SDL_Rect{(output_w - texture_width_ * factor) / 2, (output_h - texture_height_ * factor) / 2,
+                           texture_width_ * factor, texture_height_ * factor};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &picture_rect_);
+}
+
+bool WindowHost::read_frame(std::vector<uint32_t>* argb, int* width, int* height) {
+  if (window_ == nullptr || renderer_ == nullptr || texture_ == nullptr) return false;
+  int output_w = 0, output_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+  if (output_w <= 0 || output_h <= 0) return false;
+  argb->assign(static_cast<size_t>(output_w) * static_cast<size_t>(output_h), 0);
+  render();
+  const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb->data(),
+                                         output_w * static_cast<int>(sizeof(uint32_t))) == 0;
+  SDL_RenderPresent(renderer_);
+  *width = output_w;
+  *height = output_h;
+  return read;
+}
+
+WindowHost* g_running = nullptr;  // the host run_window is running, for the test entry points
+
+// Key names of scripts and the SDL key a keyboard gives for each.
+struct NamedSdlKey {
+  std::string_view name;
+  SDL_Keycode sdl;
+};
+constexpr NamedSdlKey NAMED_SDL_KEYS[] = {
+    {"esc", SDLK_ESCAPE}, {"enter", SDLK_RETURN}, {"tab", SDLK_TAB},       {"backspace", SDLK_BACKSPACE},
+    {"up", SDLK_UP},      {"down", SDLK_DOWN},    {"left", SDLK_LEFT},     {"right", SDLK_RIGHT},
+    {"home", SDLK_HOME},  {"end", SDLK_END},      {"pgup", SDLK_PAGEUP},   {"pgdn", SDLK_PAGEDOWN},
+    {"ins", SDLK_INSERT}, {"del", SDLK_DELETE},   {"f1", SDLK_F1},         {"f2", SDLK_F2},
+    {"f3", SDLK_F3},      {"f4", SDLK_F4},        {"f5", SDLK_F5},         {"f6", SDLK_F6},
+    {"f7", SDLK_F7},      {"f8", SDLK_F8},        {"f9", SDLK_F9},         {"f10", SDLK_F10},
+};
+
+uint8_t sdl_button(uint16_t bit) {
+  return bit == 1 ? SDL_BUTTON_LEFT : bit == 2 ? SDL_BUTTON_RIGHT : bit == 4 ? SDL_BUTTON_MIDDLE : 0;
+}
+
 }  // namespace
+
+bool push_window_input(const WindowInput& input) {
+  if (g_running == nullptr) return false;
+  SDL_Event event{};
+  const uint32_t id = g_running->window_id();
+  switch (input.kind) {
+    case WindowInput::Motion:
+      event.type = SDL_MOUSEMOTION;
+      event.motion.windowID = id;
+      event.motion.x = input.x;
+      event.motion.y = input.y;
+      break;
+    case WindowInput::ButtonDown:
+    case WindowInput::ButtonUp:
+      event.type = input.kind == WindowInput::ButtonDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      event.button.windowID = id;
+      event.button.button = sdl_button(input.button);
+      event.button.state = input.kind == WindowInput::ButtonDown ? SDL_PRESSED : SDL_RELEASED;
+      event.button.x = input.x;
+      event.button.y = input.y;
+      if (event.button.button == 0) return false;
+      break;
+    case WindowInput::Key: {
+      const auto named = std::find_if(std::begin(NAMED_SDL_KEYS), std::end(NAMED_SDL_KEYS),
+                                      [&](const NamedSdlKey& key) { return key.name == input.text; });
+      if (named == std::end(NAMED_SDL_KEYS)) return false;
+      event.type = SDL_KEYDOWN;
+      event.key.windowID = id;
+      event.key.state = SDL_PRESSED;
+      event.key.keysym.sym = named->sdl;
+      event.key.keysym.scancode = SDL_GetScancodeFromKey(named->sdl);
+      break;
+    }
+    case WindowInput::Text:
+      if (input.text.size() >= sizeof event.text.text) return false;
+      event.type = SDL_TEXTINPUT;
+      event.text.windowID = id;
+      std::copy(input.text.begin(), input.text.end(), event.text.text);
+      break;
+    case WindowInput::Close:
+      event.type = SDL_WINDOWEVENT;
+      event.window.windowID = id;
+      event.window.event = SDL_WINDOWEVENT_CLOSE;
+      break;
+  }
+  return SDL_PushEvent(&event) == 1;
+}
+
+bool read_window_frame(std::vector<uint32_t>* argb, int* width, int* height) {
+  return g_running != nullptr && g_running->read_frame(argb, width, height);
+}
+
+bool window_open() { return g_running != nullptr && g_running->is_open(); }
 
 int run_window(const WindowOptions& options, const std::string& program_name, const std::function<int()>& main) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -388,9 +486,13 @@ int run_window(const WindowOptions& options, const std::string& program_name, co
   }
   pc::reset_machine();
   struct Detach {
-    ~Detach() { pc::attach_host(nullptr); }
+    ~Detach() {
+      pc::attach_host(nullptr);
+      g_running = nullptr;
+    }
   } detach;
   pc::attach_host(&window);
+  g_running = &window;
   try {
     return main();
   } catch (const pc::ProgramExit& exit) {

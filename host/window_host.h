@@ -3,8 +3,10 @@
 // without a window (GUIDE_HAVE_WINDOW undefined).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -17,5 +19,28 @@ struct WindowOptions {
 // returns its exit status (closing the window gives 0). When no display can
 // be opened: a message saying so on stderr, and 2, before main runs.
 int run_window(const WindowOptions& options, const std::string& program_name, const std::function<int()>& main);
+
+// ---- For tests: input as the window receives it, and what it shows --------
+// They act on the window host that run_window is running, from the
+// program's own thread (its main routine).
+
+struct WindowInput {
+  enum Kind { Motion, ButtonDown, ButtonUp, Key, Text, Close };
+  Kind kind = Motion;
+  int x = 0, y = 0;     // Motion, ButtonDown, ButtonUp: position in window points
+  uint16_t button = 0;  // ButtonDown, ButtonUp: 1 left, 2 right, 4 middle
+  std::string text;     // Key: a key name as in scripts (esc, enter, f1 ...); Text: UTF-8 as typed
+};
+
+// Queues the input as the window system would deliver it; the host sees it
+// at the next poll point. False when no window runs or the key is unknown.
+bool push_window_input(const WindowInput& input);
+
+// The window's current frame as shown (renderer output, 0xAARRGGBB) and its
+// size in pixels; false when no window is open.
+bool read_window_frame(std::vector<uint32_t>* argb, int* width, int* height);
+
+// Whether the window is open (a text mode set closes it).
+bool window_open();
 
 }  // namespace host

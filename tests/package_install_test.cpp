@@ -5,7 +5,6 @@
 // program built from pkg-config's flags alone.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/headless_run.h"
+#include "examples/find-package/rectangle.h"
 #include "host/indexed_png.h"
+#include "tests/support/headless_run.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +26,6 @@ const fs::path SOURCE_DIR = GUIDE_SOURCE_DIR;
 const fs::path BINARY_DIR = GUIDE_BINARY_DIR;
 const fs::path EXAMPLE_DIR = SOURCE_DIR / "examples" / "find-package";
 constexpr int BUILD_TIMEOUT_SECONDS = 300;
-
-// What the example programs draw (examples/find-package/rectangle.h).
-constexpr int RECT_X = 100, RECT_Y = 60, RECT_WIDTH = 40, RECT_HEIGHT = 25, RECT_COLOUR = 42;
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -79,12 +76,10 @@ bool is_header(const fs::path& path) { return path.extension() == ".h"; }
 
 TEST_F(PackageInstall, PutsEveryPartInItsPlace) {
   const std::vector<fs::path> expected = {
-      "include/dosgfx/platform/machine.h",  "include/dosgfx/platform/scanout.h",
-      "include/dosgfx/platform/vga_regs.h", "include/dosgfx/raster/linear.h",
-      "include/dosgfx/raster/pixel.h",      "include/dosgfx/raster/pixel_line.inl",
-      "include/dosgfx/gfx/display.h",       "include/dosgfx/gfx/sprite.h",
-      "include/dosgfx/text/font.h",         "include/dosgfx/mouse/mouse.h",
-      "include/dosgfx/host/runner.h",
+      "include/dosgfx/platform/machine.h", "include/dosgfx/platform/scanout.h", "include/dosgfx/platform/vga_regs.h",
+      "include/dosgfx/raster/linear.h",    "include/dosgfx/raster/pixel.h",     "include/dosgfx/raster/pixel_line.inl",
+      "include/dosgfx/gfx/display.h",      "include/dosgfx/gfx/sprite.h",       "include/dosgfx/text/font.h",
+      "include/dosgfx/mouse/mouse.h",      "include/dosgfx/host/runner.h",
   };
   for (const fs::path& file : expected) EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file << " missing";
   for (const char* library : {"libdosgfx.a", "libplatform.a", "libdosgfx_host.a"})
@@ -127,8 +122,8 @@ TEST_F(PackageInstall, PutsEveryPartInItsPlace) {
 TEST_F(PackageInstall, EveryHeaderCompilesOnItsOwn) {
   const fs::path sources = root_ / "header-checks";
   fs::create_directories(sources);
-  std::vector<std::string> arguments = {"-std=c++20", "-fsyntax-only", "-Wall", "-Wextra", "-Werror",
-                                        "-I" + include_dir().string()};
+  std::vector<std::string> arguments = {"-std=c++20", "-fsyntax-only", "-Wall",
+                                        "-Wextra",    "-Werror",       "-I" + include_dir().string()};
   int headers = 0;
   for (const auto& entry : fs::recursive_directory_iterator(include_dir())) {
     if (!is_header(entry.path())) continue;
@@ -148,11 +143,11 @@ TEST_F(PackageInstall, EveryHeaderCompilesOnItsOwn) {
 
 TEST_F(PackageInstall, FindPackageExampleBuildsAndRuns) {
   const fs::path build = root_ / "example-build";
-  const ProgramRun configure = run_tool(
-      GUIDE_CMAKE_COMMAND, {"-S", EXAMPLE_DIR.string(), "-B", build.string(), "-G", GUIDE_CMAKE_GENERATOR,
-                            std::string("-DCMAKE_MAKE_PROGRAM=") + GUIDE_MAKE_PROGRAM,
-                            std::string("-DCMAKE_CXX_COMPILER=") + GUIDE_CXX_COMPILER,
-                            "-DCMAKE_PREFIX_PATH=" + prefix_.string()});
+  const ProgramRun configure =
+      run_tool(GUIDE_CMAKE_COMMAND,
+               {"-S", EXAMPLE_DIR.string(), "-B", build.string(), "-G", GUIDE_CMAKE_GENERATOR,
+                std::string("-DCMAKE_MAKE_PROGRAM=") + GUIDE_MAKE_PROGRAM,
+                std::string("-DCMAKE_CXX_COMPILER=") + GUIDE_CXX_COMPILER, "-DCMAKE_PREFIX_PATH=" + prefix_.string()});
   ASSERT_EQ(configure.status, 0) << describe(configure);
   // The package came from the scratch prefix, not from an install elsewhere.
   EXPECT_NE(slurp(build / "CMakeCache.txt").find("dosgfx_DIR:PATH=" + (lib_dir() / "cmake/dosgfx").string()),
@@ -171,13 +166,11 @@ TEST_F(PackageInstall, FindPackageExampleBuildsAndRuns) {
   host::IndexedImage shot;
   std::string error;
   ASSERT_TRUE(host::read_indexed_png((root_ / "shot.png").string(), &shot, &error)) << error;
-  ASSERT_EQ(shot.width, 320);
-  ASSERT_EQ(shot.height, 200);
-  auto at = [&](int x, int y) { return shot.indices[static_cast<size_t>(y) * shot.width + x]; };
-  EXPECT_EQ(at(RECT_X, RECT_Y), RECT_COLOUR);
-  EXPECT_EQ(at(RECT_X + RECT_WIDTH - 1, RECT_Y + RECT_HEIGHT - 1), RECT_COLOUR);
-  EXPECT_EQ(at(RECT_X - 1, RECT_Y), 0);
-  EXPECT_EQ(at(RECT_X + RECT_WIDTH, RECT_Y + RECT_HEIGHT - 1), 0);
+  pc::Picture picture;  // what the snapshot holds, as the example's own check reads it
+  picture.width = shot.width;
+  picture.height = shot.height;
+  picture.pixels = shot.indices;
+  EXPECT_TRUE(example::shows_rectangle(picture)) << "the snapshot does not show the rectangle (see stderr)";
 }
 
 TEST_F(PackageInstall, PkgConfigFlagsBuildTheExample) {

@@ -14,7 +14,7 @@ int main() {
   init_screen_target();  // the linear routines write to segment 0xA000
   example::draw_rectangle();
   if (!example::shows_rectangle(pc::scan_out())) return 1;
-  std::printf("draw-rectangle: a %ux%u rectangle at (%d, %d) in colour %u\n", example::RECT_WIDTH,
-              example::RECT_HEIGHT, example::RECT_X, example::RECT_Y, example::RECT_COLOUR);
+  std::printf("draw-rectangle: a %ux%u rectangle at (%d, %d) in colour %u\n", example::RECT_WIDTH, example::RECT_HEIGHT,
+              example::RECT_X, example::RECT_Y, example::RECT_COLOUR);
   return 0;
 }

@@ -11,9 +11,9 @@
 
 namespace example {
 
-inline constexpr int16_t RECT_X = 100, RECT_Y = 60;        // top-left corner
+inline constexpr int16_t RECT_X = 100, RECT_Y = 60;  // top-left corner
 inline constexpr uint16_t RECT_WIDTH = 40, RECT_HEIGHT = 25;
-inline constexpr uint8_t RECT_COLOUR = 42;                 // a palette index
+inline constexpr uint8_t RECT_COLOUR = 42;  // a palette index
 
 // Copies a filled RECT_WIDTH x RECT_HEIGHT block to the linear screen.
 inline void draw_rectangle() {

@@ -58,12 +58,11 @@ int view(std::span<const std::string> arguments) {
 // Said after the hosts' common help.
 constexpr const char* VIEWER_HELP =
     "\n"
-    "FILE is shown as the library's show_picture_file shows it, chosen by the\n"
-    "last three letters of its name (any case): TSC a 320x200 picture, TPA a\n"
-    "palette, TIM a sprite and TPI a sprite with its palette (drawn at the top\n"
-    "left corner), TPS a picture with its palette. Any other ending shows\n"
-    "nothing. A relative FILE counts from the folder gfx-view was started in,\n"
-    "also with --data.\n"
+    "What FILE holds is told by the last three letters of its name, in any\n"
+    "case: TSC a 320x200 picture, TPA a palette, TIM a sprite and TPI a sprite\n"
+    "with its palette (both drawn at the top left corner), TPS a picture with\n"
+    "its palette. Any other ending shows nothing. A relative FILE counts from\n"
+    "the folder gfx-view was started in, also with --data.\n"
     "\n"
     "Escape, any other key or a click of any mouse button ends the viewer with\n"
     "status 0. A FILE that cannot be opened ends it at once with status 255.\n";
