@@ -71,7 +71,7 @@ endforeach()
 # A sanitized build's libraries call the sanitizer runtimes: whoever links
 # them from the prefix must link those runtimes as well.
 set(DOSGFX_PC_EXTRA_LIBS "")  # for dosgfx.pc: empty, or a space and the flags
-if(GUIDE_SANITIZE)
+if(GUIDE_SANITIZE OR GUIDE_FUZZ)
   set(sanitizer_flags -fsanitize=address,undefined)
   target_link_options(platform INTERFACE $<INSTALL_INTERFACE:${sanitizer_flags}>)
   set(DOSGFX_PC_EXTRA_LIBS " ${sanitizer_flags}")

@@ -16,7 +16,9 @@
 //                        In text mode there is no picture: a warning, and no
 //                        file (one left from before is removed). A file that
 //                        cannot be written ends the run with status 1.
-// Commands with no wait between them take effect at the same moment.
+// Commands with no wait between them take effect at the same moment, and
+// commands due at a moment are applied before the program runs on at it (a
+// snapshot at 10 ms shows what the program left before its own step at 10).
 //
 // End of script: the script is over once its last command is applied and its
 // last wait has elapsed. The program then keeps the inputs as they are for

@@ -2,7 +2,6 @@
 // choice of host.
 #include "host/runner.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -50,9 +49,10 @@ std::string help_text(const ProgramInfo& program) {
       << "                     on the command line and in the script still count from\n"
       << "                     the folder the program was started in\n"
       << "  --scale N          window pixels per picture pixel, " << MIN_SCALE << " to " << MAX_SCALE
-      << " (default 3)\n"
+      << " (default 3;\n"
+      << "                     ignored with --headless)\n"
       << "  --fullscreen       fill the screen, the picture scaled by the largest whole\n"
-      << "                     factor that fits\n"
+      << "                     factor that fits (ignored with --headless)\n"
       << "  --help             show this text and exit\n"
       << "  --version          show the version and exit\n"
       << "\n"
@@ -70,8 +70,10 @@ std::string help_text(const ProgramInfo& program) {
       << "                      left right home end pgup pgdn ins del f1..f10\n"
       << "  snapshot FILE       write the picture now as an 8-bit indexed PNG whose\n"
       << "                      palette is the DAC; in text mode a warning, no file\n"
-      << "Commands with no wait between them take effect at the same moment. The\n"
-      << "whole script is read first; a malformed line stops before the program runs.\n"
+      << "Commands with no wait between them take effect at the same moment, before\n"
+      << "the program runs on at that moment. Relative snapshot files count from the\n"
+      << "folder the program was started in; their folder must exist. The whole\n"
+      << "script is read first; a malformed line stops before the program runs.\n"
       << "\n"
       << "End of the script: once its last command is applied and its last wait has\n"
       << "passed, the program gets " << END_GRACE_US / 1000 << " ms more to act on the last inputs. If after\n"
@@ -225,7 +227,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   }
 #ifndef GUIDE_HAVE_WINDOW
   else {
-    std::cerr << program.name << ": this build has no window; run it with --headless SCRIPT\n";
+    std::cerr << program.name << ": cannot open a display: this build has no window; run it with --headless SCRIPT\n";
     return USAGE_STATUS;
   }
 #endif

@@ -149,6 +149,9 @@ host::Script parsed(const std::string& text) {
 struct MouseState {
   uint16_t buttons = 0, x = 0, y = 0;
   bool operator==(const MouseState&) const = default;
+  friend void PrintTo(const MouseState& m, std::ostream* out) {
+    *out << "buttons " << m.buttons << " at (" << m.x << ", " << m.y << ")";
+  }
 };
 
 MouseState read_mouse() {

@@ -1,6 +1,7 @@
 // host_window_test.cpp - the window host: the picture it shows, the input it
-// feeds, closing, and what happens without a display. Runs on SDL's
-// off-screen video driver, asked for by name, so no display is needed.
+// feeds, closing, and what happens without a display. Runs on SDL's dummy
+// video driver, asked for by name, so no display is needed (the dummy
+// driver keeps a software frame buffer that the host's renderer draws into).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
+#include "platform/scanout.h"
 #include "platform/vga_regs.h"
 #include "tests/support/headless_run.h"
 
@@ -43,9 +45,28 @@ void set_dac_entry(uint8_t entry, uint8_t r, uint8_t g, uint8_t b) {
   pc::outb(vga::DAC_DATA, b);
 }
 
+host::WindowInput pointer(host::WindowInput::Kind kind, int x, int y, uint16_t button = 0) {
+  host::WindowInput input;
+  input.kind = kind;
+  input.x = x;
+  input.y = y;
+  input.button = button;
+  return input;
+}
+
+host::WindowInput typed(host::WindowInput::Kind kind, const std::string& text = "") {
+  host::WindowInput input;
+  input.kind = kind;
+  input.text = text;
+  return input;
+}
+
 struct Mouse {
   uint16_t buttons, x, y;
   bool operator==(const Mouse&) const = default;
+  friend void PrintTo(const Mouse& m, std::ostream* out) {
+    *out << "buttons " << m.buttons << " at (" << m.x << ", " << m.y << ")";
+  }
 };
 
 Mouse read_mouse() {
@@ -77,7 +98,7 @@ class WindowHost : public testing::Test {
   void SetUp() override {
     const char* before = std::getenv("SDL_VIDEODRIVER");
     if (before != nullptr) saved_driver_ = before;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
   }
   void TearDown() override {
     if (saved_driver_) {
@@ -148,16 +169,16 @@ TEST_F(WindowHost, FeedsPointerButtonsAndKeysAsThePcGivesThem) {
     pc::delay_ms(30);  // the first frame: the window knows the picture's size
 
     // Window point (301, 152) lies in picture pixel (100, 50): driver units (200, 50).
-    host::push_window_input({host::WindowInput::Motion, 301, 152});
+    host::push_window_input(pointer(host::WindowInput::Motion, 301, 152));
     EXPECT_EQ(mouse_becomes({0, 200, 50}), (Mouse{0, 200, 50}));
-    host::push_window_input({host::WindowInput::ButtonDown, 959, 599, 1});
-    host::push_window_input({host::WindowInput::ButtonDown, 959, 599, 2});
+    host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 599, 1));
+    host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 599, 2));
     EXPECT_EQ(mouse_becomes({3, 638, 199}), (Mouse{3, 638, 199}));
-    host::push_window_input({host::WindowInput::ButtonUp, 959, 599, 1});
-    host::push_window_input({host::WindowInput::ButtonDown, 959, 599, 4});
+    host::push_window_input(pointer(host::WindowInput::ButtonUp, 959, 599, 1));
+    host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 599, 4));
     EXPECT_EQ(mouse_becomes({6, 638, 199}), (Mouse{6, 638, 199}));
     // Outside the picture the pointer stays on its edge.
-    host::push_window_input({host::WindowInput::Motion, -40, 5000});
+    host::push_window_input(pointer(host::WindowInput::Motion, -40, 5000));
     EXPECT_EQ(mouse_becomes({6, 0, 199}), (Mouse{6, 0, 199}));
 
     // Every named key gives what the script's key of that name gives.
@@ -166,7 +187,7 @@ TEST_F(WindowHost, FeedsPointerButtonsAndKeysAsThePcGivesThem) {
       const std::optional<host::PcKey> expected = host::key_by_name(name);
       EXPECT_TRUE(expected.has_value()) << name;
       if (!expected) continue;
-      EXPECT_TRUE(host::push_window_input({host::WindowInput::Key, 0, 0, 0, name})) << name;
+      EXPECT_TRUE(host::push_window_input(typed(host::WindowInput::Key, name))) << name;
       if (expected->has_character) {
         EXPECT_EQ(next_key(), expected->character) << name;
       } else {
@@ -175,7 +196,7 @@ TEST_F(WindowHost, FeedsPointerButtonsAndKeysAsThePcGivesThem) {
       }
     }
     // Typed text, German letters in the PC's code page; characters it lacks are dropped.
-    host::push_window_input({host::WindowInput::Text, 0, 0, 0, "a\xC3\xA4\xE2\x82\xAC" "B"});
+    host::push_window_input(typed(host::WindowInput::Text, "a\xC3\xA4\xE2\x82\xAC" "B"));
     EXPECT_EQ(next_key(), 'a');
     EXPECT_EQ(next_key(), 0x84);
     EXPECT_EQ(next_key(), 'B');
@@ -190,7 +211,7 @@ TEST_F(WindowHost, ClosingTheWindowEndsTheProgramAtOnceWithZero) {
   const int status = run(1, [&]() {
     set_mode(0x13);
     pc::delay_ms(20);
-    host::push_window_input({host::WindowInput::Close});
+    host::push_window_input(typed(host::WindowInput::Close));
     for (int i = 0; i < 1000; ++i) read_mouse();  // a second at most, as it idles a frame a poll
     returned = true;
     return 9;

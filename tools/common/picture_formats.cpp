@@ -45,8 +45,8 @@ std::string sprite_size_problem(PictureFormat format, size_t width, size_t heigh
 
 std::string exact_length_problem(PictureFormat format, size_t size, size_t expected, const char* what) {
   if (size == expected) return "";
-  return "is " + bytes_text(size) + "; a " + picture_format_name(format) + " file is exactly " +
-         bytes_text(expected) + " (" + what + ")";
+  return "is " + bytes_text(size) + "; a " + picture_format_name(format) + " file is exactly " + bytes_text(expected) +
+         " (" + what + ")";
 }
 
 }  // namespace
@@ -73,11 +73,16 @@ bool picture_format_for_extension(const std::string& extension, PictureFormat* f
 
 const char* picture_format_name(PictureFormat format) {
   switch (format) {
-    case PictureFormat::TSC: return "TSC";
-    case PictureFormat::TPA: return "TPA";
-    case PictureFormat::TIM: return "TIM";
-    case PictureFormat::TPI: return "TPI";
-    case PictureFormat::TPS: return "TPS";
+    case PictureFormat::TSC:
+      return "TSC";
+    case PictureFormat::TPA:
+      return "TPA";
+    case PictureFormat::TIM:
+      return "TIM";
+    case PictureFormat::TPI:
+      return "TPI";
+    case PictureFormat::TPS:
+      return "TPS";
   }
   return "?";
 }
@@ -133,8 +138,8 @@ bool parse_picture(PictureFormat format, const uint8_t* data, size_t size, Pictu
       } else if (size < expected) {
         problem = header + " (" + bytes_text(expected) + " in all) but the file holds only " + bytes_text(size);
       } else if (size > expected) {
-        problem = header + " (" + bytes_text(expected) + " in all) but the file holds " + bytes_text(size) +
-                  ", " + bytes_text(size - expected) + " too many";
+        problem = header + " (" + bytes_text(expected) + " in all) but the file holds " + bytes_text(size) + ", " +
+                  bytes_text(size - expected) + " too many";
       }
       read.width = static_cast<int>(width);
       read.height = static_cast<int>(height);
@@ -227,9 +232,10 @@ bool picture_to_png_image(PictureFormat format, const PictureFile& picture, cons
   if (picture_format_has_pixels(format)) {
     if (picture.width < 1 || picture.height < 1 || picture.width > host::MAX_PNG_SIDE ||
         picture.height > host::MAX_PNG_SIDE) {
-      *why = "a " + size_text(static_cast<size_t>(std::max(picture.width, 0)),
-                              static_cast<size_t>(std::max(picture.height, 0))) +
-             " picture is beyond the " + std::to_string(host::MAX_PNG_SIDE) + " pixels a PNG side may have here";
+      *why =
+          "a " +
+          size_text(static_cast<size_t>(std::max(picture.width, 0)), static_cast<size_t>(std::max(picture.height, 0))) +
+          " picture is beyond the " + std::to_string(host::MAX_PNG_SIDE) + " pixels a PNG side may have here";
       return false;
     }
     const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
@@ -265,7 +271,8 @@ bool picture_from_png_image(PictureFormat format, const host::IndexedImage& imag
     const size_t height = image.height > 0 ? static_cast<size_t>(image.height) : 0;
     if ((format == PictureFormat::TSC || format == PictureFormat::TPS) &&
         (width != SCREEN_WIDTH || height != SCREEN_HEIGHT)) {
-      *why = "is " + size_text(width, height) + "; a " + picture_format_name(format) + " needs exactly 320x200";
+      *why = "a " + size_text(width, height) + " picture cannot be a " + picture_format_name(format) +
+             ", which is exactly 320x200";
       return false;
     }
     if (format == PictureFormat::TIM || format == PictureFormat::TPI) {

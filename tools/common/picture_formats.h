@@ -30,16 +30,16 @@ namespace tools {
 
 enum class PictureFormat { TSC, TPA, TIM, TPI, TPS };
 
-inline constexpr int SCREEN_WIDTH = 320;               // TSC and TPS pictures
+inline constexpr int SCREEN_WIDTH = 320;  // TSC and TPS pictures
 inline constexpr int SCREEN_HEIGHT = 200;
-inline constexpr size_t SCREEN_BYTES = 64000;          // a TSC file
-inline constexpr size_t PALETTE_BYTES = 768;           // a TPA file, the tail of TPI and TPS
-inline constexpr size_t SPRITE_HEADER_BYTES = 4;       // width - 1, height - 1
-inline constexpr size_t PICTURE_FILE_LIMIT = 65535;    // the longest file the loaders can read
-inline constexpr uint8_t PALETTE_COMPONENT_MAX = 63;   // the DAC's 6-bit scale
-inline constexpr int SWATCH_SIDE = 16;                 // a TPA as a PNG: 16 x 16 pixels, pixel = index
+inline constexpr size_t SCREEN_BYTES = 64000;         // a TSC file
+inline constexpr size_t PALETTE_BYTES = 768;          // a TPA file, the tail of TPI and TPS
+inline constexpr size_t SPRITE_HEADER_BYTES = 4;      // width - 1, height - 1
+inline constexpr size_t PICTURE_FILE_LIMIT = 65535;   // the longest file the loaders can read
+inline constexpr uint8_t PALETTE_COMPONENT_MAX = 63;  // the DAC's 6-bit scale
+inline constexpr int SWATCH_SIDE = 16;                // a TPA as a PNG: 16 x 16 pixels, pixel = index
 
-using Palette6 = std::array<uint8_t, PALETTE_BYTES>;   // 256 entries of 6-bit red, green, blue
+using Palette6 = std::array<uint8_t, PALETTE_BYTES>;  // 256 entries of 6-bit red, green, blue
 
 // What a picture file holds, whatever its format.
 struct PictureFile {

@@ -26,6 +26,7 @@ extern const Scene PANELS_SCENE;   // panels, labels and buttons
 extern const Scene SCROLL_SCENE;   // hardware scrolling over a 640x400 picture
 extern const Scene PLANAR_SCENE;   // a 640x480 16-colour picture of planar spans
 inline constexpr int SCENE_COUNT = 5;
+extern const Scene* const SCENES[SCENE_COUNT];  // the order of the show
 
 // What the user asked for since the last look.
 enum class Command { NONE, NEXT, QUIT };
@@ -51,6 +52,7 @@ bool set_up_font();
 void shadowed_text(int16_t x, int16_t y, const char* text, uint8_t colour, uint8_t shadow_colour,
                    bool unchained = false);
 int text_width(const char* text);  // pixels the text takes in the current font
+int text_height();                 // pixels of one line of the current font
 
 // "N/5 title" for the scene at index.
 const char* caption_of(int index);

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# make-seeds.sh [BUILD_DIR] - writes the fuzz targets' seed corpora into
+# BUILD_DIR/fuzz/seeds/<target>/ from our own data: the demo data set that
+# make-demo-data wrote (BUILD_DIR/data), small files made here, and what
+# gfx-convert makes of them. Nothing is kept in the source tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD_DIR=${1:-build-fuzz}
+DATA=$BUILD_DIR/data
+CONVERT=$BUILD_DIR/bin/gfx-convert
+SEEDS=$BUILD_DIR/fuzz/seeds
+ROM_FONT=${GUIDE_ROM_FONT_PSF:-/usr/share/consolefonts/default8x9.psf.gz}
+
+if [[ ${1:-} == -h || ${1:-} == --help ]]; then
+  sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'
+  exit 0
+fi
+if [[ ! -f $DATA/SCREEN.TSC || ! -x $CONVERT ]]; then
+  echo "make-seeds.sh: $DATA or $CONVERT missing: build the fuzz tree first (ninja -C $BUILD_DIR fuzz_all gfx-convert)" >&2
+  exit 1
+fi
+
+rm -rf "$SEEDS"
+for target in picture_loaders show_picture_file load_font guide_startup psf png picture_formats; do
+  mkdir -p "$SEEDS/${target}_fuzz"
+done
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# Small pictures of our own: a 3x2 Sprite, the same with a palette, a screen with one.
+printf '\x02\x00\x01\x00\x01\x02\x03\x04\x05\x06' >"$WORK/S.TIM"
+cat "$WORK/S.TIM" "$DATA/KURZ.TPA" >"$WORK/S.TPI"
+cat "$DATA/SCREEN.TSC" "$DATA/STD.TPA" >"$WORK/S.TPS"
+# A 1x1 font: glyph k is one byte, ink for odd k.
+{
+  printf '\x01\x00\x01\x00'
+  for ((k = 0; k < 256; k++)); do printf "\\x0$((k % 2))"; done
+} >"$WORK/one.tf8"
+
+for target in picture_loaders show_picture_file picture_formats; do
+  dir=$SEEDS/${target}_fuzz
+  cp "$WORK/S.TIM" "$WORK/S.TPI" "$DATA/ROLLE.TIM" "$DATA/STD.TPA" "$DATA/SCREEN.TSC" "$dir/"
+  cp "$WORK/S.TPS" "$dir/S.TPS"
+done
+cp "$DATA/tt.tf8" "$WORK/one.tf8" "$SEEDS/picture_formats_fuzz/"
+cp "$DATA/tt.tf8" "$WORK/one.tf8" "$SEEDS/load_font_fuzz/"
+
+# PSF: the console font the ROM table comes from, packed and unpacked, and
+# the PSF 2 that our .tf8 would be as a console font (made by hand: 8x9).
+cp "$ROM_FONT" "$SEEDS/psf_fuzz/rom.psf.gz"
+gzip -dc "$ROM_FONT" >"$SEEDS/psf_fuzz/rom.psf"
+{
+  printf '\x72\xb5\x4a\x86\x00\x00\x00\x00\x20\x00\x00\x00\x00\x00\x00\x00'
+  printf '\x00\x01\x00\x00\x09\x00\x00\x00\x09\x00\x00\x00\x08\x00\x00\x00'
+  head -c $((256 * 9)) /dev/zero | tr '\0' '\125'
+} >"$SEEDS/psf_fuzz/psf2-8x9.psf"
+
+# PNG: what gfx-convert makes of the small pictures, a palette and a font.
+"$CONVERT" "$WORK/S.TPI" "$SEEDS/png_fuzz/sprite.png"
+"$CONVERT" "$DATA/STD.TPA" "$SEEDS/png_fuzz/swatch.png"
+"$CONVERT" "$WORK/one.tf8" "$SEEDS/png_fuzz/sheet.png"
+"$CONVERT" "$DATA/B5.TSC" "$SEEDS/png_fuzz/screen.png"
+
+# The guide: the twelve files in one input (fuzz/guide_parts.h). The
+# pictures are cut to their first kilobyte, which keeps the seeds small; a
+# short picture file is one of the cases the guide must take anyway.
+guide_seed() {  # NAME HEADER_BYTES(printf escapes) [PICTURE_BYTES]
+  local name=$1 header=$2 picture_bytes=${3:-1024} first=1 file
+  {
+    printf "$header"
+    for file in tt.tf8 KURZ.TPA KURZ.TSC STD.TPA HLDPAL.TPA NEWGAME.TPA ROLLE.TIM \
+                SCREEN.TSC SCREENHG.TSC B5.TSC HLDDEF.TSC NEWGAME.TSC; do
+      ((first)) || printf '\nPART\n'
+      first=0
+      case $file in
+        *.TSC) head -c "$picture_bytes" "$DATA/$file" ;;
+        *) cat "$DATA/$file" ;;
+      esac
+    done
+  } >"$SEEDS/guide_startup_fuzz/$name"
+}
+# Header: missing mask (2), actions (1), popup x, y, dismissal.
+guide_seed plain '\x00\x00\x00\x00\x00\x00'
+guide_seed popup-corner '\x00\x00\x01\xff\xff\x00'
+guide_seed popup-page-popup '\x00\x00\x19\x80\x40\x01'
+guide_seed back-and-popups '\x00\x00\x77\x10\xf0\x00'
+guide_seed no-font-no-scroll '\x41\x00\x05\x80\x80\x00'
+printf '"\\x0APART\\x0A"\n' >"$BUILD_DIR/fuzz/guide_startup.dict"
+
+for dir in "$SEEDS"/*; do echo "$(basename "$dir"): $(ls "$dir" | wc -l) seeds, $(du -sk "$dir" | cut -f1) KiB"; done

@@ -1,0 +1,502 @@
+// gfx-convert between the picture files, ".tf8" fonts and indexed PNGs:
+// every format to PNG and back byte for byte, PNG to every format and back,
+// the 6-bit component rules, and the refusals, each of which must leave the
+// folder as it was.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gfx/palette.h"
+#include "host/indexed_png.h"
+#include "tests/support/fresh_machine.h"
+#include "tests/support/headless_run.h"
+#include "tools/common/picture_formats.h"
+#include "tools/common/tf8_font.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using Palette8 = std::array<uint8_t, 768>;
+
+// ---- Files the tests convert -------------------------------------------------
+
+// Pixels that use every index and differ between neighbours in both directions.
+Bytes pattern(int width, int height) {
+  Bytes pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels.push_back(static_cast<uint8_t>(x * 3 + y * 7 + x * y));
+  }
+  return pixels;
+}
+
+// A 6-bit palette whose components take every value 0..63.
+Bytes palette6(int seed) {
+  Bytes palette;
+  for (int i = 0; i < 256; ++i) {
+    palette.push_back(static_cast<uint8_t>((i + seed) % 64));
+    palette.push_back(static_cast<uint8_t>((i * 5 + 1 + seed) % 64));
+    palette.push_back(static_cast<uint8_t>(63 - (i + seed) % 64));
+  }
+  return palette;
+}
+
+Bytes sprite_file(int width, int height, bool with_palette) {
+  Bytes file = {static_cast<uint8_t>((width - 1) & 0xFF), static_cast<uint8_t>((width - 1) >> 8),
+                static_cast<uint8_t>((height - 1) & 0xFF), static_cast<uint8_t>((height - 1) >> 8)};
+  const Bytes pixels = pattern(width, height);
+  file.insert(file.end(), pixels.begin(), pixels.end());
+  if (with_palette) {
+    const Bytes palette = palette6(7);
+    file.insert(file.end(), palette.begin(), palette.end());
+  }
+  return file;
+}
+
+// A font whose glyphs carry ink values other than 1, glyph 255 included.
+Bytes tf8_file(int width, int height) {
+  Bytes file = {static_cast<uint8_t>(width), 0, static_cast<uint8_t>(height), 0};
+  for (int code = 0; code < 256; ++code) {
+    for (int i = 0; i < width * height; ++i) {
+      file.push_back((code + i) % 3 == 0 ? static_cast<uint8_t>(code == 0 ? 1 : code) : 0);
+    }
+  }
+  return file;
+}
+
+Bytes screen_file(bool with_palette) {
+  Bytes file = pattern(320, 200);
+  if (with_palette) {
+    const Bytes palette = palette6(3);
+    file.insert(file.end(), palette.begin(), palette.end());
+  }
+  return file;
+}
+
+void write_bytes(const fs::path& path, const Bytes& bytes) {
+  ASSERT_TRUE(write_file(path.string(), std::string(bytes.begin(), bytes.end()))) << path;
+}
+
+Bytes read_bytes(const fs::path& path) {
+  const std::string text = read_file(path.string());
+  return Bytes(text.begin(), text.end());
+}
+
+std::vector<std::string> entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The monitor's 8 bits for a 6-bit component.
+uint8_t to8(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+
+Palette8 widened(const Bytes& palette) {
+  Palette8 wide{};
+  for (size_t i = 0; i < wide.size(); ++i) wide[i] = to8(palette[i]);
+  return wide;
+}
+
+// The colour table the BIOS loads for mode 0x13 (FreshMachine sets that mode).
+Bytes mode_13_palette() {
+  Bytes palette(768);
+  get_palette(palette.data());
+  return palette;
+}
+
+// Index of glyph code's pixel (x, y) in a sheet of 16 x 16 cells of w x h.
+size_t sheet_index(int w, int h, int code, int x, int y) {
+  return static_cast<size_t>((code / 16 * h + y) * 16 * w + code % 16 * w + x);
+}
+
+ProgramRun convert(const fs::path& dir, const std::vector<std::string>& arguments) {
+  RunOptions options;
+  options.working_dir = dir.string();
+  return run_binary("gfx-convert", arguments, options);
+}
+
+class GfxConvertFiles : public FreshMachine {
+ protected:
+  void SetUp() override {
+    FreshMachine::SetUp();
+    dir_ = make_temp_dir("files");
+  }
+  fs::path dir_;
+};
+
+// ---- File -> PNG -> file -----------------------------------------------------
+
+struct FileCase {
+  const char* name;
+  const char* file_name;
+  Bytes bytes;
+  bool palette_option;  // pass --palette colours.tpa
+};
+
+// What a file must look like as a PNG, worked out from the format alone.
+host::IndexedImage expected_png(const FileCase& c, const Bytes& colours) {
+  const Bytes& f = c.bytes;
+  std::string extension = fs::path(c.file_name).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char ch) { return std::tolower(ch); });
+  host::IndexedImage image;
+  const Bytes tail = f.size() >= 768 ? Bytes(f.end() - 768, f.end()) : Bytes();
+  if (extension == ".tsc" || extension == ".tps") {
+    image.width = 320;
+    image.height = 200;
+    image.indices.assign(f.begin(), f.begin() + 64000);
+    image.palette = widened(extension == ".tps" ? tail : colours);
+  } else if (extension == ".tim" || extension == ".tpi") {
+    image.width = f[0] + 256 * f[1] + 1;
+    image.height = f[2] + 256 * f[3] + 1;
+    image.indices.assign(f.begin() + 4, f.begin() + 4 + image.width * image.height);
+    image.palette = widened(extension == ".tpi" ? tail : colours);
+  } else if (extension == ".tpa") {
+    image.width = image.height = 16;
+    for (int i = 0; i < 256; ++i) image.indices.push_back(static_cast<uint8_t>(i));
+    image.palette = widened(f);
+  } else {  // .tf8
+    const int w = f[0], h = f[2];
+    image.width = 16 * w;
+    image.height = 16 * h;
+    image.indices.assign(static_cast<size_t>(image.width) * image.height, 0xEE);
+    for (int code = 0; code < 256; ++code) {
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) image.indices[sheet_index(w, h, code, x, y)] = f[4 + (code * h + y) * w + x];
+      }
+    }
+    image.palette = widened(colours);
+    std::fill(image.palette.begin(), image.palette.begin() + 3, 0);
+    std::fill(image.palette.begin() + 3, image.palette.begin() + 6, 255);
+  }
+  return image;
+}
+
+class FileRoundTrip : public GfxConvertFiles, public testing::WithParamInterface<FileCase> {};
+
+TEST_P(FileRoundTrip, ToPngAndBackIsUnchanged) {
+  const FileCase& c = GetParam();
+  write_bytes(dir_ / c.file_name, c.bytes);
+  std::vector<std::string> to_png = {c.file_name, "picture.png"};
+  Bytes colours = mode_13_palette();
+  if (c.palette_option) {
+    colours = palette6(40);
+    write_bytes(dir_ / "colours.tpa", colours);
+    to_png.insert(to_png.begin(), {"--palette", "colours.tpa"});
+  }
+  const ProgramRun there = convert(dir_, to_png);
+  ASSERT_EQ(there.status, 0) << describe(there);
+
+  host::IndexedImage png;
+  std::string error;
+  ASSERT_TRUE(host::read_indexed_png((dir_ / "picture.png").string(), &png, &error)) << error;
+  const host::IndexedImage expected = expected_png(c, colours);
+  EXPECT_EQ(png.width, expected.width);
+  EXPECT_EQ(png.height, expected.height);
+  EXPECT_TRUE(png.indices == expected.indices) << "pixels differ";
+  EXPECT_EQ(png.palette, expected.palette);
+
+  const std::string back = std::string("back") + fs::path(c.file_name).extension().string();
+  const ProgramRun home = convert(dir_, {"picture.png", back});
+  ASSERT_EQ(home.status, 0) << describe(home);
+  EXPECT_TRUE(read_bytes(dir_ / back) == c.bytes) << back << " differs from " << c.file_name;
+  EXPECT_TRUE(there.err.empty() && home.err.empty()) << there.err << home.err;
+}
+
+const FileCase FILE_CASES[] = {
+    {"Tsc", "screen.tsc", screen_file(false), false},
+    {"TscWithPaletteOption", "SCREEN.TSC", screen_file(false), true},
+    {"Tps", "screen.tps", screen_file(true), false},
+    {"Tpa", "colours.TPA", palette6(11), false},
+    {"Tim", "sprite.tim", sprite_file(37, 5, false), false},
+    {"TimOnePixel", "dot.tim", sprite_file(1, 1, false), false},
+    {"TimOf65535Bytes", "tall.tim", sprite_file(19, 3449, false), false},
+    {"TimWithPaletteOption", "sprite.tim", sprite_file(3, 40, false), true},
+    {"Tpi", "wide.tpi", sprite_file(300, 7, true), false},
+    {"Tf8", "font.tf8", tf8_file(8, 14), false},
+    {"Tf8Of255ByteGlyphs", "big.tf8", tf8_file(15, 17), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, FileRoundTrip, testing::ValuesIn(FILE_CASES),
+                         [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+
+// ---- PNG -> file -> PNG ------------------------------------------------------
+
+struct PngCase {
+  const char* name;
+  const char* extension;
+  int width, height;
+};
+
+// 8-bit palette components that take every value 0..255.
+Palette8 png_palette() {
+  Palette8 palette{};
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i / 3 * 3 + i % 3 * 85 + 1);
+  return palette;
+}
+
+// What the PNG must become in the format, worked out from the format alone.
+Bytes expected_file(const PngCase& c, const host::IndexedImage& png) {
+  const std::string extension = c.extension;
+  Bytes file;
+  if (extension == ".tf8") {
+    const int w = png.width / 16, h = png.height / 16;
+    file = {static_cast<uint8_t>(w), 0, static_cast<uint8_t>(h), 0};
+    for (int code = 0; code < 256; ++code) {
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) file.push_back(png.indices[sheet_index(w, h, code, x, y)]);
+      }
+    }
+    return file;
+  }
+  if (extension == ".tim" || extension == ".tpi") {
+    file = {static_cast<uint8_t>((png.width - 1) & 0xFF), static_cast<uint8_t>((png.width - 1) >> 8),
+            static_cast<uint8_t>((png.height - 1) & 0xFF), static_cast<uint8_t>((png.height - 1) >> 8)};
+  }
+  if (extension != ".tpa") file.insert(file.end(), png.indices.begin(), png.indices.end());
+  if (extension == ".tpa" || extension == ".tpi" || extension == ".tps") {
+    for (uint8_t c8 : png.palette) file.push_back(static_cast<uint8_t>(c8 >> 2));
+  }
+  return file;
+}
+
+class PngRoundTrip : public GfxConvertFiles, public testing::WithParamInterface<PngCase> {};
+
+TEST_P(PngRoundTrip, ToFormatAndBackKeepsIndicesAndPalette) {
+  const PngCase& c = GetParam();
+  host::IndexedImage source;
+  source.width = c.width;
+  source.height = c.height;
+  source.indices = pattern(c.width, c.height);
+  source.palette = png_palette();
+  std::string error;
+  ASSERT_TRUE(host::write_indexed_png((dir_ / "in.png").string(), c.width, c.height, source.indices.data(),
+                                      source.palette, &error))
+      << error;
+
+  const std::string file = std::string("picture") + c.extension;
+  const ProgramRun there = convert(dir_, {"in.png", file});
+  ASSERT_EQ(there.status, 0) << describe(there);
+  EXPECT_TRUE(read_bytes(dir_ / file) == expected_file(c, source)) << file << " is not what the PNG holds";
+
+  const ProgramRun home = convert(dir_, {file, "out.png"});
+  ASSERT_EQ(home.status, 0) << describe(home);
+  host::IndexedImage back;
+  ASSERT_TRUE(host::read_indexed_png((dir_ / "out.png").string(), &back, &error)) << error;
+  const std::string extension = c.extension;
+  if (extension == ".tpa") {
+    EXPECT_EQ(back.width, 16);
+    EXPECT_EQ(back.height, 16);
+  } else {
+    EXPECT_EQ(back.width, c.width);
+    EXPECT_EQ(back.height, c.height);
+    EXPECT_TRUE(back.indices == source.indices) << "pixel indices changed";
+  }
+  Palette8 expected{};
+  if (extension == ".tpa" || extension == ".tpi" || extension == ".tps") {
+    // c -> c >> 2 -> its 8-bit form: the low two bits come from the top two.
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = (source.palette[i] & 0xFC) | (source.palette[i] >> 6);
+  } else {
+    expected = widened(mode_13_palette());  // the palette was dropped
+    if (extension == ".tf8") {
+      std::fill(expected.begin(), expected.begin() + 3, 0);
+      std::fill(expected.begin() + 3, expected.begin() + 6, 255);
+    }
+  }
+  EXPECT_EQ(back.palette, expected);
+}
+
+const PngCase PNG_CASES[] = {
+    {"Tsc", ".tsc", 320, 200}, {"Tps", ".tps", 320, 200}, {"Tim", ".tim", 48, 33},
+    {"Tpi", ".tpi", 257, 3},   {"Tpa", ".tpa", 5, 9},     {"GlyphSheet", ".tf8", 48, 32},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, PngRoundTrip, testing::ValuesIn(PNG_CASES),
+                         [](const testing::TestParamInfo<PngCase>& info) { return info.param.name; });
+
+// ---- The component rules -----------------------------------------------------
+
+TEST(PaletteComponents, SixBitsWidenAndEightBitsNarrowExactly) {
+  // 6-bit -> 8-bit: (v << 2) | (v >> 4), so 63 is full scale, not 252.
+  const std::pair<uint8_t, uint8_t> wide[] = {{0, 0},    {1, 4},    {15, 60},  {16, 65},
+                                              {31, 125}, {32, 130}, {48, 195}, {63, 255}};
+  // 8-bit -> 6-bit: c >> 2.
+  const std::pair<uint8_t, uint8_t> narrow[] = {{0, 0}, {3, 0}, {4, 1}, {129, 32}, {131, 32}, {252, 63}, {255, 63}};
+
+  tools::PictureFile tpa;
+  tpa.has_palette = true;
+  for (size_t i = 0; i < std::size(wide); ++i) tpa.palette[i] = wide[i].first;
+  host::IndexedImage png;
+  std::string why;
+  ASSERT_TRUE(tools::picture_to_png_image(tools::PictureFormat::TPA, tpa, {}, &png, &why)) << why;
+  for (size_t i = 0; i < std::size(wide); ++i) EXPECT_EQ(png.palette[i], wide[i].second) << "6-bit " << +wide[i].first;
+
+  for (size_t i = 0; i < std::size(narrow); ++i) png.palette[i] = narrow[i].first;
+  tools::PictureFile back;
+  ASSERT_TRUE(tools::picture_from_png_image(tools::PictureFormat::TPA, png, &back, &why)) << why;
+  for (size_t i = 0; i < std::size(narrow); ++i) {
+    EXPECT_EQ(back.palette[i], narrow[i].second) << "8-bit " << +narrow[i].first;
+  }
+}
+
+// ---- PNGs written by other programs ------------------------------------------
+
+// A PNG of the given colour type written with libpng directly: one byte per
+// pixel for palette images (packed to bit_depth by libpng), three for RGB.
+void write_raw_png(const fs::path& path, int width, int height, int colour_type, int bit_depth,
+                   const std::vector<png_color>& palette, const Bytes& pixels) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    FAIL() << "libpng could not write " << path;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, bit_depth, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  png_write_info(png, info);
+  if (bit_depth < 8) png_set_packing(png);
+  const size_t row_bytes = pixels.size() / static_cast<size_t>(height);
+  for (int y = 0; y < height; ++y) png_write_row(png, pixels.data() + y * row_bytes);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+TEST_F(GfxConvertFiles, ShortPaletteAndLowBitDepthPngsConvertExactly) {
+  // A 2-bit PNG with four colours: its indices are kept, the missing 252
+  // palette entries become black.
+  const std::vector<png_color> four = {{255, 0, 4}, {8, 130, 0}, {0, 0, 252}, {3, 7, 11}};
+  Bytes indices;
+  for (int i = 0; i < 10 * 3; ++i) indices.push_back(static_cast<uint8_t>(i * 7 % 4));
+  write_raw_png(dir_ / "four.png", 10, 3, PNG_COLOR_TYPE_PALETTE, 2, four, indices);
+
+  const ProgramRun run = convert(dir_, {"four.png", "four.tpi"});
+  ASSERT_EQ(run.status, 0) << describe(run);
+  Bytes expected = {9, 0, 2, 0};
+  expected.insert(expected.end(), indices.begin(), indices.end());
+  for (const png_color& c : four)
+    expected.insert(expected.end(), {uint8_t(c.red >> 2), uint8_t(c.green >> 2), uint8_t(c.blue >> 2)});
+  expected.resize(4 + 30 + 768, 0);
+  EXPECT_TRUE(read_bytes(dir_ / "four.tpi") == expected);
+}
+
+// ---- Refusals ----------------------------------------------------------------
+
+struct Refusal {
+  const char* name;
+  void (*setup)(const fs::path& dir);  // writes the input files
+  std::vector<std::string> arguments;
+  int status;
+  const char* message;  // expected on standard error after "gfx-convert: "
+};
+
+void indexed_png(const fs::path& path, int width, int height) {
+  const Bytes pixels(static_cast<size_t>(width) * height, 1);
+  std::string error;
+  ASSERT_TRUE(host::write_indexed_png(path.string(), width, height, pixels.data(), png_palette(), &error)) << error;
+}
+
+Bytes truncated(Bytes bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+Bytes with_byte(Bytes bytes, size_t at, uint8_t value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+class GfxConvertRefuses : public GfxConvertFiles, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(GfxConvertRefuses, WithAMessageAndNoOutput) {
+  const Refusal& c = GetParam();
+  c.setup(dir_);
+  const std::vector<std::string> before = entries(dir_);
+  const ProgramRun run = convert(dir_, c.arguments);
+  EXPECT_EQ(run.status, c.status) << describe(run);
+  EXPECT_NE(run.err.find(std::string("gfx-convert: ") + c.message), std::string::npos) << run.err;
+  EXPECT_EQ(entries(dir_), before) << "the folder must be left as it was";
+}
+
+// One case to a line or two reads better than clang-format's one field to a line.
+// clang-format off
+const Refusal REFUSALS[] = {
+    {"ShortTsc", [](const fs::path& d) { write_bytes(d / "a.tsc", Bytes(63999)); }, {"a.tsc", "a.png"}, 1,
+     "a.tsc: is 63999 bytes; a TSC file is exactly 64000 bytes"},
+    {"LongTsc", [](const fs::path& d) { write_bytes(d / "a.tsc", Bytes(64001)); }, {"a.tsc", "a.png"}, 1,
+     "a.tsc: is 64001 bytes"},
+    {"ShortTpa", [](const fs::path& d) { write_bytes(d / "a.tpa", Bytes(767)); }, {"a.tpa", "a.png"}, 1,
+     "a.tpa: is 767 bytes; a TPA file is exactly 768 bytes"},
+    {"ShortTps", [](const fs::path& d) { write_bytes(d / "a.tps", Bytes(64767)); }, {"a.tps", "a.png"}, 1,
+     "a.tps: is 64767 bytes; a TPS file is exactly 64768 bytes"},
+    {"TpaComponentAbove63", [](const fs::path& d) { write_bytes(d / "a.tpa", with_byte(palette6(0), 7, 64)); },
+     {"a.tpa", "a.png"}, 1, "a.tpa: palette entry 2 has green 64, above 63"},
+    {"TruncatedTim", [](const fs::path& d) { write_bytes(d / "a.tim", truncated(sprite_file(10, 5, false), 53)); },
+     {"a.tim", "a.png"}, 1, "a.tim: its header gives a 10x5 Sprite (54 bytes in all) but the file holds only 53"},
+    {"TimHeaderOnly", [](const fs::path& d) { write_bytes(d / "a.tim", {2, 0, 2, 0}); }, {"a.tim", "a.png"}, 1,
+     "a.tim: its header gives a 3x3 Sprite (13 bytes in all) but the file holds only 4"},
+    {"TimShorterThanItsHeader", [](const fs::path& d) { write_bytes(d / "a.tim", {0, 0, 0}); }, {"a.tim", "a.png"},
+     1, "a.tim: is 3 bytes, too short for the 4-byte Sprite header"},
+    {"TimBeyond65535Bytes", [](const fs::path& d) { write_bytes(d / "a.tim", {0xFF, 0xFF, 0xFF, 0xFF, 1, 2}); },
+     {"a.tim", "a.png"}, 1, "a.tim: its header gives a 65536x65536 Sprite"},
+    {"TimWithTrailingBytes", [](const fs::path& d) { write_bytes(d / "a.tim", {0, 0, 0, 0, 9, 9}); },
+     {"a.tim", "a.png"}, 1, "a.tim: its header gives a 1x1 Sprite (5 bytes in all) but the file holds 6 bytes"},
+    {"TpiWithoutItsPalette", [](const fs::path& d) { write_bytes(d / "a.tpi", sprite_file(10, 5, false)); },
+     {"a.tpi", "a.png"}, 1, "a.tpi: its header gives a 10x5 Sprite (822 bytes in all) but the file holds only 54"},
+    {"Tf8Truncated", [](const fs::path& d) { write_bytes(d / "a.tf8", truncated(tf8_file(8, 8), 4 + 256 * 64 - 1)); },
+     {"a.tf8", "a.png"}, 1, "a.tf8: the header gives 8x8 glyphs (16388 bytes in all) but the file holds only 16387"},
+    {"Tf8GlyphsTooLarge", [](const fs::path& d) { write_bytes(d / "a.tf8", {16, 0, 16, 0}); }, {"a.tf8", "a.png"},
+     1, "a.tf8: the header gives glyphs of 16x16 (256 bytes each), more than the 255"},
+    {"Tf8EmptyGlyphs", [](const fs::path& d) { write_bytes(d / "a.tf8", {0, 0, 8, 0}); }, {"a.tf8", "a.png"}, 1,
+     "a.tf8: the header gives glyphs of 0x8, which are empty"},
+    {"PngWrongSizeForTsc", [](const fs::path& d) { indexed_png(d / "a.png", 320, 199); }, {"a.png", "a.tsc"}, 1,
+     "a.png: a 320x199 picture cannot be a TSC, which is exactly 320x200"},
+    {"PngWrongSizeForTps", [](const fs::path& d) { indexed_png(d / "a.png", 200, 320); }, {"a.png", "a.tps"}, 1,
+     "a.png: a 200x320 picture cannot be a TPS"},
+    {"PngTooLargeForTim", [](const fs::path& d) { indexed_png(d / "a.png", 20, 3449); }, {"a.png", "a.tim"}, 1,
+     "a.png: a 20x3449 TIM would be 68984 bytes"},
+    {"PngTooLargeForTpiWithItsPalette", [](const fs::path& d) { indexed_png(d / "a.png", 255, 255); },
+     {"a.png", "a.tpi"}, 1, "a.png: a 255x255 TPI would be 65797 bytes"},
+    {"SheetSidesNotMultiplesOf16", [](const fs::path& d) { indexed_png(d / "a.png", 128, 100); },
+     {"a.png", "a.tf8"}, 1, "a.png: is 128x100; a glyph sheet is 16 x 16 cells"},
+    {"SheetGlyphsTooLarge", [](const fs::path& d) { indexed_png(d / "a.png", 256, 256); }, {"a.png", "a.tf8"}, 1,
+     "a.png: as a sheet of 16 x 16 cells it gives glyphs of 16x16"},
+    {"RgbPng",
+     [](const fs::path& d) { write_raw_png(d / "a.png", 2, 2, PNG_COLOR_TYPE_RGB, 8, {}, Bytes(12, 200)); },
+     {"a.png", "a.tim"}, 1, "a.png: not an indexed (palette) PNG"},
+    {"NotAPng", [](const fs::path& d) { write_bytes(d / "a.png", Bytes(100, 'x')); }, {"a.png", "a.tpa"}, 1,
+     "a.png: not a PNG file"},
+    {"MissingInput", [](const fs::path&) {}, {"gone.tim", "a.png"}, 1, "gone.tim: cannot open"},
+    {"BadPaletteOption", [](const fs::path& d) {
+       write_bytes(d / "a.tsc", Bytes(64000));
+       write_bytes(d / "p.tpa", Bytes(700));
+     },
+     {"--palette", "p.tpa", "a.tsc", "a.png"}, 1, "p.tpa: is 700 bytes"},
+    {"UnknownPair", [](const fs::path& d) { write_bytes(d / "a.tsc", Bytes(64000)); }, {"a.tsc", "a.tim"}, 2,
+     "no conversion from a.tsc to a.tim"},
+    {"PaletteOptionWhereTheFileHasOne",
+     [](const fs::path& d) {
+       write_bytes(d / "a.tps", screen_file(true));
+       write_bytes(d / "p.tpa", palette6(0));
+     },
+     {"--palette", "p.tpa", "a.tps", "a.png"}, 2, "--palette means nothing"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(BadInput, GfxConvertRefuses, testing::ValuesIn(REFUSALS),
+                         [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+}  // namespace
