@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -97,6 +98,9 @@ struct HostileCase {
   Variant variant;
   uint32_t seed;
 };
+
+// Shown by GoogleTest in place of the record's bytes.
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.file << " " << c.variant.name; }
 
 // "ROLLE.TIM" -> "RolleTim", "tt.tf8" -> "TtTf8".
 std::string camel_case(const std::string& file) {

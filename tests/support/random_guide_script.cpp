@@ -14,10 +14,10 @@ namespace {
 constexpr uint64_t LOOP_START_MS = 8500;   // title (7.12 s) and picture 0's fade-in are over
 constexpr uint64_t CLICK_MS = 100;         // a script click: press, 50 ms, release, 50 ms
 constexpr uint64_t PAGE_SETTLE_MS = 800;   // after a paging press: retrace, copy and a 640 ms fade are over
-constexpr uint64_t FADE_BUSY_MS = 700;     // inputs made before this (after the press) land during the fade
+constexpr uint64_t FADE_BUSY_MS = 600;     // inputs made before this (after the press) land during the fade
 constexpr uint64_t RELEASE_SETTLE_MS = 50; // after the last release before a snapshot
 constexpr uint64_t SETTLE_MS = 20;         // after a move or key before anything that depends on it
-constexpr uint64_t KEY_GAP_MS = 10;        // after a key: both passes of a two-character key are over
+constexpr uint64_t KEY_GAP_MS = 40;        // after a key: both passes of a two-character key are over (each may idle a 14 ms frame)
 
 constexpr int WIDTH = 320, HEIGHT = 200;
 constexpr int MIDDLE_ROW = 100;  // in both halves: a right click there pages neither way

@@ -106,7 +106,6 @@ std::string palette_range_problem(const Palette6& palette) {
 bool parse_picture(PictureFormat format, const uint8_t* data, size_t size, PictureFile* picture, std::string* why) {
   PictureFile read;
   std::string problem;
-  size_t pixel_bytes = 0;  // where the palette starts
   switch (format) {
     case PictureFormat::TSC:
       problem = exact_length_problem(format, size, SCREEN_BYTES, "320 x 200 pixels");
@@ -152,7 +151,7 @@ bool parse_picture(PictureFormat format, const uint8_t* data, size_t size, Pictu
   }
   if (picture_format_has_pixels(format)) {
     const size_t offset = format == PictureFormat::TIM || format == PictureFormat::TPI ? SPRITE_HEADER_BYTES : 0;
-    pixel_bytes = static_cast<size_t>(read.width) * static_cast<size_t>(read.height);
+    const size_t pixel_bytes = static_cast<size_t>(read.width) * static_cast<size_t>(read.height);
     read.pixels.assign(data + offset, data + offset + pixel_bytes);
   }
   if (picture_format_has_palette(format)) {

@@ -18,8 +18,8 @@ namespace {
 constexpr uint8_t KEY_ESCAPE = 27;
 constexpr uint8_t KEY_SPACE = 32;
 constexpr char FONT_FILE[] = "tt.tf8";
-constexpr uint16_t ROM_GLYPH_SIDE = 8;   // the BIOS's characters are 8 x 8 pixels
-constexpr size_t ROM_CHARACTERS = 128;   // ... for codes 0..127
+constexpr uint16_t ROM_GLYPH_SIDE = 8;  // the BIOS's characters are 8 x 8 pixels
+constexpr size_t ROM_CHARACTERS = 128;  // ... for codes 0..127
 constexpr size_t FONT_CODES = 256;
 
 // What the next look asks: the keyboard, then each button's press count.
@@ -56,10 +56,14 @@ Command look_for_input() {
   const int turn = g_turn;
   g_turn = (g_turn + 1) % TURNS;
   switch (turn) {
-    case KEYBOARD: return look_at_keyboard();
-    case LEFT_BUTTON: return look_at_button(0);
-    case RIGHT_BUTTON: return look_at_button(1);
-    default: return look_at_button(2);
+    case KEYBOARD:
+      return look_at_keyboard();
+    case LEFT_BUTTON:
+      return look_at_button(0);
+    case RIGHT_BUTTON:
+      return look_at_button(1);
+    default:
+      return look_at_button(2);
   }
 }
 

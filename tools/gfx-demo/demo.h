@@ -13,18 +13,18 @@
 namespace demo {
 
 struct Scene {
-  const char* title;            // shown in the scene's caption
-  void (*begin)();              // mode, palette, first picture
-  void (*frame)(uint32_t t_ms); // one animation step at t_ms since begin; waits for a retrace
-  void (*end)();                // releases what begin took
+  const char* title;             // shown in the scene's caption
+  void (*begin)();               // mode, palette, first picture
+  void (*frame)(uint32_t t_ms);  // one animation step at t_ms since begin; waits for a retrace
+  void (*end)();                 // releases what begin took
 };
 
 // The five scenes, in the order the demo shows them.
-extern const Scene SPRITE_SCENE;   // move_block over a picture
-extern const Scene PAGES_SCENE;    // page flipping on the unchained layout
-extern const Scene PANELS_SCENE;   // panels, labels and buttons
-extern const Scene SCROLL_SCENE;   // hardware scrolling over a 640x400 picture
-extern const Scene PLANAR_SCENE;   // a 640x480 16-colour picture of planar spans
+extern const Scene SPRITE_SCENE;  // move_block over a picture
+extern const Scene PAGES_SCENE;   // page flipping on the unchained layout
+extern const Scene PANELS_SCENE;  // panels, labels and buttons
+extern const Scene SCROLL_SCENE;  // hardware scrolling over a 640x400 picture
+extern const Scene PLANAR_SCENE;  // a 640x480 16-colour picture of planar spans
 inline constexpr int SCENE_COUNT = 5;
 extern const Scene* const SCENES[SCENE_COUNT];  // the order of the show
 

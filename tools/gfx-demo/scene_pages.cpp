@@ -128,8 +128,10 @@ void draw_cube(double t) {
     sy[v] = 58 + y1 * scale + 6 * std::sin(t * 1.7);
   }
   for (const auto& edge : EDGES) {
-    const int16_t x1 = static_cast<int16_t>(std::lround(sx[edge[0]])), y1 = static_cast<int16_t>(std::lround(sy[edge[0]]));
-    const int16_t x2 = static_cast<int16_t>(std::lround(sx[edge[1]])), y2 = static_cast<int16_t>(std::lround(sy[edge[1]]));
+    const int16_t x1 = static_cast<int16_t>(std::lround(sx[edge[0]])),
+                  y1 = static_cast<int16_t>(std::lround(sy[edge[0]]));
+    const int16_t x2 = static_cast<int16_t>(std::lround(sx[edge[1]])),
+                  y2 = static_cast<int16_t>(std::lround(sy[edge[1]]));
     draw_line_unchained(static_cast<int16_t>(x1 + 1), y1, static_cast<int16_t>(x2 + 1), y2, CUBE_GLOW);
     draw_line_unchained(x1, static_cast<int16_t>(y1 + 1), x2, static_cast<int16_t>(y2 + 1), CUBE_GLOW);
     draw_line_unchained(x1, y1, x2, y2, CUBE);
@@ -156,8 +158,8 @@ void frame(uint32_t t_ms) {
   shadowed_text(6, 5, caption_of(current_scene), TEXT, TEXT_SHADOW, true);
   char note[64];
   std::snprintf(note, sizeof note, "page %u, drawn while page %u showed", g.hidden, 1u - g.hidden);
-  shadowed_text(static_cast<int16_t>(W - 6 - text_width(note)), static_cast<int16_t>(H - 6 - text_height()), note,
-                TEXT, TEXT_SHADOW, true);
+  shadowed_text(static_cast<int16_t>(W - 6 - text_width(note)), static_cast<int16_t>(H - 6 - text_height()), note, TEXT,
+                TEXT_SHADOW, true);
   show_page(g.hidden);  // returns at the retrace that shows it
   g.hidden = static_cast<uint16_t>(1 - g.hidden);
 }

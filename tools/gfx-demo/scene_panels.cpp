@@ -53,7 +53,7 @@ const char* const NOTES[NOTE_LINES] = {
 const char* const CAPTIONS[BUTTONS] = {"Open", "Save", "Help", "Quit"};
 
 struct Layout {
-  int16_t line;        // one line of text with spacing
+  int16_t line;  // one line of text with spacing
   int16_t notes_bottom;
   int16_t bar_y1, bar_y2;
   int16_t buttons_y;
@@ -63,11 +63,11 @@ struct Layout {
 
 struct State {
   Layout at{};
-  int pressed = -1;         // button drawn sunken now
-  int bar_filled = -1;      // columns of the bar filled, -1: bar empty and drawn
-  int percent = -1;         // shown in the sunken label
+  int pressed = -1;            // button drawn sunken now
+  int bar_filled = -1;         // columns of the bar filled, -1: bar empty and drawn
+  int percent = -1;            // shown in the sunken label
   uint8_t* message = nullptr;  // the open message's SavedArea, null while shut
-  int messages = 0;         // messages opened, for their place
+  int messages = 0;            // messages opened, for their place
 };
 State g;
 
@@ -125,14 +125,16 @@ void draw_window() {
   }
   set_draw_mode(mode_before);
   write_in(TEXT);
-  for (int i = 0; i < BUTTONS; ++i) draw_button(static_cast<int16_t>(LEFT + i * BUTTON_STEP), g.at.buttons_y, CAPTIONS[i]);
+  for (int i = 0; i < BUTTONS; ++i)
+    draw_button(static_cast<int16_t>(LEFT + i * BUTTON_STEP), g.at.buttons_y, CAPTIONS[i]);
   shadowed_text(LEFT, g.at.caption_y, "click or space: next scene, Esc: end", TEXT, TEXT_SHADOW);
 }
 
 void press(int index) {
   if (index == g.pressed) return;
   write_in(TEXT);
-  if (g.pressed >= 0) draw_button(static_cast<int16_t>(LEFT + g.pressed * BUTTON_STEP), g.at.buttons_y, CAPTIONS[g.pressed]);
+  if (g.pressed >= 0)
+    draw_button(static_cast<int16_t>(LEFT + g.pressed * BUTTON_STEP), g.at.buttons_y, CAPTIONS[g.pressed]);
   draw_sunken_button(static_cast<int16_t>(LEFT + index * BUTTON_STEP), g.at.buttons_y, CAPTIONS[index]);
   g.pressed = index;
   char status[40];
@@ -185,8 +187,8 @@ void show_message(uint32_t t_ms) {
   write_in(POPUP_TEXT);
   draw_label(static_cast<int16_t>(x1 + 8), static_cast<int16_t>(y1 + 6), "Saved by open_panel");
   write_in(TEXT);
-  draw_button(static_cast<int16_t>(x1 + width - 8 - button_width), static_cast<int16_t>(y1 + height - 6 - button_height),
-              "OK");
+  draw_button(static_cast<int16_t>(x1 + width - 8 - button_width),
+              static_cast<int16_t>(y1 + height - 6 - button_height), "OK");
 }
 
 void begin() {

@@ -3,8 +3,8 @@
 // Mandelbrot set, each row cut into runs of one colour and each run one
 // span, the caption's glyphs too. The picture is drawn once; its colours
 // then cycle through the DAC.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "gfx/display.h"
@@ -25,9 +25,9 @@ constexpr int W = 640, H = 480;
 constexpr uint16_t LINE_BYTES = W / 8;  // eight pixels a byte in each plane
 constexpr int COLOURS = 16;
 
-constexpr uint8_t INSIDE = 0;                       // the set itself
-constexpr uint8_t CYCLE = 1, CYCLE_LAST = 13;       // the colours that turn
-constexpr uint8_t BAND = 14;                        // behind the caption
+constexpr uint8_t INSIDE = 0;                  // the set itself
+constexpr uint8_t CYCLE = 1, CYCLE_LAST = 13;  // the colours that turn
+constexpr uint8_t BAND = 14;                   // behind the caption
 constexpr uint8_t TEXT = 15;
 constexpr int CAPTION_H = 40;
 constexpr int MAX_ITERATIONS = 96;
@@ -52,8 +52,8 @@ void identity_attribute_palette() {
 // The cycling colours: a loop from deep blue through cyan and white to gold
 // and red, started at shift.
 Colours scene_colours(int shift) {
-  static constexpr Rgb LOOP[] = {{2, 4, 20},   {4, 14, 40}, {8, 34, 56},  {30, 56, 63}, {60, 63, 63},
-                                 {63, 54, 24}, {63, 34, 6}, {50, 14, 4},  {30, 4, 12},  {14, 2, 26},
+  static constexpr Rgb LOOP[] = {{2, 4, 20},   {4, 14, 40}, {8, 34, 56}, {30, 56, 63}, {60, 63, 63},
+                                 {63, 54, 24}, {63, 34, 6}, {50, 14, 4}, {30, 4, 12},  {14, 2, 26},
                                  {6, 4, 34},   {4, 8, 28},  {2, 6, 24}};
   constexpr int N = CYCLE_LAST - CYCLE + 1;
   static_assert(sizeof LOOP / sizeof LOOP[0] == N);

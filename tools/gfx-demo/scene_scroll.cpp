@@ -130,7 +130,11 @@ void begin() {
   set_video_mode(MODE);
   init_screen_target();
   set_unchained_mode();
-  reset_scroll_state();
+  // A new scrolling picture: the window at its top left corner, no limit reached.
+  start_address = 0;
+  pel_pan = 0;
+  at_left_limit = 0;
+  at_right_limit = 0;
   status_port = vga::INPUT_STATUS_1;
   crtc_port = vga::CRTC_INDEX;
   bytes_per_line = set_line_width(LINE_BYTES);

@@ -21,8 +21,8 @@ constexpr int W = 320, H = 200;
 constexpr int HORIZON = 140;
 
 // Palette layout.
-constexpr uint8_t SKY = 1, SKY_LAST = 48;           // zenith to horizon
-constexpr uint8_t FAR_HILLS = 64, MID_HILLS = 80;   // 16 shades each, dark to light
+constexpr uint8_t SKY = 1, SKY_LAST = 48;          // zenith to horizon
+constexpr uint8_t FAR_HILLS = 64, MID_HILLS = 80;  // 16 shades each, dark to light
 constexpr uint8_t SHORE = 96;
 constexpr uint8_t LAKE = 112, LAKE_LAST = 127;
 constexpr uint8_t MOON = 128;                       // 16 shades
@@ -172,23 +172,22 @@ void begin() {
   blit_copy(0, 0, W, H, picture.pixels.data(), DIR_DRAW);
   shadowed_text(6, 5, caption_of(current_scene), TEXT, TEXT_SHADOW);
   const char* note = "move_block restores what it covered";
-  shadowed_text(static_cast<int16_t>(W - 6 - text_width(note)), static_cast<int16_t>(H - 6 - text_height()),
-                note, TEXT, TEXT_SHADOW);
+  shadowed_text(static_cast<int16_t>(W - 6 - text_width(note)), static_cast<int16_t>(H - 6 - text_height()), note, TEXT,
+                TEXT_SHADOW);
 
   g.image = planet();
   g.background.assign(g.image.size(), 0);
   place_at(0, &g.x, &g.y);
   // The first placement is the caller's: keep what lies there, then draw keyed.
-  blit_copy(static_cast<int16_t>(g.x), static_cast<int16_t>(g.y), SPRITE_W, SPRITE_H, g.background.data(),
-            DIR_CAPTURE);
+  blit_copy(static_cast<int16_t>(g.x), static_cast<int16_t>(g.y), SPRITE_W, SPRITE_H, g.background.data(), DIR_CAPTURE);
   blit_keyed(static_cast<int16_t>(g.x), static_cast<int16_t>(g.y), SPRITE_W, SPRITE_H, g.image.data(), DIR_DRAW);
 }
 
 void frame(uint32_t t_ms) {
   int x = 0, y = 0;
   place_at(t_ms, &x, &y);
-  move_block(static_cast<int16_t>(g.x), static_cast<int16_t>(g.y), SPRITE_W, SPRITE_H,
-             static_cast<int16_t>(x - g.x), static_cast<int16_t>(y - g.y), g.image.data(), g.background.data());
+  move_block(static_cast<int16_t>(g.x), static_cast<int16_t>(g.y), SPRITE_W, SPRITE_H, static_cast<int16_t>(x - g.x),
+             static_cast<int16_t>(y - g.y), g.image.data(), g.background.data());
   g.x = x;
   g.y = y;
 }

@@ -73,16 +73,22 @@ FileCheck check_picture_file(const std::string& path) {
   if (kind == Kind::NONE) return {"does not end in TSC, TPA, TIM, TPI or TPS: nothing is shown"};
   const size_t length = static_cast<size_t>(measured);
   switch (kind) {
-    case Kind::TSC: return {fixed_size(length, TSC_SIZE, "a TSC picture")};
-    case Kind::TPA: return {fixed_size(length, TPA_SIZE, "a TPA palette")};
-    case Kind::TPS: return {fixed_size(length, TPS_SIZE, "a TPS picture with palette")};
+    case Kind::TSC:
+      return {fixed_size(length, TSC_SIZE, "a TSC picture")};
+    case Kind::TPA:
+      return {fixed_size(length, TPA_SIZE, "a TPA palette")};
+    case Kind::TPS:
+      return {fixed_size(length, TPS_SIZE, "a TPS picture with palette")};
     case Kind::TIM:
     case Kind::TPI: {
-      if (length > PICTURE_FILE_MAX) return {"is " + bytes(length) + ", over " + bytes(PICTURE_FILE_MAX) + ": nothing is shown"};
-      if (kind == Kind::TPI && length < TPA_SIZE) return {"too short to hold a sprite and its palette: nothing is shown"};
+      if (length > PICTURE_FILE_MAX)
+        return {"is " + bytes(length) + ", over " + bytes(PICTURE_FILE_MAX) + ": nothing is shown"};
+      if (kind == Kind::TPI && length < TPA_SIZE)
+        return {"too short to hold a sprite and its palette: nothing is shown"};
       return {sprite_check(path, kind == Kind::TPI ? length - TPA_SIZE : length)};
     }
-    case Kind::NONE: break;
+    case Kind::NONE:
+      break;
   }
   return {};
 }

@@ -1,0 +1,191 @@
+// gfx_view_e2e_test.cpp - the picture viewer from the outside: files of each
+// format made here byte by byte, `gfx-view --headless SCRIPT FILE` run on
+// them, and its snapshot compared with exactly the file's pixels and colours.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/scanout.h"
+#include "tests/support/fresh_machine.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/snapshot_compare.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int W = 320, H = 200;
+constexpr int SPRITE_W = 37, SPRITE_H = 23;  // odd sizes, so rows cannot line up by luck
+
+std::string show_and_end() { return "wait 200\nsnapshot " + output_path("shown.png") + "\nkey esc\nwait 100\n"; }
+
+// The colour table mode 0x13 starts with: what a file without a palette is shown in.
+Bytes mode13_dac() {
+  start_mode13();
+  const pc::Picture picture = pc::scan_out();
+  return Bytes(picture.dac.begin(), picture.dac.end());
+}
+
+Bytes picture_pixels() {
+  Bytes pixels(static_cast<size_t>(W) * H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) pixels[static_cast<size_t>(y) * W + x] = static_cast<uint8_t>(x * 3 + y * 7 + x / 5);
+  return pixels;
+}
+
+Bytes palette_bytes() {
+  Bytes palette(768);
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>((i * 37 + i / 3) % 64);
+  return palette;
+}
+
+// A Sprite record: width - 1, height - 1 (little-endian), then the pixels.
+Bytes sprite_record() {
+  Bytes sprite = {SPRITE_W - 1, 0, SPRITE_H - 1, 0};
+  for (int y = 0; y < SPRITE_H; ++y)
+    for (int x = 0; x < SPRITE_W; ++x) sprite.push_back(static_cast<uint8_t>(1 + (x * 11 + y * 5) % 254));
+  return sprite;
+}
+
+// The screen after the sprite is drawn at (0, 0) on the black screen.
+Bytes screen_with_sprite() {
+  Bytes screen(static_cast<size_t>(W) * H, 0);
+  const Bytes sprite = sprite_record();
+  for (int y = 0; y < SPRITE_H; ++y)
+    for (int x = 0; x < SPRITE_W; ++x) screen[static_cast<size_t>(y) * W + x] = sprite[4 + y * SPRITE_W + x];
+  return screen;
+}
+
+Bytes joined(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string as_string(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string write_in_dir(const std::string& dir, const std::string& name, const Bytes& bytes) {
+  const std::string path = dir + "/" + name;
+  EXPECT_TRUE(write_file(path, as_string(bytes))) << path;
+  return path;
+}
+
+// ---- Every format shows exactly its pixels and colours -----------------------
+
+struct FormatCase {
+  const char* name;
+  const char* file;  // the name tells the format
+  Bytes (*contents)();
+  Bytes (*screen)();  // what must be on screen
+  bool has_palette;   // else the colours stay those of mode 0x13
+};
+
+Bytes tsc_file() { return picture_pixels(); }
+Bytes tpa_file() { return palette_bytes(); }
+Bytes tim_file() { return sprite_record(); }
+Bytes tpi_file() { return joined(sprite_record(), palette_bytes()); }
+Bytes tps_file() { return joined(picture_pixels(), palette_bytes()); }
+Bytes black_screen() { return Bytes(static_cast<size_t>(W) * H, 0); }
+
+const FormatCase FORMAT_CASES[] = {
+    {"Tsc", "picture.TSC", tsc_file, picture_pixels, false},
+    {"Tpa", "colours.TPA", tpa_file, black_screen, true},
+    {"Tim", "sprite.TIM", tim_file, screen_with_sprite, false},
+    {"Tpi", "sprite.TPI", tpi_file, screen_with_sprite, true},
+    {"TpsLowerCase", "picture.tps", tps_file, picture_pixels, true},
+};
+
+class GfxViewFormat : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(GfxViewFormat, ShowsExactlyTheFilesPixelsAndPalette) {
+  const FormatCase& c = GetParam();
+  const std::string file = write_in_dir(make_temp_dir(), c.file, c.contents());
+  const ProgramRun run = run_headless("gfx-view", show_and_end(), {file});
+  ASSERT_EQ(run.status, 0) << describe(run);
+  const Bytes dac = c.has_palette ? palette_bytes() : mode13_dac();
+  EXPECT_TRUE(snapshot_matches(output_path("shown.png"), expected_picture(c.screen(), dac)));
+  EXPECT_EQ(run.err, "") << "a well-formed file draws no complaint";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GfxViewFormat, testing::ValuesIn(FORMAT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Files it cannot or will not show ----------------------------------------
+
+TEST(GfxViewFiles, MissingFileEndsWith255AndSaysWhichFile) {
+  const std::string file = make_temp_dir() + "/absent.TSC";
+  const ProgramRun run = run_headless("gfx-view", show_and_end(), {file});
+  EXPECT_EQ(run.status, 255) << describe(run);
+  EXPECT_NE(run.err.find("absent.TSC"), std::string::npos) << run.err;
+}
+
+TEST(GfxViewFiles, ExtensionNotBeginningWithTShowsNothingAndEndsOnEscape) {
+  const std::string file = write_in_dir(make_temp_dir(), "picture.BMP", picture_pixels());
+  const ProgramRun run = run_headless("gfx-view", show_and_end(), {file});
+  ASSERT_EQ(run.status, 0) << describe(run);
+  EXPECT_TRUE(snapshot_matches(output_path("shown.png"), expected_picture(black_screen(), mode13_dac())));
+  EXPECT_NE(run.err.find("nothing is shown"), std::string::npos) << run.err;
+}
+
+// A header that promises more pixels than the file holds must not be drawn
+// from whatever lies past the file's end.
+TEST(GfxViewFiles, SpriteWhoseHeaderLiesShowsNothing) {
+  Bytes lying = sprite_record();
+  lying[2] = 199;  // 37 x 200 promised, 37 x 23 given
+  const std::string file = write_in_dir(make_temp_dir(), "lying.TIM", lying);
+  const ProgramRun run = run_headless("gfx-view", show_and_end(), {file});
+  ASSERT_EQ(run.status, 0) << describe(run);
+  EXPECT_TRUE(snapshot_matches(output_path("shown.png"), expected_picture(black_screen(), mode13_dac())));
+  EXPECT_NE(run.err.find("more pixels than the file holds"), std::string::npos) << run.err;
+}
+
+// A relative FILE means the file in the folder the viewer was started in,
+// even when --data makes another folder current that has one of that name.
+TEST(GfxViewFiles, RelativePathCountsFromTheStartFolderAlsoWithData) {
+  const std::string start = make_temp_dir("start");
+  const std::string data = make_temp_dir("data");
+  write_in_dir(start, "same.TPS", tps_file());
+  write_in_dir(data, "same.TPS", Bytes(64768, 9));
+  RunOptions options;
+  options.working_dir = start;
+  const ProgramRun run = run_headless("gfx-view", show_and_end(), {"--data", data, "same.TPS"}, options);
+  ASSERT_EQ(run.status, 0) << describe(run);
+  EXPECT_TRUE(snapshot_matches(output_path("shown.png"), expected_picture(picture_pixels(), palette_bytes())));
+
+  // A name with no dot ("ends in the letters TPS") that only the data folder has is not there.
+  write_in_dir(data, "onlyTPS", tps_file());
+  const ProgramRun elsewhere = run_headless("gfx-view", show_and_end(), {"--data", data, "onlyTPS"}, options);
+  EXPECT_EQ(elsewhere.status, 255) << describe(elsewhere);
+}
+
+// ---- What ends it ------------------------------------------------------------
+
+struct EndingCase {
+  const char* name;
+  const char* input;  // script lines after the picture is shown
+  int status;
+};
+
+const EndingCase ENDING_CASES[] = {
+    {"Escape", "key esc\n", 0},
+    {"LetterKey", "key q\n", 0},
+    {"KeyWithoutCharacter", "key f1\n", 0},
+    {"LeftClick", "click left 100 100\n", 0},
+    {"RightClick", "click right 10 190\n", 0},
+    {"MiddleClick", "click middle\n", 0},
+    {"NothingKeepsItOpen", "", 124},  // the script runs out while the picture still shows
+};
+
+class GfxViewEnding : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(GfxViewEnding, EndsOnAnyKeyOrClickWithStatus0) {
+  const std::string file = write_in_dir(make_temp_dir(), "picture.TSC", picture_pixels());
+  const ProgramRun run = run_headless("gfx-view", std::string("wait 300\n") + GetParam().input + "wait 100\n", {file});
+  EXPECT_EQ(run.status, GetParam().status) << describe(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, GfxViewEnding, testing::ValuesIn(ENDING_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
