@@ -1,5 +1,7 @@
-// window_host.cpp - the SDL2 window host: one window showing the adapter's
-// picture scaled by a whole factor, real time, input from SDL events.
+// window_host.cpp - the SDL2 window host: one resizable window showing the
+// adapter's picture in the shape a VGA monitor gives it (or square pixels),
+// letterboxed and scaled sharply; real time; input from SDL events; the
+// host's own keys for fullscreen and screenshots.
 //
 // Depends on SDL2 and the stand-in PC's host interface, input feeds and
 // scan-out. The only file that knows SDL.
@@ -8,11 +10,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
 
+#include "host/indexed_png.h"
 #include "host/keys.h"
+#include "host/letterbox.h"
 #include "host/window_host.h"
 #include "platform/input.h"
 #include "platform/machine.h"
@@ -29,6 +36,9 @@ constexpr int MAX_SCAN_OUT_SIDE = 2048;          // the adapter never shows a la
 constexpr int DEFAULT_REFRESH_HZ = 60;           // when the display does not say
 constexpr uint64_t PUMP_INTERVAL_US = 1000;      // bare polls look at events at most this often
 constexpr uint64_t COARSE_WAIT_SLACK_US = 2000;  // waits shorter than this sleep without SDL's event wait
+constexpr int MAX_PRESCALED_SIDE = 8192;         // the sharp-scaling texture never grows beyond this
+constexpr int SCREENSHOT_DIGITS = 4;             // screen-guide-0001.png
+constexpr int MAX_SCREENSHOT_NUMBER = 999'999;   // after this many files in one folder, give up looking
 
 // SDL keys without a character, and the PC scan code each gives.
 struct ScanKey {
@@ -61,6 +71,49 @@ uint16_t button_bit(uint8_t sdl_button) {
     default: return 0;
   }
 }
+
+// ---- Frame trace ------------------------------------------------------------
+// Off unless GUIDE_TRACE_FRAMES names a file. For measuring response and
+// start-up from outside: one line when the host starts, one per input event
+// as it reaches the host, one per presented frame, each with the host's
+// clock and the display generation, so that the first frame showing an
+// event's effect is the first present after it with a newer generation.
+//   start realtime_us=R interval_us=I   R: wall clock (µs since 1970) at host time 0
+//   event t_us=T kind=K x=X y=Y gen=G   K: motion, down, up, key, text
+//   present t_us=T gen=G lit=L          L: 1 when any pixel is not black
+class FrameTrace {
+ public:
+  ~FrameTrace() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  void open(uint64_t host_now_us, uint64_t interval_us) {
+    const char* path = std::getenv("GUIDE_TRACE_FRAMES");
+    if (file_ != nullptr || path == nullptr || *path == '\0') return;
+    file_ = std::fopen(path, "w");
+    if (file_ == nullptr) return;
+    const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+    std::fprintf(file_, "start realtime_us=%lld interval_us=%llu\n", static_cast<long long>(wall - host_now_us),
+                 static_cast<unsigned long long>(interval_us));
+    std::fflush(file_);
+  }
+  bool on() const { return file_ != nullptr; }
+  void event(uint64_t t_us, const char* kind, int x, int y) {
+    if (file_ == nullptr) return;
+    std::fprintf(file_, "event t_us=%llu kind=%s x=%d y=%d gen=%llu\n", static_cast<unsigned long long>(t_us), kind,
+                 x, y, static_cast<unsigned long long>(pc::display_generation()));
+    std::fflush(file_);
+  }
+  void present(uint64_t t_us, uint64_t generation, bool lit) {
+    if (file_ == nullptr) return;
+    std::fprintf(file_, "present t_us=%llu gen=%llu lit=%d\n", static_cast<unsigned long long>(t_us),
+                 static_cast<unsigned long long>(generation), lit ? 1 : 0);
+    std::fflush(file_);
+  }
+
+ private:
+  FILE* file_ = nullptr;
+};
 
 // ---- The host ---------------------------------------------------------------
 
@@ -118,6 +171,7 @@ class WindowHost final : public pc::Host {
   bool closed_ = false;                         // the user closed the window
   bool input_arrived_ = false;                  // something was fed since the idle began
   uint16_t buttons_ = 0;
+  FrameTrace trace_;                            // GUIDE_TRACE_FRAMES: events and presents, for measuring
 };
 
 bool WindowHost::open(std::string* error) {
@@ -143,6 +197,7 @@ bool WindowHost::open(std::string* error) {
   argb_.reset(new uint32_t[static_cast<size_t>(MAX_SCAN_OUT_SIDE) * MAX_SCAN_OUT_SIDE]);
   SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
   SDL_StartTextInput();
+  trace_.open(now_us(), present_interval_us_);
   return true;
 }
 
@@ -233,6 +288,16 @@ void WindowHost::end_if_closed() {
 }
 
 void WindowHost::handle(const SDL_Event& event) {
+  if (trace_.on()) {
+    switch (event.type) {
+      case SDL_MOUSEMOTION: trace_.event(now_us(), "motion", event.motion.x, event.motion.y); break;
+      case SDL_MOUSEBUTTONDOWN: trace_.event(now_us(), "down", event.button.x, event.button.y); break;
+      case SDL_MOUSEBUTTONUP: trace_.event(now_us(), "up", event.button.x, event.button.y); break;
+      case SDL_KEYDOWN: trace_.event(now_us(), "key", 0, 0); break;
+      case SDL_TEXTINPUT: trace_.event(now_us(), "text", 0, 0); break;
+      default: break;
+    }
+  }
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
@@ -356,6 +421,12 @@ void WindowHost::present() {
   SDL_UpdateTexture(texture_, nullptr, argb_.get(), width * static_cast<int>(sizeof(uint32_t)));
   render();
   SDL_RenderPresent(renderer_);
+  if (trace_.on()) {
+    const uint32_t* pixels = argb_.get();
+    const bool lit = std::any_of(pixels, pixels + static_cast<size_t>(width) * height,
+                                 [](uint32_t argb) { return (argb & 0xFFFFFFu) != 0; });
+    trace_.present(now_us(), shown_generation_, lit);
+  }
 }
 
 void WindowHost::render() {

@@ -93,9 +93,15 @@ bool builtin_host_attached() { return g_host == nullptr; }
 
 void poll_host() { host().poll(); }
 
+// An empty poll idles for up to a frame, but wakes a little before the next
+// retrace begins: a program that polls its input once between two retrace
+// waits then still catches that retrace instead of losing a frame to it.
 void idle_until_next_frame() {
   Host& h = host();
-  h.idle_until(next_frame_start_us(h.now_us()));
+  const uint64_t now = h.now_us();
+  uint64_t deadline = next_frame_start_us(now) - IDLE_WAKE_BEFORE_RETRACE_US;
+  if (deadline <= now) deadline = next_frame_start_us(deadline + IDLE_WAKE_BEFORE_RETRACE_US) - IDLE_WAKE_BEFORE_RETRACE_US;
+  h.idle_until(deadline);
 }
 
 void note_port_activity() { g_same_status_reads = 0; }

@@ -57,6 +57,7 @@ uint16_t crtc_start_address();
 // retrace (Input Status 1 bit 3), which lasts RETRACE_US.
 inline constexpr uint64_t FRAMES_PER_SECOND = 70;
 inline constexpr uint64_t RETRACE_US = 64;  // two scan lines of the 449-line frame
+inline constexpr uint64_t IDLE_WAKE_BEFORE_RETRACE_US = 1000;  // an idle poll wakes this long before the next retrace
 uint64_t frame_start_us(uint64_t frame);    // start of frame n (and of its retrace)
 uint64_t next_frame_start_us(uint64_t t_us);  // the first frame start after t_us
 bool in_vertical_retrace(uint64_t t_us);

@@ -190,7 +190,7 @@ TEST_F(HeadlessRun, FeedsInputsAtTheirTimesAndEndsWithTheProgram) {
   std::vector<Seen> seen;
   std::vector<std::pair<uint64_t, uint8_t>> keys;
   const int status = run(
-      "wait 100\nmove 10 20\npress left\nwait 30\nrelease left\nkey esc\nkey f1\nwait 5000\nsnapshot never.png\n",
+      "wait 100\nmove 10 20\npress left\nwait 30\nrelease left\nwait 20\nkey esc\nkey f1\nwait 5000\nsnapshot never.png\n",
       [&]() {
         set_mode(0x13);
         MouseState last = read_mouse();
@@ -217,7 +217,7 @@ TEST_F(HeadlessRun, FeedsInputsAtTheirTimesAndEndsWithTheProgram) {
   EXPECT_EQ(keys[0].second, 27);
   EXPECT_EQ(keys[1].second, 0);
   EXPECT_EQ(keys[2].second, 0x3B);
-  EXPECT_GE(keys[0].first, 130'000u);
+  EXPECT_GE(keys[0].first, 150'000u);
   // The program ended before the rest of the script ran.
   EXPECT_FALSE(fs::exists(output_path("never.png")));
   EXPECT_EQ(diagnostics_.str(), "");

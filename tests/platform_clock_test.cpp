@@ -125,11 +125,27 @@ TEST_F(Clock, PollsThatFindNothingNewIdleToTheNextFrame) {
   pc::int33(regs);  // the first look is news
   regs.ax = 0x0003;
   pc::int33(regs);
+  // Each idle wakes shortly before the next retrace, so a program that polls
+  // once between two retrace waits does not miss the retrace.
   EXPECT_EQ(host.idles, 1);
-  EXPECT_EQ(host.last_idle_deadline, pc::frame_start_us(1));
+  EXPECT_EQ(host.last_idle_deadline, pc::frame_start_us(1) - pc::IDLE_WAKE_BEFORE_RETRACE_US);
   EXPECT_FALSE(pc::key_waiting());
   EXPECT_EQ(host.idles, 2);
-  EXPECT_EQ(host.last_idle_deadline, pc::frame_start_us(2));
+  EXPECT_EQ(host.last_idle_deadline, pc::frame_start_us(2) - pc::IDLE_WAKE_BEFORE_RETRACE_US);
+}
+
+TEST_F(Clock, OneEmptyPollBetweenRetraceWaitsLosesNoFrame) {
+  pc::Regs regs;
+  regs.ax = 0x0003;
+  pc::int33(regs);  // the first look is news
+  wait_vretrace();
+  for (int frame = 1; frame <= 10; ++frame) {
+    const uint64_t next_retrace = pc::next_frame_start_us(host.now);
+    regs.ax = 0x0003;
+    pc::int33(regs);  // nothing new: idles, but not past the next retrace
+    wait_vretrace();
+    EXPECT_EQ(host.now, next_retrace) << "frame " << frame;
+  }
 }
 
 TEST_F(Clock, PollsThatSeeChangesDoNotIdle) {

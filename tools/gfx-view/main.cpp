@@ -6,8 +6,6 @@
 // last three letters, a file it cannot measure ends the program with 255,
 // an extension it does not know shows nothing. The viewer adds only a
 // message on standard error where a user would otherwise be left guessing.
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <span>

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# run-figures.sh - measures the figures of the screen guide and prints them as
+# one markdown table:
+#   - the library benchmarks, each as a ratio to a plain 64000-byte memcpy
+#     measured in the same run;
+#   - the fade's pace on the window host's real clock (speed 40 and 10);
+#   - the guide in the window host under Xvfb: start-up to the first frame of
+#     the title, idle cost five seconds after the title (CPU time over wall
+#     time, from /proc/PID/stat), and the response to a pointer move and to a
+#     page change in frames, from the host's frame trace (GUIDE_TRACE_FRAMES)
+#     with input injected through the X server by xdotool.
+#
+#   bench/run-figures.sh [BUILD_DIR]      (default: build; needs bin/ and data/ in it)
+#
+# Needs Xvfb (Debian: xvfb) and, for the response rows, xdotool (Debian:
+# xdotool). Starts its own X server and guide and stops both when done.
+set -euo pipefail
+
+usage() {
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+}
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+  -*) usage >&2; exit 2 ;;
+esac
+[ $# -le 1 ] || { usage >&2; exit 2; }
+
+BUILD=${1:-build}
+BIN=$BUILD/bin
+DATA=$BUILD/data
+for program in raster_bench platform_bench fade_pace_bench screen-guide; do
+  [ -x "$BIN/$program" ] || { echo "run-figures.sh: $BIN/$program is missing; build the project first" >&2; exit 2; }
+done
+[ -f "$DATA/SCREEN.TSC" ] || { echo "run-figures.sh: no demo data in $DATA; build the project first" >&2; exit 2; }
+command -v Xvfb >/dev/null || { echo "run-figures.sh: Xvfb is missing (apt-get install xvfb)" >&2; exit 2; }
+HAVE_XDOTOOL=1
+command -v xdotool >/dev/null || HAVE_XDOTOOL=0
+
+WORK=$(mktemp -d)
+XVFB_PID=
+GUIDE_PID=
+cleanup() {
+  if [ -n "$GUIDE_PID" ] && kill -0 "$GUIDE_PID" 2>/dev/null; then kill "$GUIDE_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+ROWS=()  # markdown rows: figure | measured | goal | verdict
+row() { ROWS+=("| $1 | $2 | $3 | $4 |"); }
+verdict() { awk -v ok="$1" 'BEGIN { print (ok ? "met" : "**missed**") }'; }
+
+# ---- Library benchmarks: ratios to the memcpy yardstick of the same run ------
+
+# Prints "name real_time" per benchmark of a CSV report.
+csv_times() {
+  awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
+           { name = $1; gsub(/"/, "", name); print name, $col["real_time"] }' "$1"
+}
+for program in raster_bench platform_bench; do
+  "$BIN/$program" --benchmark_format=csv --benchmark_min_time=0.2 >"$WORK/$program.csv" 2>/dev/null
+  yardstick=$(csv_times "$WORK/$program.csv" | awk '$1 == "BM_Memcpy64000" { print $2 }')
+  while read -r name time; do
+    [ "$name" = BM_Memcpy64000 ] && continue
+    row "$program: ${name#BM_}" "$(awk -v t="$time" -v y="$yardstick" 'BEGIN { printf "%.2f x memcpy(64000)", t / y }')" \
+        "(ratio in one run)" ""
+  done < <(csv_times "$WORK/$program.csv")
+done
+
+# ---- An X server of our own ----------------------------------------------------
+
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || { echo "run-figures.sh: Xvfb did not start:" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+
+# ---- The fade's pace on the window host --------------------------------------
+
+"$BIN/fade_pace_bench" --benchmark_format=csv >"$WORK/fade.csv" 2>"$WORK/fade.err" || true
+while read -r speed time ratio; do
+  nominal=$(( speed == 40 ? 640 : 2560 ))
+  ok=$(awk -v r="$ratio" 'BEGIN { print (r >= 0.95 && r <= 1.05) }')
+  row "Fade at speed $speed (64 steps)" "$(printf '%.0f ms (%.3f x %d ms)' "$time" "$ratio" "$nominal")" \
+      "within 5 % of $nominal ms" "$(verdict "$ok")"
+done < <(awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
+                  { name = $1; gsub(/"/, "", name); split(name, part, "/");
+                    if ($col["error_occurred"] == "true") next;
+                    print part[2], $col["real_time"], $col["to_nominal"] }' "$WORK/fade.csv")
+[ -s "$WORK/fade.csv" ] || row "Fade pace" "not measured: $(head -c 200 "$WORK/fade.err")" "" ""
+
+# ---- The guide in the window host ----------------------------------------------
+
+TRACE=$WORK/trace
+( echo "$EPOCHREALTIME" >"$WORK/launch"
+  exec env GUIDE_TRACE_FRAMES="$TRACE" "$BIN/screen-guide" --data "$DATA" >"$WORK/guide.log" 2>&1 ) &
+GUIDE_PID=$!
+
+# The title takes 7.12 s and picture 0 fades in for 0.64 s; from 9 s on the
+# guide sits in its browser loop with nothing to do.
+sleep 9
+kill -0 "$GUIDE_PID" 2>/dev/null || { echo "run-figures.sh: the guide ended early:" >&2; cat "$WORK/guide.log" >&2; exit 1; }
+CLK_TCK=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GUIDE_PID/stat"; }
+ticks0=$(cpu_ticks); wall0=$EPOCHREALTIME
+sleep 5
+ticks1=$(cpu_ticks); wall1=$EPOCHREALTIME
+idle=$(awk -v t0="$ticks0" -v t1="$ticks1" -v w0="$wall0" -v w1="$wall1" -v hz="$CLK_TCK" \
+        'BEGIN { printf "%.2f", 100 * (t1 - t0) / hz / (w1 - w0) }')
+row "Idle cost, 5 s after the title, no input" "$idle % of one core" "under 2 %" \
+    "$(verdict "$(awk -v p="$idle" 'BEGIN { print (p < 2) }')")"
+
+MOVES=0
+PAGES=0
+if [ "$HAVE_XDOTOOL" = 1 ]; then
+  window=$(xdotool search --onlyvisible --name '^screen-guide$' | head -n 1)
+  # Moves across picture 0 (window points: the picture is scaled 3 times).
+  for i in $(seq 20); do
+    xdotool mousemove --window "$window" $(( 150 + (i % 2) * 300 + i * 7 )) $(( 120 + i * 11 ))
+    MOVES=$((MOVES + 1))
+    sleep 0.25
+  done
+  # Right clicks in the upper half: pictures 1 to 4 and back to 0, three of
+  # them with a fade.
+  for _ in $(seq 5); do
+    xdotool mousemove --window "$window" 480 150
+    sleep 0.1
+    xdotool mousedown 3
+    sleep 0.1
+    xdotool mouseup 3
+    PAGES=$((PAGES + 1))
+    sleep 1.2
+  done
+  xdotool key Escape
+  for _ in $(seq 30); do kill -0 "$GUIDE_PID" 2>/dev/null || break; sleep 0.1; done
+fi
+if kill -0 "$GUIDE_PID" 2>/dev/null; then kill "$GUIDE_PID"; fi
+wait "$GUIDE_PID" 2>/dev/null || true
+GUIDE_PID=
+
+# Start-up: the first presented frame with anything lit is the title's
+# first fade step (the title is drawn while the palette is black).
+read -r first_any first_lit interval < <(awk '
+  /^start / { split($2, r, "="); split($3, iv, "="); realtime = r[2]; interval = iv[2] }
+  /^present / { split($2, t, "="); split($4, l, "=");
+                if (any == "") any = realtime + t[2];
+                if (lit == "" && l[2] == 1) lit = realtime + t[2] }
+  END { printf "%.0f %.0f %s\n", any, lit, interval }' "$TRACE")
+launch_us=$(awk '{ printf "%.0f", $1 * 1e6 }' "$WORK/launch")
+startup_lit=$(awk -v a="$first_lit" -v l="$launch_us" 'BEGIN { printf "%.0f", (a - l) / 1000 }')
+startup_any=$(awk -v a="$first_any" -v l="$launch_us" 'BEGIN { printf "%.0f", (a - l) / 1000 }')
+row "Start-up: process start to the first frame of the title" \
+    "$startup_lit ms (window first shown at $startup_any ms)" "under 100 ms" \
+    "$(verdict "$(awk -v s="$startup_lit" 'BEGIN { print (s < 100) }')")"
+
+# Response: for each injected event, the first frame presented after it that
+# shows a newer display generation (the program has drawn its effect).
+response() {  # KIND -> "count median_ms max_ms max_frames"
+  awk -v kind="kind=$1" -v interval="$interval" '
+    /^event / && $3 == kind { split($2, t, "="); split($6, g, "=");
+                              if (t[2] < 8500000) next;  # the title and picture 0 fade-in
+                              n++; et[n] = t[2]; eg[n] = g[2] }
+    /^present / { split($2, t, "="); split($3, g, "=");
+                  for (i = 1; i <= n; ++i) if (!(i in done) && t[2] >= et[i] && g[2] > eg[i]) {
+                    done[i] = 1; print (t[2] - et[i]) / 1000 } }' "$TRACE" | sort -n |
+    awk -v interval="$interval" '{ v[NR] = $1 }
+      END { if (NR == 0) { print 0, 0, 0, 0; exit }
+            printf "%d %.1f %.1f %.2f\n", NR, v[int((NR + 1) / 2)], v[NR], v[NR] * 1000 / interval }'
+}
+if [ "$HAVE_XDOTOOL" = 1 ]; then
+  read -r n median worst frames < <(response motion)
+  row "Response to a pointer move ($n motion events from $MOVES moves)" \
+      "median $median ms, worst $worst ms = $frames frames of $(( interval / 1000 )) ms" "within one frame" \
+      "$(verdict "$(awk -v f="$frames" -v n="$n" 'BEGIN { print (n > 0 && f <= 1) }')")"
+  read -r n median worst frames < <(response down)
+  row "Response to a page change ($n presses from $PAGES right clicks)" \
+      "median $median ms, worst $worst ms = $frames frames" "(none set)" ""
+else
+  row "Response to a pointer move / a page change" "not measured: xdotool is missing (apt-get install xdotool)" "" ""
+fi
+
+echo "| Figure | Measured | Goal | Verdict |"
+echo "|---|---|---|---|"
+printf '%s\n' "${ROWS[@]}"
