@@ -49,16 +49,25 @@ void write_physical(uint32_t begin, uint32_t end, const uint8_t* src) {
 }  // namespace
 
 uint8_t read_byte(uint16_t segment, uint16_t offset) {
-  uint8_t value;
   const uint32_t address = physical(segment, offset);
+  // The display window first: the pixel-by-pixel transfers live here.
+  if (address >= WINDOW_BASE && address < WINDOW_END)
+    return detail::window_read(static_cast<uint16_t>(address - WINDOW_BASE));
+  uint8_t value;
   read_physical(address, address + 1, &value);
   return value;
 }
 
 void write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
   const uint32_t address = physical(segment, offset);
-  if (address >= WINDOW_BASE && address < WINDOW_END)
-    detail::window_write(static_cast<uint16_t>(address - WINDOW_BASE), value);
+  if (address < WINDOW_BASE || address >= WINDOW_END) return;
+  const uint16_t window_offset = static_cast<uint16_t>(address - WINDOW_BASE);
+  if (detail::g_plain_chain4_writes) {
+    detail::g_store[window_offset] = value;  // chain-4 offset o is store byte o
+    ++detail::g_generation;
+  } else {
+    detail::window_write(window_offset, value);
+  }
 }
 
 void write_word(uint16_t segment, uint16_t offset, uint16_t value) {

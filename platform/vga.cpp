@@ -309,6 +309,12 @@ uint8_t dac_data_read() {
 // ---- Window access ----------------------------------------------------------
 
 uint8_t window_read(uint16_t offset) {
+  if (g_plain_chain4_reads) {
+    // Chain 4: the quad at offset & ~3 is the four planes' bytes, in order.
+    const uint16_t quad = static_cast<uint16_t>(offset & ~3u);
+    std::memcpy(g_vga.latch.data(), g_store + quad, PLANE_COUNT);
+    return g_store[offset];
+  }
   const CpuTarget target = decode(offset);
   load_latches(target.address);
   if (g_vga.gc[vga::GC_MODE] & GC_MODE_READ_MODE) return colour_compare();
