@@ -66,6 +66,7 @@ extern bool g_interrupts_enabled;  // the interrupt flag
 void mouse_driver_reset_for_mode(uint8_t mode);
 void mouse_driver_power_on();
 void keyboard_power_on();
+bool key_queued();  // a character is waiting to be read (no poll, no idle)
 uint64_t input_serial();  // counts every feed: a poll that sees it move saw input
 void note_mouse_input();  // the host fed the mouse
 

@@ -38,6 +38,10 @@ void note_input() {
 
 }  // namespace
 
+namespace detail {
+bool key_queued() { return !g_keys.empty(); }
+}  // namespace detail
+
 bool key_waiting() { return poll_keys(); }
 
 uint8_t read_key() {

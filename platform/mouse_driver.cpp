@@ -87,10 +87,12 @@ Seen current_view() {
 }
 
 // A query is a poll point; if nothing changed since the last query, idle
-// to the next frame before answering.
+// to the next frame before answering. A key still waiting to be read counts
+// as news: the program is about to read it (the second code of a key
+// without a character, say), so this is no time to sleep.
 void poll_for_query() {
   detail::poll_host();
-  if (current_view() == g_seen) {
+  if (current_view() == g_seen && !detail::key_queued()) {
     detail::idle_until_next_frame();
     detail::poll_host();
   }

@@ -148,6 +148,18 @@ TEST_F(Clock, OneEmptyPollBetweenRetraceWaitsLosesNoFrame) {
   }
 }
 
+TEST_F(Clock, AMouseQueryWithAKeyStillWaitingDoesNotIdle) {
+  pc::Regs regs;
+  regs.ax = 0x0003;
+  pc::feed_scan_key(0x3B);
+  pc::int33(regs);       // the first look is news
+  (void)pc::read_key();  // the 0; the scan code is still queued
+  regs.ax = 0x0003;
+  pc::int33(regs);       // nothing new for the mouse, but a key waits
+  EXPECT_EQ(host.idles, 0);
+  EXPECT_EQ(pc::read_key(), 0x3B);
+}
+
 TEST_F(Clock, PollsThatSeeChangesDoNotIdle) {
   int step = 0;
   host.on_poll = [&] { pc::feed_mouse_position(step++ % 600, 50); };
