@@ -189,9 +189,9 @@ class Generator {
       wait(between(0, 150));
       if (chance(3)) {
         key(chance(2) ? pick(CHARACTER_KEYS) : pick(TWO_CHARACTER_KEYS));
-        count(INPUT_INPUT_DURING_FADE);
+        count(INPUT_DURING_FADE);
       } else {
-        move(random_point(), INPUT_INPUT_DURING_FADE);
+        move(random_point(), INPUT_DURING_FADE);
       }
     }
   }

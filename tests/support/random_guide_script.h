@@ -50,18 +50,18 @@ enum RandomInputKind {
   INPUT_MOVE,             // pointer to a new place
   INPUT_PAGE_CLICK,       // right click (either half, or row 100)
   INPUT_PAGE_DRAG,        // right pressed, moves while held, released
-  INPUT_INPUT_DURING_FADE,// a move or key while a page change and its fade run
+  INPUT_DURING_FADE,      // a move or key while a page change and its fade run
   INPUT_POPUP_OPEN,       // left click (some with moves while it is released)
   INPUT_POPUP_MOVE,       // a move while the popup is open
   INPUT_CLOSE_CLICK,      // a click of any button closes the popup
   INPUT_CLOSE_HELD,       // a held click closes it on release
-  INPUT_CLOSE_BOTH,       // left and right together close it
+  INPUT_CLOSE_BOTH,       // two or three buttons at once (left and right among them) close it
   INPUT_CLOSE_KEY,        // a character key closes it
   INPUT_CLOSE_ESCAPE,     // Escape closes it (and does not end the guide)
   INPUT_CLOSE_TWO_CHARACTER_KEY,  // a key that gives 0, then a scan code
   INPUT_QUIET_BUTTONS,    // middle alone or with others: nothing happens
   INPUT_KEY,              // a character key in the browser: ignored
-  INPUT_TWO_CHARACTER_KEY,// a key that gives two characters in the browser: ignored
+  INPUT_TWO_CHARACTER_KEY,  // a key that gives two characters in the browser: ignored
   INPUT_KIND_COUNT
 };
 const char* random_input_kind_name(RandomInputKind kind);
