@@ -24,6 +24,7 @@ constexpr int MAX_SCALE = 16;
 struct CommandLine {
   std::optional<std::string> script;  // --headless SCRIPT
   std::optional<std::string> data;    // --data DIR
+  std::optional<std::string> screenshots;  // --screenshots DIR
   WindowOptions window;
   bool help = false;
   bool version = false;
@@ -32,7 +33,8 @@ struct CommandLine {
 
 std::string usage_line(const ProgramInfo& program) {
   std::string line = std::string("usage: ") + program.name +
-                     " [--headless SCRIPT] [--data DIR] [--scale N] [--fullscreen] [--help] [--version]";
+                     " [--headless SCRIPT] [--data DIR] [--scale N] [--aspect 4:3|square] [--fullscreen]"
+                     " [--screenshots DIR] [--help] [--version]";
   if (program.arguments != nullptr && program.arguments[0] != '\0') line += std::string(" ") + program.arguments;
   return line;
 }
@@ -48,18 +50,31 @@ std::string help_text(const ProgramInfo& program) {
       << "                     so that it finds its data files there; relative paths\n"
       << "                     on the command line and in the script still count from\n"
       << "                     the folder the program was started in\n"
-      << "  --scale N          window pixels per picture pixel, " << MIN_SCALE << " to " << MAX_SCALE
-      << " (default 3;\n"
-      << "                     ignored with --headless)\n"
-      << "  --fullscreen       fill the screen, the picture scaled by the largest whole\n"
-      << "                     factor that fits (ignored with --headless)\n"
+      << "  --scale N          the window's first size, N from " << MIN_SCALE << " to " << MAX_SCALE
+      << " (default 3): N times\n"
+      << "                     320 wide and N times 240 high for a 320x200 picture with\n"
+      << "                     the 4:3 look (N times 200 with square pixels), less where\n"
+      << "                     the screen is smaller; the window can be resized at will,\n"
+      << "                     the picture keeps its shape\n"
+      << "  --aspect 4:3|square\n"
+      << "                     the shape of the picture: 4:3 (the default) as a VGA\n"
+      << "                     monitor shows it, 320x200 and 640x400 pixels 1.2 times as\n"
+      << "                     tall as wide, 640x480 square; square: every pixel square\n"
+      << "  --fullscreen       start filling the screen\n"
+      << "  --screenshots DIR  the folder Ctrl+F5 saves pictures in, which must exist\n"
+      << "                     (default: the folder the program was started in)\n"
       << "  --help             show this text and exit\n"
       << "  --version          show the version and exit\n"
       << "\n"
       << "In the window: the mouse moves the pointer, the left, right and middle\n"
       << "buttons are the mouse's; keys are typed as on the PC (Escape, Enter,\n"
       << "Backspace, Tab, arrows, Home, End, PgUp, PgDn, Ins, Del, F1 to F10).\n"
-      << "Closing the window ends the program.\n"
+      << "Closing the window ends the program. The window's own keys, which the\n"
+      << "program never sees: Alt+Enter or F11 switch fullscreen on and off; Ctrl+F5\n"
+      << "saves the picture as an indexed PNG, as the script's snapshot does, named\n"
+      << program.name << "-0001.png (the first unused number), and the title says so.\n"
+      << "The system's pointer hides over the picture only. The window options are\n"
+      << "ignored with --headless.\n"
       << "\n"
       << "Script commands, one a line, '#' starts a comment, times in virtual ms:\n"
       << "  wait MS             let the program run MS ms with the inputs as they are\n"
@@ -134,6 +149,25 @@ bool parse_command_line(int argc, char** argv, CommandLine* line, std::string* e
         return false;
       }
       line->data = *value;
+    } else if (is_option(arg, "--screenshots")) {
+      auto value = option_value("--screenshots", arg, &i, argc, argv, error);
+      if (!value) return false;
+      if (value->empty()) {
+        *error = "--screenshots needs a folder";
+        return false;
+      }
+      line->screenshots = *value;
+    } else if (is_option(arg, "--aspect")) {
+      auto value = option_value("--aspect", arg, &i, argc, argv, error);
+      if (!value) return false;
+      if (*value == "4:3") {
+        line->window.aspect = Aspect::Vga;
+      } else if (*value == "square") {
+        line->window.aspect = Aspect::Square;
+      } else {
+        *error = "--aspect takes 4:3 or square, not '" + *value + "'";
+        return false;
+      }
     } else if (is_option(arg, "--scale")) {
       auto value = option_value("--scale", arg, &i, argc, argv, error);
       if (!value) return false;
@@ -216,6 +250,18 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
       std::cerr << program.name << ": data folder '" << *line.data << "' does not exist or is not a folder\n";
       return USAGE_STATUS;
     }
+  }
+  // Screenshots go where the program was started unless told otherwise;
+  // the folder is fixed now, so --data does not move it.
+  line.window.screenshots_dir = start_dir.string();
+  if (line.screenshots) {
+    const std::filesystem::path folder = (start_dir / *line.screenshots).lexically_normal();
+    if (!std::filesystem::is_directory(folder, fs_error)) {
+      std::cerr << program.name << ": screenshots folder '" << *line.screenshots
+                << "' does not exist or is not a folder\n";
+      return USAGE_STATUS;
+    }
+    line.window.screenshots_dir = folder.string();
   }
 
   Script script;

@@ -2,7 +2,8 @@
 // to all of them, the choice of window or headless host, the stand-in PC
 // attached to it, and the exit status.
 //
-//   PROGRAM [--headless SCRIPT] [--data DIR] [--scale N] [--fullscreen] [ARGS...]
+//   PROGRAM [--headless SCRIPT] [--data DIR] [--scale N] [--aspect 4:3|square]
+//           [--fullscreen] [--screenshots DIR] [ARGS...]
 //
 // The program's main routine runs on the calling thread; the host gets
 // control at the PC's poll points. run_program returns the program's exit

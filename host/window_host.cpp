@@ -115,12 +115,24 @@ class FrameTrace {
   FILE* file_ = nullptr;
 };
 
+// The largest scale up to `scale` at which a window for a picture of this
+// display size fits the display's usable area (1 at least).
+int fitting_scale(int display, const Box& size, int scale) {
+  SDL_Rect usable{};
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return scale;
+  while (scale > 1 && (size.w * scale > usable.w || size.h * scale > usable.h)) --scale;
+  return scale;
+}
+
 // ---- The host ---------------------------------------------------------------
 
 class WindowHost final : public pc::Host {
  public:
   WindowHost(const WindowOptions& options, std::string title)
-      : options_(options), title_(std::move(title)), start_(std::chrono::steady_clock::now()) {}
+      : options_(options),
+        title_(std::move(title)),
+        start_(std::chrono::steady_clock::now()),
+        fullscreen_(options.fullscreen) {}
   ~WindowHost() override { close_window(); }
 
   // Creates the window (hidden until a graphics mode shows something);
@@ -139,6 +151,11 @@ class WindowHost final : public pc::Host {
   bool read_frame(std::vector<uint32_t>* argb, int* width, int* height);  // see read_window_frame
   bool is_open() const { return window_ != nullptr; }
   uint32_t window_id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }
+  bool is_fullscreen() const {
+    return window_ != nullptr &&
+           (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  void resize(int w, int h);             // as the user would drag the window's edge
 
  private:
   void pump();                           // feeds every waiting event to the PC
@@ -146,11 +163,24 @@ class WindowHost final : public pc::Host {
   void end_if_closed();                  // the window was closed: end the program here
   void present_if_due();
   void present();
-  void render();                         // the texture into the back buffer, scaled and centred
+  void render();                         // the texture into the back buffer, letterboxed and scaled sharply
+  bool prescale(int factor_x, int factor_y);  // the texture by whole factors into prescaled_
   uint64_t next_present_us() const;      // when a pending frame may be shown; UINT64_MAX for none
+  uint64_t next_wake_us() const;         // the earliest of that and the title's change back
   void wait_for_events_until(uint64_t t_us);
-  bool map_to_picture(int window_x, int window_y, int* x, int* y) const;
+  // The picture pixel under a window point (clamped to the picture's edges);
+  // false when there is no picture yet. *inside: the point is on the picture.
+  bool map_to_picture(int window_x, int window_y, int* x, int* y, bool* inside) const;
   void feed_pointer(int window_x, int window_y);
+  void show_system_pointer(bool show);   // the system's pointer shows over the bars only
+  void refresh_pointer(bool feed);       // after the picture moved: visibility, and the position if feed
+  bool host_key(const SDL_KeyboardEvent& key);  // the host's own keys; true when taken
+  void toggle_fullscreen();
+  void save_screenshot();
+  void notify(const std::string& notice);  // in the title for SCREENSHOT_NOTICE_MS
+  void restore_title_if_due();
+  void fit_window_to_picture();          // the window size --scale and the aspect give the picture
+  bool window_is_as_sized() const;       // the window still has the size we gave it
   void close_window();
 
   WindowOptions options_;
@@ -160,7 +190,14 @@ class WindowHost final : public pc::Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0;  // size of the texture (and of the picture it shows)
-  SDL_Rect picture_rect_{0, 0, 0, 0};           // where the picture lies in the renderer's output
+  SDL_Texture* prescaled_ = nullptr;            // the texture blown up by whole factors, scaled on smoothly
+  int prescaled_width_ = 0, prescaled_height_ = 0;
+  bool prescale_failed_ = false;                // no render targets here: scale by nearest neighbour only
+  Box picture_box_;                             // where the picture lies in the renderer's output
+  bool fullscreen_ = false;                     // the window fills the desktop
+  int sized_width_ = 0, sized_height_ = 0;      // the window size we last set, in points
+  bool system_pointer_shown_ = true;            // as SDL_ShowCursor last set it
+  uint64_t title_restore_us_ = UINT64_MAX;      // when a notice in the title gives way to the name
   std::unique_ptr<uint32_t[]> argb_;            // scan-out in 32-bit colour
   uint64_t present_interval_us_ = 1'000'000 / DEFAULT_REFRESH_HZ;
   uint64_t shown_generation_ = UINT64_MAX;      // display_generation() of the frame on screen
@@ -176,9 +213,15 @@ class WindowHost final : public pc::Host {
 
 bool WindowHost::open(std::string* error) {
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * options_.scale,
-                             200 * options_.scale, flags);
+  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Sized for the 320x200 picture every program starts with; a picture of
+  // another size resizes it when it first shows.
+  const Box size = display_size(320, 200, options_.aspect);
+  const int scale = fitting_scale(0, size, options_.scale);
+  sized_width_ = size.w * scale;
+  sized_height_ = size.h * scale;
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, sized_width_,
+                             sized_height_, flags);
   if (window_ == nullptr) {
     *error = SDL_GetError();
     return false;
@@ -195,16 +238,23 @@ bool WindowHost::open(std::string* error) {
     present_interval_us_ = 1'000'000 / static_cast<uint64_t>(display.refresh_rate);
   }
   argb_.reset(new uint32_t[static_cast<size_t>(MAX_SCAN_OUT_SIDE) * MAX_SCAN_OUT_SIDE]);
-  SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
+  // The program draws its own pointer over the picture; the system's shows
+  // over the bars. Until the pointer moves, SDL's own state holds.
+  system_pointer_shown_ = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+  title_restore_us_ = UINT64_MAX;
   SDL_StartTextInput();
   trace_.open(now_us(), present_interval_us_);
   return true;
 }
 
 void WindowHost::close_window() {
+  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  prescaled_ = nullptr;
+  prescaled_width_ = prescaled_height_ = 0;
+  prescale_failed_ = false;
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
@@ -219,7 +269,7 @@ void WindowHost::sleep_until(uint64_t t_us) {
     present_if_due();
     const uint64_t now = now_us();
     if (now >= t_us) return;
-    wait_for_events_until(std::min(t_us, next_present_us()));
+    wait_for_events_until(std::min(t_us, next_wake_us()));
   }
 }
 
@@ -231,7 +281,7 @@ void WindowHost::idle_until(uint64_t deadline_us) {
     present_if_due();
     if (input_arrived_) return;
     if (now_us() >= deadline_us) return;
-    wait_for_events_until(std::min(deadline_us, next_present_us()));
+    wait_for_events_until(std::min(deadline_us, next_wake_us()));
   }
 }
 
@@ -309,6 +359,8 @@ void WindowHost::handle(const SDL_Event& event) {
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         repaint_ = true;
+      } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        show_system_pointer(true);
       }
       break;
     case SDL_MOUSEMOTION:
@@ -325,6 +377,7 @@ void WindowHost::handle(const SDL_Event& event) {
       break;
     }
     case SDL_KEYDOWN:
+      if (host_key(event.key)) break;
       for (const CharacterKey& key : CHARACTER_KEYS) {
         if (key.sdl == event.key.keysym.sym) {
           pc::feed_key(key.character);
@@ -359,8 +412,8 @@ void WindowHost::handle(const SDL_Event& event) {
   }
 }
 
-bool WindowHost::map_to_picture(int window_x, int window_y, int* x, int* y) const {
-  if (window_ == nullptr || renderer_ == nullptr || texture_width_ <= 0 || picture_rect_.w <= 0) return false;
+bool WindowHost::map_to_picture(int window_x, int window_y, int* x, int* y, bool* inside) const {
+  if (window_ == nullptr || renderer_ == nullptr || texture_width_ <= 0 || texture_height_ <= 0) return false;
   int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
   SDL_GetWindowSize(window_, &window_w, &window_h);
   SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
@@ -368,19 +421,134 @@ bool WindowHost::map_to_picture(int window_x, int window_y, int* x, int* y) cons
   // Window points to output pixels (they differ on high-density displays).
   const int64_t out_x = static_cast<int64_t>(window_x) * output_w / window_w;
   const int64_t out_y = static_cast<int64_t>(window_y) * output_h / window_h;
-  const int64_t px = (out_x - picture_rect_.x) * texture_width_ / picture_rect_.w;
-  const int64_t py = (out_y - picture_rect_.y) * texture_height_ / picture_rect_.h;
-  *x = static_cast<int>(std::clamp<int64_t>(px, 0, texture_width_ - 1));
-  *y = static_cast<int>(std::clamp<int64_t>(py, 0, texture_height_ - 1));
-  return true;
+  // The box as the output's size now gives it, not as last drawn: a resize
+  // can come before the frame that shows it.
+  const Box box = letterbox(output_w, output_h, texture_width_, texture_height_, options_.aspect);
+  *inside = picture_pixel_at(box, texture_width_, texture_height_,
+                             static_cast<int>(std::clamp<int64_t>(out_x, INT32_MIN / 2, INT32_MAX / 2)),
+                             static_cast<int>(std::clamp<int64_t>(out_y, INT32_MIN / 2, INT32_MAX / 2)), x, y);
+  return box.w > 0;
 }
 
 void WindowHost::feed_pointer(int window_x, int window_y) {
   int x = 0, y = 0;
-  if (!map_to_picture(window_x, window_y, &x, &y)) return;
+  bool inside = false;
+  if (!map_to_picture(window_x, window_y, &x, &y, &inside)) return;
+  show_system_pointer(!inside);
   // The driver counts 640 units across the picture (two per pixel at 320).
   pc::feed_mouse_position(x * DRIVER_UNITS_ACROSS / texture_width_, y);
   input_arrived_ = true;
+}
+
+void WindowHost::show_system_pointer(bool show) {
+  // Only changes go to SDL: each call reaches the window system.
+  if (show == system_pointer_shown_) return;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  system_pointer_shown_ = show;
+}
+
+void WindowHost::refresh_pointer(bool feed) {
+  if (window_ == nullptr || SDL_GetMouseFocus() != window_) return;
+  int window_x = 0, window_y = 0;
+  SDL_GetMouseState(&window_x, &window_y);
+  if (feed) {
+    feed_pointer(window_x, window_y);
+    return;
+  }
+  int x = 0, y = 0;
+  bool inside = false;
+  if (map_to_picture(window_x, window_y, &x, &y, &inside)) show_system_pointer(!inside);
+}
+
+bool WindowHost::host_key(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode sym = key.keysym.sym;
+  const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+  // A held key repeats; the host acts on the first press only, and keeps
+  // the repeats from the program as well.
+  if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+    if (key.repeat == 0) toggle_fullscreen();
+    return true;
+  }
+  if (ctrl && sym == SDLK_F5) {
+    if (key.repeat == 0) save_screenshot();
+    return true;
+  }
+  return false;
+}
+
+void WindowHost::toggle_fullscreen() {
+  if (window_ == nullptr) return;
+  const bool want = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    notify(std::string("Fullscreen not available: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = want;
+  repaint_ = true;
+}
+
+// The first PROGRAM-NNNN.png not yet in folder; "" when all are taken.
+std::filesystem::path next_screenshot_path(const std::filesystem::path& folder, const std::string& program) {
+  for (int number = 1; number <= MAX_SCREENSHOT_NUMBER; ++number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "-%0*d.png", SCREENSHOT_DIGITS, number);
+    const std::filesystem::path path = folder / (program + digits);
+    std::error_code error;
+    // symlink_status: a dangling link still holds the name.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return path;
+  }
+  return {};
+}
+
+void WindowHost::save_screenshot() {
+  std::error_code fs_error;
+  const std::filesystem::path folder = options_.screenshots_dir.empty()
+                                           ? std::filesystem::current_path(fs_error)
+                                           : std::filesystem::path(options_.screenshots_dir);
+  std::string error;
+  const std::filesystem::path path = fs_error ? std::filesystem::path() : next_screenshot_path(folder, title_);
+  if (fs_error) {
+    error = "cannot tell the current folder: " + fs_error.message();
+  } else if (path.empty()) {
+    error = "no free file name in '" + folder.string() + "'";
+  } else if (write_picture_png(path.string(), pc::scan_out(), &error)) {
+    notify("Screenshot saved: " + path.string());
+    return;
+  }
+  // The title is easy to miss; the reason goes to stderr as well.
+  std::cerr << title_ << ": screenshot not saved: " << error << "\n";
+  notify("Screenshot not saved: " + error);
+}
+
+void WindowHost::notify(const std::string& notice) {
+  if (window_ == nullptr) return;
+  SDL_SetWindowTitle(window_, (title_ + " - " + notice).c_str());
+  title_restore_us_ = now_us() + static_cast<uint64_t>(SCREENSHOT_NOTICE_MS) * 1000;
+}
+
+void WindowHost::restore_title_if_due() {
+  if (title_restore_us_ == UINT64_MAX || now_us() < title_restore_us_) return;
+  title_restore_us_ = UINT64_MAX;
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void WindowHost::fit_window_to_picture() {
+  const Box size = display_size(texture_width_, texture_height_, options_.aspect);
+  const int scale = fitting_scale(SDL_GetWindowDisplayIndex(window_), size, options_.scale);
+  sized_width_ = size.w * scale;
+  sized_height_ = size.h * scale;
+  SDL_SetWindowSize(window_, sized_width_, sized_height_);
+}
+
+bool WindowHost::window_is_as_sized() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w == sized_width_ && h == sized_height_;
+}
+
+void WindowHost::resize(int w, int h) {
+  if (window_ != nullptr && !fullscreen_) SDL_SetWindowSize(window_, w, h);
 }
 
 uint64_t WindowHost::next_present_us() const {
@@ -388,7 +556,10 @@ uint64_t WindowHost::next_present_us() const {
   return last_present_us_ + present_interval_us_;
 }
 
+uint64_t WindowHost::next_wake_us() const { return std::min(next_present_us(), title_restore_us_); }
+
 void WindowHost::present_if_due() {
+  restore_title_if_due();
   if (window_ == nullptr) return;
   if (pc::display_generation() == shown_generation_ && !repaint_) return;
   if (now_us() < last_present_us_ + present_interval_us_ && !repaint_) return;
@@ -403,15 +574,17 @@ void WindowHost::present() {
   if (!pc::scan_out_argb(argb_.get(), &width, &height) || width <= 0 || height <= 0) return;
   if (width != texture_width_ || height != texture_height_ || texture_ == nullptr) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: whole pixels
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture_ == nullptr) {
       std::cerr << title_ << ": cannot make the picture texture: " << SDL_GetError() << "\n";
       throw pc::ProgramExit{1};
     }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);  // whole pixels
     texture_width_ = width;
     texture_height_ = height;
-    if (!options_.fullscreen) SDL_SetWindowSize(window_, width * options_.scale, height * options_.scale);
+    // A window the user has sized (or one filling the desktop) stays as it
+    // is; one still at the size we gave it follows the picture.
+    if (!fullscreen_ && window_is_as_sized()) fit_window_to_picture();
   }
   if (!shown_) {
     SDL_ShowWindow(window_);
@@ -419,8 +592,12 @@ void WindowHost::present() {
     shown_ = true;
   }
   SDL_UpdateTexture(texture_, nullptr, argb_.get(), width * static_cast<int>(sizeof(uint32_t)));
+  const Box box_before = picture_box_;
   render();
   SDL_RenderPresent(renderer_);
+  // The picture moved under a pointer that stood still: the driver hears of
+  // the pixel it is over now.
+  refresh_pointer(!(picture_box_ == box_before));
   if (trace_.on()) {
     const uint32_t* pixels = argb_.get();
     const bool lit = std::any_of(pixels, pixels + static_cast<size_t>(width) * height,
@@ -432,13 +609,56 @@ void WindowHost::present() {
 void WindowHost::render() {
   int output_w = 0, output_h = 0;
   SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
-  // The largest whole factor that fits: every picture pixel the same size.
-  const int factor = std::max(1, std::min(output_w / texture_width_, output_h / texture_height_));
-  picture_rect_ = SDL_Rect{(output_w - texture_width_ * factor) / 2, (output_h - texture_height_ * factor) / 2,
-                           texture_width_ * factor, texture_height_ * factor};
+  picture_box_ = letterbox(output_w, output_h, texture_width_, texture_height_, options_.aspect);
+  const SDL_Rect dst{picture_box_.x, picture_box_.y, picture_box_.w, picture_box_.h};
+  // Sharp scaling: whole factors by nearest neighbour up to (or just past)
+  // the box, then the small rest smoothly. Every pixel edge stays crisp,
+  // blended over at most one output pixel, however odd the window's size.
+  const int factor_x = std::max(1, (picture_box_.w + texture_width_ - 1) / std::max(1, texture_width_));
+  const int factor_y = std::max(1, (picture_box_.h + texture_height_ - 1) / std::max(1, texture_height_));
+  const bool whole = picture_box_.w == texture_width_ * factor_x && picture_box_.h == texture_height_ * factor_y;
+  const bool prescaled = !whole && picture_box_.w > 0 && prescale(factor_x, factor_y);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &picture_rect_);
+  if (picture_box_.w <= 0) return;
+  SDL_RenderCopy(renderer_, prescaled ? prescaled_ : texture_, nullptr, &dst);
+}
+
+bool WindowHost::prescale(int factor_x, int factor_y) {
+  if (prescale_failed_) return false;
+  // Past the largest texture there is, the smooth step scales up a little.
+  SDL_RendererInfo info{};
+  int max_w = MAX_PRESCALED_SIDE, max_h = MAX_PRESCALED_SIDE;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    if ((info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) {
+      prescale_failed_ = true;
+      return false;
+    }
+    if (info.max_texture_width > 0) max_w = std::min(max_w, info.max_texture_width);
+    if (info.max_texture_height > 0) max_h = std::min(max_h, info.max_texture_height);
+  }
+  factor_x = std::max(1, std::min(factor_x, max_w / texture_width_));
+  factor_y = std::max(1, std::min(factor_y, max_h / texture_height_));
+  const int w = texture_width_ * factor_x, h = texture_height_ * factor_y;
+  if (prescaled_ == nullptr || w != prescaled_width_ || h != prescaled_height_) {
+    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    prescaled_width_ = prescaled_height_ = 0;
+    if (prescaled_ == nullptr) {
+      prescale_failed_ = true;
+      return false;
+    }
+    SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    prescaled_width_ = w;
+    prescaled_height_ = h;
+  }
+  if (SDL_SetRenderTarget(renderer_, prescaled_) != 0) {
+    prescale_failed_ = true;
+    return false;
+  }
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return true;
 }
 
 bool WindowHost::read_frame(std::vector<uint32_t>* argb, int* width, int* height) {
@@ -470,6 +690,7 @@ constexpr NamedSdlKey NAMED_SDL_KEYS[] = {
     {"ins", SDLK_INSERT}, {"del", SDLK_DELETE},   {"f1", SDLK_F1},         {"f2", SDLK_F2},
     {"f3", SDLK_F3},      {"f4", SDLK_F4},        {"f5", SDLK_F5},         {"f6", SDLK_F6},
     {"f7", SDLK_F7},      {"f8", SDLK_F8},        {"f9", SDLK_F9},         {"f10", SDLK_F10},
+    {"f11", SDLK_F11},
 };
 
 uint8_t sdl_button(uint16_t bit) {
@@ -508,6 +729,7 @@ bool push_window_input(const WindowInput& input) {
       event.key.state = SDL_PRESSED;
       event.key.keysym.sym = named->sdl;
       event.key.keysym.scancode = SDL_GetScancodeFromKey(named->sdl);
+      event.key.keysym.mod = static_cast<Uint16>((input.ctrl ? KMOD_LCTRL : 0) | (input.alt ? KMOD_LALT : 0));
       break;
     }
     case WindowInput::Text:
@@ -521,6 +743,10 @@ bool push_window_input(const WindowInput& input) {
       event.window.windowID = id;
       event.window.event = SDL_WINDOWEVENT_CLOSE;
       break;
+    case WindowInput::Resize:
+      // SDL reports the change itself, as it would for a drag.
+      g_running->resize(input.x, input.y);
+      return input.x > 0 && input.y > 0;
   }
   return SDL_PushEvent(&event) == 1;
 }
@@ -530,6 +756,16 @@ bool read_window_frame(std::vector<uint32_t>* argb, int* width, int* height) {
 }
 
 bool window_open() { return g_running != nullptr && g_running->is_open(); }
+
+std::string window_title() {
+  if (!window_open()) return "";
+  SDL_Window* window = SDL_GetWindowFromID(g_running->window_id());
+  return window != nullptr ? SDL_GetWindowTitle(window) : "";
+}
+
+bool window_fullscreen() { return g_running != nullptr && g_running->is_fullscreen(); }
+
+bool system_pointer_shown() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
 
 int run_window(const WindowOptions& options, const std::string& program_name, const std::function<int()>& main) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -13,7 +13,8 @@
 namespace host {
 
 struct WindowOptions {
-  int scale = 3;                // window points per picture pixel across (down: times 1.2 with the 4:3 look)
+  int scale = 3;                // window points per picture pixel across (down: times 1.2 with the 4:3 look),
+                                // less where the screen is smaller
   bool fullscreen = false;      // start filling the desktop
   Aspect aspect = Aspect::Vga;  // the shape picture pixels show in
   std::string screenshots_dir;  // where Ctrl+F5 saves pictures; "" is the current folder

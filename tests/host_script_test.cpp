@@ -573,8 +573,9 @@ INSTANTIATE_TEST_SUITE_P(Usage, CommandLineUsage, testing::ValuesIn(kUsageCases)
 TEST(GuideCommandLine, HelpAndVersion) {
   const ProgramRun help = run_binary("screen-guide", {"--help"});
   EXPECT_EQ(help.status, 0) << describe(help);
-  for (const char* option : {"--headless SCRIPT", "--data DIR", "--scale N", "--fullscreen", "--help", "--version",
-                             "124", "snapshot FILE", "click B [X Y]"}) {
+  for (const char* option : {"--headless SCRIPT", "--data DIR", "--scale N", "--aspect 4:3|square", "--fullscreen",
+                             "--screenshots DIR", "--help", "--version", "Alt+Enter", "F11", "Ctrl+F5",
+                             "screen-guide-0001.png", "124", "snapshot FILE", "click B [X Y]"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option << " missing from --help";
   }
   const ProgramRun version = run_binary("screen-guide", {"--version"});

@@ -1,14 +1,22 @@
-// host_window_test.cpp - the window host: the picture it shows, the input it
-// feeds, closing, and what happens without a display. Runs on SDL's dummy
-// video driver, asked for by name, so no display is needed (the dummy
-// driver keeps a software frame buffer that the host's renderer draws into).
+// host_window_test.cpp - the window host: where the picture lies in a window
+// of any size, the picture it shows, the input it feeds, its own keys
+// (fullscreen, screenshots), the command line's window options, closing, and
+// what happens without a display. Runs on SDL's dummy video driver, asked for
+// by name, so no display is needed (the dummy driver keeps a software frame
+// buffer that the host's renderer draws into).
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <tuple>
 
+#include "host/indexed_png.h"
 #include "host/keys.h"
+#include "host/letterbox.h"
+#include "host/runner.h"
 #include "host/window_host.h"
 #include "platform/bios.h"
 #include "platform/clock.h"
@@ -19,7 +27,141 @@
 #include "platform/vga_regs.h"
 #include "tests/support/headless_run.h"
 
+namespace host {
+void PrintTo(const Box& box, std::ostream* out) {
+  *out << box.w << "x" << box.h << " at (" << box.x << ", " << box.y << ")";
+}
+}  // namespace host
+
 namespace {
+
+namespace fs = std::filesystem;
+using host::Aspect;
+using host::Box;
+
+// ---- Where the picture lies: pure arithmetic ----------------------------------
+
+TEST(PictureShape, FourThreeLookStretchesOnlySixteenByTenPictures) {
+  EXPECT_EQ(host::display_size(320, 200, Aspect::Vga), (Box{0, 0, 320, 240}));
+  EXPECT_EQ(host::display_size(640, 400, Aspect::Vga), (Box{0, 0, 640, 480}));
+  EXPECT_EQ(host::display_size(640, 480, Aspect::Vga), (Box{0, 0, 640, 480}));
+  EXPECT_EQ(host::display_size(360, 240, Aspect::Vga), (Box{0, 0, 360, 240}));  // not 16:10: left square
+  EXPECT_EQ(host::display_size(320, 200, Aspect::Square), (Box{0, 0, 320, 200}));
+  EXPECT_EQ(host::display_size(0, 200, Aspect::Vga), (Box{}));
+}
+
+struct LetterboxCase {
+  const char* name;
+  int output_w, output_h, picture_w, picture_h;
+  Aspect aspect;
+  Box box;
+  friend void PrintTo(const LetterboxCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const LetterboxCase kLetterboxCases[] = {
+    {"VgaFillsItsOwnShape", 960, 720, 320, 200, Aspect::Vga, {0, 0, 960, 720}},
+    {"SquareInAFourThreeWindowBarsAboveAndBelow", 960, 720, 320, 200, Aspect::Square, {0, 60, 960, 600}},
+    {"VgaInAWideWindowBarsLeftAndRight", 1920, 1080, 320, 200, Aspect::Vga, {240, 0, 1440, 1080}},
+    {"SquareInAWideWindow", 1920, 1080, 320, 200, Aspect::Square, {96, 0, 1728, 1080}},
+    {"VgaInATallWindow", 300, 1000, 320, 200, Aspect::Vga, {0, 387, 300, 225}},
+    {"PlanarSquareEitherWay", 1000, 500, 640, 480, Aspect::Vga, {166, 0, 667, 500}},
+    {"OddSizesRoundAndCentre", 1001, 500, 320, 200, Aspect::Vga, {167, 0, 667, 500}},
+    {"TinyWindowKeepsAPixel", 1, 1000, 320, 200, Aspect::Vga, {0, 499, 1, 1}},
+    {"EmptyWindow", 0, 720, 320, 200, Aspect::Vga, {}},
+    {"NoPicture", 960, 720, 0, 0, Aspect::Vga, {}},
+};
+
+class Letterbox : public testing::TestWithParam<LetterboxCase> {};
+
+TEST_P(Letterbox, IsTheLargestCentredBoxOfThePicturesShape) {
+  const LetterboxCase& c = GetParam();
+  EXPECT_EQ(host::letterbox(c.output_w, c.output_h, c.picture_w, c.picture_h, c.aspect), c.box);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Letterbox, testing::ValuesIn(kLetterboxCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct PointCase {
+  const char* name;
+  Box box;
+  int out_x, out_y;
+  int x, y;  // picture pixel
+  bool inside;
+  friend void PrintTo(const PointCase& c, std::ostream* out) { *out << c.name; }
+};
+
+constexpr Box kFourThree{0, 0, 960, 720};      // 320x200 with the 4:3 look, scale 3
+constexpr Box kPillarbox{240, 0, 1440, 1080};  // the same in a 1920x1080 window
+
+const PointCase kPointCases[] = {
+    {"FirstPixel", kFourThree, 0, 0, 0, 0, true},
+    {"LastPixel", kFourThree, 959, 719, 319, 199, true},
+    {"TallPixelsRowEdges", kFourThree, 5, 3, 1, 0, true},  // rows 3.6 output pixels tall
+    {"NextRowStarts", kFourThree, 5, 4, 1, 1, true},
+    {"PastTheRightEdge", kFourThree, 960, 100, 319, 27, false},
+    {"LeftBarGivesTheLeftEdge", kPillarbox, 100, 540, 0, 100, false},
+    {"RightBarGivesTheRightEdge", kPillarbox, 1800, 540, 319, 100, false},
+    {"FirstPixelAfterTheBar", kPillarbox, 240, 1079, 0, 199, true},
+    {"LastPixelBeforeTheBar", kPillarbox, 1679, 0, 319, 0, true},
+    {"FarOutsideClampsToTheCorner", kPillarbox, -100000, -5, 0, 0, false},
+    {"HugeCoordinatesDoNotOverflow", kPillarbox, INT_MAX, INT_MAX, 319, 199, false},
+    {"NoPicture", Box{}, 10, 10, 0, 0, false},
+};
+
+class PointerMapping : public testing::TestWithParam<PointCase> {};
+
+TEST_P(PointerMapping, GivesThePixelUnderThePointClampedToTheEdges) {
+  const PointCase& c = GetParam();
+  int x = -1, y = -1;
+  EXPECT_EQ(host::picture_pixel_at(c.box, 320, 200, c.out_x, c.out_y, &x, &y), c.inside);
+  EXPECT_EQ(x, c.x);
+  EXPECT_EQ(y, c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PointerMapping, testing::ValuesIn(kPointCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Window options on the command line ------------------------------------------
+
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* message;
+  friend void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const OptionCase kOptionCases[] = {
+    {"UnknownOption", {"--no-such-option"}, "unknown option '--no-such-option'"},
+    {"DataFolderMissing", {"--data", "/no/such/folder"}, "data folder '/no/such/folder' does not exist"},
+    {"ScreenshotsFolderMissing",
+     {"--screenshots", "/no/such/folder"},
+     "screenshots folder '/no/such/folder' does not exist"},
+    {"ScreenshotsWithoutValue", {"--screenshots"}, "option --screenshots needs a value"},
+    {"AspectUnknown", {"--aspect", "16:9"}, "--aspect takes 4:3 or square, not '16:9'"},
+    {"AspectEmpty", {"--aspect="}, "--aspect takes 4:3 or square, not ''"},
+    {"ScaleTooLarge", {"--scale", "17"}, "--scale takes a whole number from 1 to 16"},
+};
+
+class WindowOptionErrors : public testing::TestWithParam<OptionCase> {};
+
+// Without a display, a check made only once the window opens would say
+// "cannot open a display" instead: the option's own message proves it came first.
+TEST_P(WindowOptionErrors, StopWithTwoBeforeAnyWindowOpens) {
+  RunOptions options;
+  options.environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::vector<std::string> arguments = GetParam().arguments;
+  if (std::string(GetParam().name) != "DataFolderMissing") {
+    arguments.insert(arguments.begin(), {"--data", GUIDE_DEMO_DATA_DIR});
+  }
+  const ProgramRun run = run_binary("screen-guide", arguments, options);
+  EXPECT_EQ(run.status, 2) << describe(run);
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << describe(run);
+  EXPECT_EQ(run.err.find("cannot open a display"), std::string::npos) << describe(run);
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, WindowOptionErrors, testing::ValuesIn(kOptionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowWithoutDisplay, SaysSoAndPointsToHeadless) {
   RunOptions options;
@@ -107,9 +249,12 @@ class WindowHost : public testing::Test {
       unsetenv("SDL_VIDEODRIVER");
     }
   }
-  int run(int scale, const std::function<int()>& main) {
+  int run(int scale, const std::function<int()>& main, Aspect aspect = Aspect::Vga,
+          const std::string& screenshots_dir = "") {
     host::WindowOptions options;
     options.scale = scale;
+    options.aspect = aspect;
+    options.screenshots_dir = screenshots_dir;
     return host::run_window(options, "window-test", main);
   }
   std::optional<std::string> saved_driver_;
@@ -119,47 +264,51 @@ constexpr uint32_t argb(uint8_t r6, uint8_t g6, uint8_t b6) {
   return 0xFF000000u | (uint32_t{pc::widen_dac(r6)} << 16) | (uint32_t{pc::widen_dac(g6)} << 8) | pc::widen_dac(b6);
 }
 
-TEST_F(WindowHost, ShowsThePictureInWholeScaledPixelsAndFollowsTheMode) {
-  const int status = run(2, []() {
-    set_mode(0x13);
-    set_dac_entry(0, 0, 0, 0);
-    set_dac_entry(1, 63, 0, 0);
-    set_dac_entry(2, 0, 63, 0);
-    set_dac_entry(3, 10, 20, 30);
-    pc::write_byte(pc::VIDEO_SEGMENT, 0, 1);                  // (0, 0)
-    pc::write_byte(pc::VIDEO_SEGMENT, 5 * 320 + 10, 3);       // (10, 5)
-    pc::write_byte(pc::VIDEO_SEGMENT, 199 * 320 + 319, 2);    // (319, 199)
-    pc::delay_ms(50);  // frames fall due while the program sleeps
+TEST_F(WindowHost, ShowsSquarePixelsInWholeScaledPixelsAndFollowsTheMode) {
+  const int status = run(
+      2,
+      []() {
+        set_mode(0x13);
+        set_dac_entry(0, 0, 0, 0);
+        set_dac_entry(1, 63, 0, 0);
+        set_dac_entry(2, 0, 63, 0);
+        set_dac_entry(3, 10, 20, 30);
+        pc::write_byte(pc::VIDEO_SEGMENT, 0, 1);                // (0, 0)
+        pc::write_byte(pc::VIDEO_SEGMENT, 5 * 320 + 10, 3);     // (10, 5)
+        pc::write_byte(pc::VIDEO_SEGMENT, 199 * 320 + 319, 2);  // (319, 199)
+        pc::delay_ms(50);                                       // frames fall due while the program sleeps
 
-    std::vector<uint32_t> frame;
-    int width = 0, height = 0;
-    EXPECT_TRUE(host::read_window_frame(&frame, &width, &height));
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 400);
-    if (width != 640 || height != 400) return 1;
-    const auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * width + x]; };
-    for (int dy = 0; dy < 2; ++dy) {
-      for (int dx = 0; dx < 2; ++dx) {
-        EXPECT_EQ(at(dx, dy), argb(63, 0, 0));
-        EXPECT_EQ(at(20 + dx, 10 + dy), argb(10, 20, 30));
-        EXPECT_EQ(at(638 + dx, 398 + dy), argb(0, 63, 0));
-      }
-    }
-    EXPECT_EQ(at(22, 10), argb(0, 0, 0));
-    EXPECT_EQ(at(20, 12), argb(0, 0, 0));
+        std::vector<uint32_t> frame;
+        int width = 0, height = 0;
+        EXPECT_TRUE(host::read_window_frame(&frame, &width, &height));
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 400);
+        if (width != 640 || height != 400) return 1;
+        const auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * width + x]; };
+        for (int dy = 0; dy < 2; ++dy) {
+          for (int dx = 0; dx < 2; ++dx) {
+            EXPECT_EQ(at(dx, dy), argb(63, 0, 0));
+            EXPECT_EQ(at(20 + dx, 10 + dy), argb(10, 20, 30));
+            EXPECT_EQ(at(638 + dx, 398 + dy), argb(0, 63, 0));
+          }
+        }
+        EXPECT_EQ(at(22, 10), argb(0, 0, 0));
+        EXPECT_EQ(at(20, 12), argb(0, 0, 0));
 
-    // A text mode set closes the window; a graphics mode opens it again, at
-    // the new mode's size.
-    set_mode(0x03);
-    EXPECT_FALSE(host::window_open());
-    set_mode(0x12);
-    EXPECT_TRUE(host::window_open());
-    pc::delay_ms(50);
-    EXPECT_TRUE(host::read_window_frame(&frame, &width, &height));
-    EXPECT_EQ(width, 1280);
-    EXPECT_EQ(height, 960);
-    return 4;
-  });
+        // A text mode set closes the window; a graphics mode opens it again, at
+        // the new mode's size: 640x480 twice over would not fit the dummy
+        // driver's 1024x768 display, so once.
+        set_mode(0x03);
+        EXPECT_FALSE(host::window_open());
+        set_mode(0x12);
+        EXPECT_TRUE(host::window_open());
+        pc::delay_ms(50);
+        EXPECT_TRUE(host::read_window_frame(&frame, &width, &height));
+        EXPECT_EQ(width, 640);
+        EXPECT_EQ(height, 480);
+        return 4;
+      },
+      Aspect::Square);
   EXPECT_EQ(status, 4);
 }
 
@@ -168,22 +317,23 @@ TEST_F(WindowHost, FeedsPointerButtonsAndKeysAsThePcGivesThem) {
     set_mode(0x13);
     pc::delay_ms(30);  // the first frame: the window knows the picture's size
 
-    // Window point (301, 152) lies in picture pixel (100, 50): driver units (200, 50).
-    host::push_window_input(pointer(host::WindowInput::Motion, 301, 152));
+    // The 960x720 window of the 4:3 look: picture rows are 3.6 points tall.
+    // Window point (301, 183) lies in picture pixel (100, 50): driver units (200, 50).
+    host::push_window_input(pointer(host::WindowInput::Motion, 301, 183));
     EXPECT_EQ(mouse_becomes({0, 200, 50}), (Mouse{0, 200, 50}));
-    host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 599, 1));
-    host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 599, 2));
+    host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 719, 1));
+    host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 719, 2));
     EXPECT_EQ(mouse_becomes({3, 638, 199}), (Mouse{3, 638, 199}));
-    host::push_window_input(pointer(host::WindowInput::ButtonUp, 959, 599, 1));
-    host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 599, 4));
+    host::push_window_input(pointer(host::WindowInput::ButtonUp, 959, 719, 1));
+    host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 719, 4));
     EXPECT_EQ(mouse_becomes({6, 638, 199}), (Mouse{6, 638, 199}));
     // Outside the picture the pointer stays on its edge.
     host::push_window_input(pointer(host::WindowInput::Motion, -40, 5000));
     EXPECT_EQ(mouse_becomes({6, 0, 199}), (Mouse{6, 0, 199}));
 
     // Every named key gives what the script's key of that name gives.
-    for (const char* name : {"esc", "enter", "tab", "backspace", "up", "down", "left", "right", "home", "end",
-                             "pgup", "pgdn", "ins", "del", "f1", "f5", "f10"}) {
+    for (const char* name : {"esc", "enter", "tab", "backspace", "up", "down", "left", "right", "home", "end", "pgup",
+                             "pgdn", "ins", "del", "f1", "f5", "f10"}) {
       const std::optional<host::PcKey> expected = host::key_by_name(name);
       EXPECT_TRUE(expected.has_value()) << name;
       if (!expected) continue;
@@ -196,7 +346,9 @@ TEST_F(WindowHost, FeedsPointerButtonsAndKeysAsThePcGivesThem) {
       }
     }
     // Typed text, German letters in the PC's code page; characters it lacks are dropped.
-    host::push_window_input(typed(host::WindowInput::Text, "a\xC3\xA4\xE2\x82\xAC" "B"));
+    host::push_window_input(typed(host::WindowInput::Text,
+                                  "a\xC3\xA4\xE2\x82\xAC"
+                                  "B"));
     EXPECT_EQ(next_key(), 'a');
     EXPECT_EQ(next_key(), 0x84);
     EXPECT_EQ(next_key(), 'B');
@@ -205,6 +357,277 @@ TEST_F(WindowHost, FeedsPointerButtonsAndKeysAsThePcGivesThem) {
   });
   EXPECT_EQ(status, 0);
 }
+
+// Left half colour 1, right half 2, bottom half 3 and 4: the edges between
+// picture pixels are where blur would show.
+void draw_quadrants() {
+  set_mode(0x13);
+  set_dac_entry(1, 63, 0, 0);
+  set_dac_entry(2, 0, 63, 0);
+  set_dac_entry(3, 0, 0, 63);
+  set_dac_entry(4, 63, 63, 0);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      pc::write_byte(pc::VIDEO_SEGMENT, static_cast<uint16_t>(y * 320 + x),
+                     static_cast<uint8_t>(1 + (x >= 160 ? 1 : 0) + (y >= 100 ? 2 : 0)));
+    }
+  }
+}
+
+struct Frame {
+  std::vector<uint32_t> argb;
+  int width = 0, height = 0;
+  uint32_t at(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+};
+
+Frame frame_now() {
+  Frame frame;
+  EXPECT_TRUE(host::read_window_frame(&frame.argb, &frame.width, &frame.height));
+  return frame;
+}
+
+TEST_F(WindowHost, FourThreeLookIsTallPixelsScaledSharply) {
+  const int status = run(2, []() {
+    draw_quadrants();
+    pc::delay_ms(50);
+    const Frame frame = frame_now();
+    // --scale 2 with the 4:3 look: 640 x 480.
+    EXPECT_EQ(frame.width, 640);
+    EXPECT_EQ(frame.height, 480);
+    if (frame.width != 640 || frame.height != 480) return 1;
+    // Across, the factor is whole: the edge between columns 159 and 160
+    // falls exactly between output columns 319 and 320.
+    for (int y : {0, 100, 300, 479}) {
+      const uint32_t left = y < 240 ? argb(63, 0, 0) : argb(0, 0, 63);
+      const uint32_t right = y < 240 ? argb(0, 63, 0) : argb(63, 63, 0);
+      EXPECT_EQ(frame.at(0, y), left) << y;
+      EXPECT_EQ(frame.at(319, y), left) << y;
+      EXPECT_EQ(frame.at(320, y), right) << y;
+      EXPECT_EQ(frame.at(639, y), right) << y;
+    }
+    // Down, 200 rows fill 480: the edge between rows 99 and 100 lies at
+    // 240 and may blend over one output row at most, never more.
+    int blended = 0;
+    for (int y = 0; y < 480; ++y) {
+      const uint32_t pixel = frame.at(10, y);
+      if (pixel == argb(63, 0, 0)) {
+        EXPECT_LT(y, 241) << "top colour below the edge";
+      } else if (pixel == argb(0, 0, 63)) {
+        EXPECT_GE(y, 239) << "bottom colour above the edge";
+      } else {
+        ++blended;
+        EXPECT_TRUE(y == 239 || y == 240) << "blend at row " << y;
+      }
+    }
+    EXPECT_LE(blended, 1);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(WindowHost, ScaleIsTheLargestThatFitsTheScreen) {
+  // On the dummy driver's 1024x768 display, 320x240 times 2 fits; times 16
+  // does not, and gives way to 3, the largest that does.
+  for (const auto& [scale, width, height] : {std::tuple{2, 640, 480}, std::tuple{16, 960, 720}}) {
+    Frame frame;
+    run(scale, [&frame]() {
+      set_mode(0x13);
+      pc::delay_ms(30);
+      frame = frame_now();
+      return 0;
+    });
+    EXPECT_EQ(frame.width, width) << "scale " << scale;
+    EXPECT_EQ(frame.height, height) << "scale " << scale;
+  }
+}
+
+TEST_F(WindowHost, AResizedWindowLetterboxesAndThePointerMapsThroughTheBars) {
+  const int status = run(1, []() {
+    draw_quadrants();
+    pc::delay_ms(50);
+    // 1000 x 500: the 4:3 picture is 667 x 500, bars 166 and 167 wide.
+    EXPECT_TRUE(host::push_window_input(pointer(host::WindowInput::Resize, 1000, 500)));
+    pc::delay_ms(50);
+    const Frame frame = frame_now();
+    EXPECT_EQ(frame.width, 1000);
+    EXPECT_EQ(frame.height, 500);
+    if (frame.width != 1000 || frame.height != 500) return 1;
+    EXPECT_EQ(frame.at(165, 10), argb(0, 0, 0));
+    EXPECT_EQ(frame.at(166, 10), argb(63, 0, 0));
+    EXPECT_EQ(frame.at(832, 490), argb(63, 63, 0));
+    EXPECT_EQ(frame.at(833, 490), argb(0, 0, 0));
+
+    // Over the picture: its pixel, and the system pointer hidden.
+    host::push_window_input(pointer(host::WindowInput::Motion, 500, 250));
+    EXPECT_EQ(mouse_becomes({0, 320, 100}), (Mouse{0, 320, 100}));
+    EXPECT_FALSE(host::system_pointer_shown());
+    // Over a bar: the picture's edge, and the system pointer shown.
+    host::push_window_input(pointer(host::WindowInput::Motion, 20, 499));
+    EXPECT_EQ(mouse_becomes({0, 0, 199}), (Mouse{0, 0, 199}));
+    EXPECT_TRUE(host::system_pointer_shown());
+    host::push_window_input(pointer(host::WindowInput::Motion, 832, 0));
+    EXPECT_EQ(mouse_becomes({0, 638, 0}), (Mouse{0, 638, 0}));
+    EXPECT_FALSE(host::system_pointer_shown());
+    host::push_window_input(pointer(host::WindowInput::Motion, 999, 0));
+    EXPECT_EQ(mouse_becomes({0, 638, 0}), (Mouse{0, 638, 0}));
+    EXPECT_TRUE(host::system_pointer_shown());
+
+    // A picture of another size keeps the size the user gave the window.
+    set_mode(0x12);
+    pc::delay_ms(50);
+    const Frame planar = frame_now();
+    EXPECT_EQ(planar.width, 1000);
+    EXPECT_EQ(planar.height, 500);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+host::WindowInput key(const std::string& name, bool ctrl = false, bool alt = false) {
+  host::WindowInput input = typed(host::WindowInput::Key, name);
+  input.ctrl = ctrl;
+  input.alt = alt;
+  return input;
+}
+
+// Waits up to a second of real time, the program idling, for pred.
+template <typename Pred>
+bool becomes(Pred pred) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (!pred() && std::chrono::steady_clock::now() < give_up) pc::delay_ms(5);
+  return pred();
+}
+
+TEST_F(WindowHost, FullscreenKeysAreTheHostsAndNotFedToTheProgram) {
+  const int status = run(1, []() {
+    set_mode(0x13);
+    pc::delay_ms(30);
+    EXPECT_FALSE(host::window_fullscreen());
+    host::push_window_input(key("enter", false, true));
+    EXPECT_TRUE(becomes([] { return host::window_fullscreen(); })) << "Alt+Enter";
+    EXPECT_FALSE(pc::key_waiting());
+    host::push_window_input(key("f11"));
+    EXPECT_TRUE(becomes([] { return !host::window_fullscreen(); })) << "F11";
+    EXPECT_FALSE(pc::key_waiting());
+    host::push_window_input(key("f11"));
+    EXPECT_TRUE(becomes([] { return host::window_fullscreen(); })) << "F11 again";
+    EXPECT_FALSE(pc::key_waiting());
+    // Enter and F5 without Alt or Ctrl are the program's.
+    host::push_window_input(key("enter"));
+    EXPECT_EQ(next_key(), host::KEY_ENTER);
+    host::push_window_input(key("f5"));
+    EXPECT_EQ(next_key(), 0);
+    EXPECT_EQ(next_key(), host::SCAN_F1 + 4);
+    EXPECT_TRUE(host::window_fullscreen());
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(WindowHost, CtrlF5SavesTheSnapshotUnderTheFirstUnusedNumber) {
+  const std::string folder = make_temp_dir("shots");
+  ASSERT_TRUE(write_file(folder + "/window-test-0001.png", "taken"));
+  const std::string expected = output_path("expected.png");
+  const int status = run(
+      1,
+      [&]() {
+        draw_quadrants();
+        pc::write_byte(pc::VIDEO_SEGMENT, 0, 7);
+        pc::delay_ms(30);
+        std::string error;
+        EXPECT_TRUE(host::write_picture_png(expected, pc::scan_out(), &error)) << error;
+
+        host::push_window_input(key("f5", true));
+        const std::string saved = folder + "/window-test-0002.png";
+        EXPECT_TRUE(becomes([] { return host::window_title().find("Screenshot") != std::string::npos; }));
+        EXPECT_EQ(host::window_title(), "window-test - Screenshot saved: " + saved);
+        EXPECT_FALSE(pc::key_waiting());
+        // The same file the headless snapshot writes, to the byte.
+        EXPECT_EQ(read_file(saved), read_file(expected));
+        EXPECT_EQ(read_file(folder + "/window-test-0001.png"), "taken");
+        EXPECT_FALSE(fs::exists(folder + "/window-test-0003.png"));
+
+        // The notice goes after a while; the program keeps its time meanwhile.
+        pc::delay_ms(host::SCREENSHOT_NOTICE_MS + 100);
+        EXPECT_EQ(host::window_title(), "window-test");
+
+        // A folder gone meanwhile: the title says the picture was not saved.
+        fs::remove_all(folder);
+        host::push_window_input(key("f5", true));
+        EXPECT_TRUE(becomes([] { return host::window_title().find("Screenshot") != std::string::npos; }));
+        EXPECT_NE(host::window_title().find("Screenshot not saved"), std::string::npos) << host::window_title();
+        return 0;
+      },
+      Aspect::Vga, folder);
+  EXPECT_EQ(status, 0);
+}
+
+// ---- The command line's screenshot folder ------------------------------------------
+
+struct ShotFolderCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* folder;  // where the screenshot lands, from the start folder
+  friend void PrintTo(const ShotFolderCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const ShotFolderCase kShotFolderCases[] = {
+    {"DefaultIsTheStartFolderNotTheDataFolder", {"--data", "data"}, "."},
+    {"ScreenshotsCountsFromTheStartFolder", {"--data", "data", "--screenshots", "shots"}, "shots"},
+    {"ScreenshotsAbsoluteAfterTheEqualsSign", {"--screenshots=ABSOLUTE"}, "shots"},
+};
+
+class ScreenshotFolder : public WindowHost, public testing::WithParamInterface<ShotFolderCase> {
+ protected:
+  void SetUp() override {
+    WindowHost::SetUp();
+    saved_cwd_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(saved_cwd_);
+    WindowHost::TearDown();
+  }
+  fs::path saved_cwd_;
+};
+
+TEST_P(ScreenshotFolder, IsFixedWhenTheProgramStarts) {
+  const fs::path start = make_temp_dir("start");
+  fs::create_directories(start / "data");
+  fs::create_directories(start / "shots");
+  fs::current_path(start);
+  std::vector<std::string> words = {"shot"};
+  for (const std::string& option : GetParam().options) {
+    const size_t at = option.find("ABSOLUTE");
+    words.push_back(at == std::string::npos ? option : option.substr(0, at) + (start / "shots").string());
+  }
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  host::ProgramInfo program{
+      .name = "shot",
+      .summary = "takes one screenshot",
+      .arguments = "",
+      .main =
+          [](std::span<const std::string>) {
+            draw_quadrants();
+            pc::delay_ms(30);
+            host::push_window_input(key("f5", true));
+            return becomes([] { return host::window_title().find("Screenshot saved") != std::string::npos; }) ? 0 : 1;
+          },
+  };
+  EXPECT_EQ(host::run_program(static_cast<int>(argv.size()) - 1, argv.data(), program), 0);
+  EXPECT_TRUE(fs::exists(start / GetParam().folder / "shot-0001.png"));
+  EXPECT_FALSE(fs::exists(start / "data" / "shot-0001.png"));
+  host::IndexedImage image;
+  std::string error;
+  ASSERT_TRUE(host::read_indexed_png((start / GetParam().folder / "shot-0001.png").string(), &image, &error)) << error;
+  EXPECT_EQ(image.width, 320);
+  EXPECT_EQ(image.height, 200);
+  EXPECT_EQ(image.indices[199 * 320 + 319], 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ScreenshotFolder, testing::ValuesIn(kShotFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowHost, ClosingTheWindowEndsTheProgramAtOnceWithZero) {
   bool returned = false;
