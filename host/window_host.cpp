@@ -768,6 +768,13 @@ bool window_fullscreen() { return g_running != nullptr && g_running->is_fullscre
 bool system_pointer_shown() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
 
 int run_window(const WindowOptions& options, const std::string& program_name, const std::function<int()>& main) {
+  // The picture is at most 640x480 and changes a few times a second: the
+  // software renderer draws it with room to spare and opens in a fraction of
+  // the time an OpenGL context takes to start (the window is up in well
+  // under 100 ms). The environment variables SDL_RENDER_DRIVER and
+  // SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::cerr << program_name << ": cannot open a display (" << SDL_GetError()
               << "); to run without one, use --headless SCRIPT\n";
