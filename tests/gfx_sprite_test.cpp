@@ -13,24 +13,10 @@
 #include "platform/memory.h"
 #include "platform/vga.h"
 #include "raster/linear.h"
+#include "tests/support/adapter_access.h"
 #include "tests/support/fresh_machine.h"
 
 namespace {
-
-uint8_t pattern(uint32_t i, uint32_t seed) {
-  const uint32_t v = (i * 29u + seed * 71u) & 0xFFu;
-  return (i + seed) % 4 == 0 ? 0 : static_cast<uint8_t>(v);
-}
-
-void fill_window(uint32_t seed) {
-  for (uint32_t o = 0; o < 0x10000; ++o) pc::write_byte(pc::VIDEO_SEGMENT, static_cast<uint16_t>(o), pattern(o, seed));
-}
-
-std::vector<uint8_t> window_bytes() {
-  std::vector<uint8_t> bytes(0x10000);
-  pc::read_bytes(pc::VIDEO_SEGMENT, 0, bytes.data(), bytes.size());
-  return bytes;
-}
 
 // ---------------------------------------------------------------------------
 // save_sprite
@@ -112,7 +98,7 @@ TEST_P(DrawSpriteTest, DrawsWithTheModesTransferAndLeavesTheSpriteAlone) {
   fill_window(2);
   const std::vector<uint8_t> before = window_bytes();
   std::vector<uint8_t> sprite = {W - 1, 0, H - 1, 0};
-  for (int i = 0; i < W * H; ++i) sprite.push_back(pattern(i, 5));
+  for (int i = 0; i < W * H; ++i) sprite.push_back(window_pattern(i, 5));
   const std::vector<uint8_t> sprite_before = sprite;
 
   draw_sprite(X, Y, sprite.data(), c.mode);

@@ -19,6 +19,7 @@
 #include "platform/vga_regs.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/snapshot_compare.h"
+#include "tests/support/adapter_access.h"
 
 namespace fs = std::filesystem;
 
@@ -161,12 +162,6 @@ MouseState read_mouse() {
   return {regs.bx, regs.cx, regs.dx};
 }
 
-void set_mode(uint8_t mode) {
-  pc::Regs regs;
-  regs.ax = mode;
-  pc::int10(regs);
-}
-
 void set_dac_entry(uint8_t entry, uint8_t r, uint8_t g, uint8_t b) {
   pc::outb(vga::DAC_WRITE_INDEX, entry);
   pc::outb(vga::DAC_DATA, r);
@@ -192,7 +187,7 @@ TEST_F(HeadlessRun, FeedsInputsAtTheirTimesAndEndsWithTheProgram) {
   const int status = run(
       "wait 100\nmove 10 20\npress left\nwait 30\nrelease left\nwait 20\nkey esc\nkey f1\nwait 5000\nsnapshot never.png\n",
       [&]() {
-        set_mode(0x13);
+        bios_set_mode(0x13);
         MouseState last = read_mouse();
         for (;;) {
           const MouseState now = read_mouse();
@@ -228,7 +223,7 @@ TEST_F(HeadlessRun, ASnapshotDuringASleepShowsTheDacOfItsMoment) {
   // delays; the snapshot at 255 ms must see step 25, not the last one.
   const std::string shot = output_path("mid.png");
   const int status = run("wait 255\nsnapshot mid.png\n", [&]() {
-    set_mode(0x13);
+    bios_set_mode(0x13);
     for (uint8_t step = 0; step < 64; ++step) {
       set_dac_entry(1, step, 63 - step, 0);
       pc::delay_ms(10);
@@ -273,7 +268,7 @@ class ScriptEnd : public HeadlessRun, public testing::WithParamInterface<StillRu
 TEST_P(ScriptEnd, WithTheProgramStillRunningGives124) {
   uint64_t last_seen_us = 0;
   const int status = run("wait 200\nmove 5 5\nwait 300\n", [&]() -> int {
-    set_mode(0x13);
+    bios_set_mode(0x13);
     struct Clock {
       uint64_t* seen;
       ~Clock() { *seen = pc::now_us(); }
@@ -312,7 +307,7 @@ TEST_F(HeadlessRun, ASnapshotThatCannotBeWrittenStopsTheRun) {
   host::Script script = parsed("wait 10\nsnapshot " + folder + "/x.png\nwait 10\n");
   fs::remove_all(folder);
   const int status = host::run_headless(script, "test-program", []() {
-    set_mode(0x13);
+    bios_set_mode(0x13);
     pc::delay_ms(100);
     return 0;
   }, diagnostics_);
@@ -339,7 +334,7 @@ TEST_P(SnapshotFormat, IsAnEightBitIndexedPngOfTheScanOutWithTheWidenedDac) {
   const std::string shot = output_path("shot.png");
   pc::Picture shown;
   const int status = run("wait 20\nsnapshot shot.png\n", [&]() {
-    set_mode(GetParam().mode);
+    bios_set_mode(GetParam().mode);
     for (int entry = 0; entry < 16; ++entry) {
       set_dac_entry(static_cast<uint8_t>(entry), static_cast<uint8_t>(entry * 4), 63,
                     static_cast<uint8_t>(63 - entry));

@@ -26,6 +26,7 @@
 #include "platform/scanout.h"
 #include "platform/vga_regs.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/adapter_access.h"
 
 namespace host {
 void PrintTo(const Box& box, std::ostream* out) {
@@ -174,12 +175,6 @@ TEST(WindowWithoutDisplay, SaysSoAndPointsToHeadless) {
 
 #ifdef GUIDE_HAVE_WINDOW
 
-void set_mode(uint8_t mode) {
-  pc::Regs regs;
-  regs.ax = mode;
-  pc::int10(regs);
-}
-
 void set_dac_entry(uint8_t entry, uint8_t r, uint8_t g, uint8_t b) {
   pc::outb(vga::DAC_WRITE_INDEX, entry);
   pc::outb(vga::DAC_DATA, r);
@@ -268,7 +263,7 @@ TEST_F(WindowHost, ShowsSquarePixelsInWholeScaledPixelsAndFollowsTheMode) {
   const int status = run(
       2,
       []() {
-        set_mode(0x13);
+        bios_set_mode(0x13);
         set_dac_entry(0, 0, 0, 0);
         set_dac_entry(1, 63, 0, 0);
         set_dac_entry(2, 0, 63, 0);
@@ -298,9 +293,9 @@ TEST_F(WindowHost, ShowsSquarePixelsInWholeScaledPixelsAndFollowsTheMode) {
         // A text mode set closes the window; a graphics mode opens it again, at
         // the new mode's size: 640x480 twice over would not fit the dummy
         // driver's 1024x768 display, so once.
-        set_mode(0x03);
+        bios_set_mode(0x03);
         EXPECT_FALSE(host::window_open());
-        set_mode(0x12);
+        bios_set_mode(0x12);
         EXPECT_TRUE(host::window_open());
         pc::delay_ms(50);
         EXPECT_TRUE(host::read_window_frame(&frame, &width, &height));
@@ -314,7 +309,7 @@ TEST_F(WindowHost, ShowsSquarePixelsInWholeScaledPixelsAndFollowsTheMode) {
 
 TEST_F(WindowHost, FeedsPointerButtonsAndKeysAsThePcGivesThem) {
   const int status = run(3, []() {
-    set_mode(0x13);
+    bios_set_mode(0x13);
     pc::delay_ms(30);  // the first frame: the window knows the picture's size
 
     // The 960x720 window of the 4:3 look: picture rows are 3.6 points tall.
@@ -361,7 +356,7 @@ TEST_F(WindowHost, FeedsPointerButtonsAndKeysAsThePcGivesThem) {
 // Left half colour 1, right half 2, bottom half 3 and 4: the edges between
 // picture pixels are where blur would show.
 void draw_quadrants() {
-  set_mode(0x13);
+  bios_set_mode(0x13);
   set_dac_entry(1, 63, 0, 0);
   set_dac_entry(2, 0, 63, 0);
   set_dac_entry(3, 0, 0, 63);
@@ -431,7 +426,7 @@ TEST_F(WindowHost, ScaleIsTheLargestThatFitsTheScreen) {
   for (const auto& [scale, width, height] : {std::tuple{2, 640, 480}, std::tuple{16, 960, 720}}) {
     Frame frame;
     run(scale, [&frame]() {
-      set_mode(0x13);
+      bios_set_mode(0x13);
       pc::delay_ms(30);
       frame = frame_now();
       return 0;
@@ -473,7 +468,7 @@ TEST_F(WindowHost, AResizedWindowLetterboxesAndThePointerMapsThroughTheBars) {
     EXPECT_TRUE(host::system_pointer_shown());
 
     // A picture of another size keeps the size the user gave the window.
-    set_mode(0x12);
+    bios_set_mode(0x12);
     pc::delay_ms(50);
     const Frame planar = frame_now();
     EXPECT_EQ(planar.width, 1000);
@@ -500,7 +495,7 @@ bool becomes(Pred pred) {
 
 TEST_F(WindowHost, FullscreenKeysAreTheHostsAndNotFedToTheProgram) {
   const int status = run(1, []() {
-    set_mode(0x13);
+    bios_set_mode(0x13);
     pc::delay_ms(30);
     EXPECT_FALSE(host::window_fullscreen());
     host::push_window_input(key("enter", false, true));
@@ -632,7 +627,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, ScreenshotFolder, testing::ValuesIn(kShotFolde
 TEST_F(WindowHost, ClosingTheWindowEndsTheProgramAtOnceWithZero) {
   bool returned = false;
   const int status = run(1, [&]() {
-    set_mode(0x13);
+    bios_set_mode(0x13);
     pc::delay_ms(20);
     host::push_window_input(typed(host::WindowInput::Close));
     for (int i = 0; i < 1000; ++i) read_mouse();  // a second at most, as it idles a frame a poll

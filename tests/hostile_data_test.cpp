@@ -28,9 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const DATA_FILES[] = {"tt.tf8",     "KURZ.TPA",     "KURZ.TSC", "STD.TPA",    "HLDPAL.TPA",
-                                  "NEWGAME.TPA", "ROLLE.TIM",   "SCREEN.TSC", "SCREENHG.TSC", "B5.TSC",
-                                  "HLDDEF.TSC",  "NEWGAME.TSC"};
+const char* const DATA_FILES[] = {"tt.tf8",    "KURZ.TPA",   "KURZ.TSC",     "STD.TPA", "HLDPAL.TPA", "NEWGAME.TPA",
+                                  "ROLLE.TIM", "SCREEN.TSC", "SCREENHG.TSC", "B5.TSC",  "HLDDEF.TSC", "NEWGAME.TSC"};
 
 // A broken version of a file's demo bytes, made from them and a seed.
 using Breaker = std::function<std::string(const std::string& original, uint32_t seed)>;
@@ -41,7 +40,8 @@ struct Variant {
   Breaker breaker;  // otherwise the file's new bytes
 };
 
-// A little-endian 16-bit header of two words in front of the original's body.
+// Two little-endian 16-bit header words, then the original's body cut or
+// padded (with bytes of 1) to body_bytes.
 std::string with_header(const std::string& original, uint16_t first, uint16_t second, size_t body_bytes) {
   std::string bytes;
   for (uint16_t word : {first, second}) {
@@ -57,7 +57,8 @@ const Variant GENERIC_VARIANTS[] = {
     {"Missing", true, nullptr},
     {"Empty", false, [](const std::string&, uint32_t) { return std::string(); }},
     {"OneByte", false, [](const std::string& original, uint32_t) { return original.substr(0, 1); }},
-    {"OneByteShort", false, [](const std::string& original, uint32_t) { return original.substr(0, original.size() - 1); }},
+    {"OneByteShort", false,
+     [](const std::string& original, uint32_t) { return original.substr(0, original.size() - 1); }},
     {"TwiceAsLong", false, [](const std::string& original, uint32_t) { return original + original; }},
     {"RandomBytes", false,
      [](const std::string& original, uint32_t seed) {

@@ -13,18 +13,10 @@
 #include "platform/scanout.h"
 #include "platform/vga.h"
 #include "platform/vga_regs.h"
+#include "tests/support/adapter_access.h"
 
 namespace {
 
-void set_mode(uint8_t mode) {
-  pc::Regs regs;
-  regs.ax = mode;
-  pc::int10(regs);
-}
-
-void seq(uint8_t index, uint8_t value) { pc::outw(vga::SEQ_INDEX, static_cast<uint16_t>(index | (value << 8))); }
-void gc(uint8_t index, uint8_t value) { pc::outw(vga::GC_INDEX, static_cast<uint16_t>(index | (value << 8))); }
-void crtc(uint8_t index, uint8_t value) { pc::outw(vga::CRTC_INDEX, static_cast<uint16_t>(index | (value << 8))); }
 void pel_pan(uint8_t value) {
   (void)pc::inb(vga::INPUT_STATUS_1);
   pc::outb(vga::ATTR_PORT, vga::ATTR_PALETTE_SOURCE | vga::ATTR_PEL_PANNING);
@@ -34,16 +26,16 @@ void pel_pan(uint8_t value) {
 // Mode 0x13 turned into the unchained layout, as the library does it.
 void set_unchained() {
   const auto& r = pc::vga_registers();
-  gc(vga::GC_MODE, r.gc[vga::GC_MODE] & 0xEF);
-  gc(vga::GC_MISC, r.gc[vga::GC_MISC] & 0xFD);
-  seq(vga::SEQ_MEMORY_MODE, (r.seq[vga::SEQ_MEMORY_MODE] & 0xF7) | 0x04);
-  crtc(vga::CRTC_UNDERLINE, r.crtc[vga::CRTC_UNDERLINE] & 0xBF);
-  crtc(vga::CRTC_MODE_CONTROL, r.crtc[vga::CRTC_MODE_CONTROL] | 0x40);
+  out_gc(vga::GC_MODE, r.gc[vga::GC_MODE] & 0xEF);
+  out_gc(vga::GC_MISC, r.gc[vga::GC_MISC] & 0xFD);
+  out_seq(vga::SEQ_MEMORY_MODE, (r.seq[vga::SEQ_MEMORY_MODE] & 0xF7) | 0x04);
+  out_crtc(vga::CRTC_UNDERLINE, r.crtc[vga::CRTC_UNDERLINE] & 0xBF);
+  out_crtc(vga::CRTC_MODE_CONTROL, r.crtc[vga::CRTC_MODE_CONTROL] | 0x40);
 }
 
 // A pixel on unchained page `page`, line width `pitch` bytes.
 void put_unchained(int page, int pitch, int x, int y, uint8_t colour) {
-  seq(vga::SEQ_MAP_MASK, static_cast<uint8_t>(1 << (x & 3)));
+  out_seq(vga::SEQ_MAP_MASK, static_cast<uint8_t>(1 << (x & 3)));
   pc::write_byte(static_cast<uint16_t>(pc::VIDEO_SEGMENT + page * 0x400), static_cast<uint16_t>(y * pitch + x / 4),
                  colour);
 }
@@ -54,7 +46,7 @@ class ScanOut : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::reset_machine();
-    set_mode(0x13);
+    bios_set_mode(0x13);
   }
 };
 
@@ -88,7 +80,7 @@ TEST_F(ScanOut, ModeThirteenStartAddressMovesThePictureByFourBytesAUnit) {
   std::vector<uint8_t> screen(65536);
   std::iota(screen.begin(), screen.end(), 0);
   pc::write_bytes(pc::VIDEO_SEGMENT, 0, screen.data(), screen.size());
-  crtc(vga::CRTC_START_LOW, 80);  // one line of 320 bytes further on
+  out_crtc(vga::CRTC_START_LOW, 80);  // one line of 320 bytes further on
   const pc::Picture picture = pc::scan_out();
   EXPECT_EQ(at(picture, 0, 0), screen[320]);
   EXPECT_EQ(at(picture, 5, 199), screen[200 * 320 + 5]);
@@ -99,13 +91,13 @@ TEST_F(ScanOut, ModeThirteenStartAddressMovesThePictureByFourBytesAUnit) {
 
 TEST_F(ScanOut, UnchainedLayoutShowsThePageTheStartAddressNames) {
   set_unchained();
-  seq(vga::SEQ_MAP_MASK, 0x0F);
+  out_seq(vga::SEQ_MAP_MASK, 0x0F);
   for (int page = 0; page < 4; ++page) {
     put_unchained(page, 80, 5, 1, static_cast<uint8_t>(10 + page));
     put_unchained(page, 80, 319, 199, static_cast<uint8_t>(20 + page));
   }
   for (int page = 0; page < 4; ++page) {
-    crtc(vga::CRTC_START_HIGH, static_cast<uint8_t>(page * 0x40));
+    out_crtc(vga::CRTC_START_HIGH, static_cast<uint8_t>(page * 0x40));
     const pc::Picture picture = pc::scan_out();
     ASSERT_EQ(picture.width, 320);
     ASSERT_EQ(picture.height, 200);
@@ -117,7 +109,7 @@ TEST_F(ScanOut, UnchainedLayoutShowsThePageTheStartAddressNames) {
 
 TEST_F(ScanOut, UnchainedOffsetAndPelPanningScrollTheView) {
   set_unchained();
-  crtc(vga::CRTC_OFFSET, 80);  // lines of 160 bytes: a picture 640 pixels wide
+  out_crtc(vga::CRTC_OFFSET, 80);  // lines of 160 bytes: a picture 640 pixels wide
   for (int x = 0; x < 16; ++x) put_unchained(0, 160, x, 2, static_cast<uint8_t>(x + 1));
   put_unchained(0, 160, 400, 3, 99);
   pc::Picture picture = pc::scan_out();
@@ -132,14 +124,14 @@ TEST_F(ScanOut, UnchainedOffsetAndPelPanningScrollTheView) {
   EXPECT_EQ(at(pc::scan_out(), 0, 2), 4);
 
   pel_pan(0);
-  crtc(vga::CRTC_START_LOW, 25);  // 100 pixels to the right
+  out_crtc(vga::CRTC_START_LOW, 25);  // 100 pixels to the right
   picture = pc::scan_out();
   EXPECT_EQ(at(picture, 300, 3), 99);
   EXPECT_EQ(at(picture, 0, 2), 0);
 }
 
 TEST_F(ScanOut, PlanarModeShowsAttributePaletteEntriesOfTheFourPlanes) {
-  set_mode(0x12);
+  bios_set_mode(0x12);
   // Colour 6 at pixels 8..15 of line 1: planes 1 and 2 set in byte 80 + 1.
   pc::set_plane_byte(1, 81, 0xFF);
   pc::set_plane_byte(2, 81, 0xFF);
@@ -165,7 +157,7 @@ TEST_F(ScanOut, PlanarModeShowsAttributePaletteEntriesOfTheFourPlanes) {
 }
 
 TEST_F(ScanOut, PlanarLowResolutionModeIsDoubleScanned) {
-  set_mode(0x0D);
+  bios_set_mode(0x0D);
   pc::set_plane_byte(3, 40 * 199 + 39, 0x01);  // last pixel, colour 8
   const pc::Picture picture = pc::scan_out();
   ASSERT_EQ(picture.width, 320);
@@ -186,7 +178,7 @@ TEST_F(ScanOut, ClearingThePaletteSourceBitBlanksThePicture) {
 }
 
 TEST_F(ScanOut, TextModeHasNoPicture) {
-  set_mode(0x03);
+  bios_set_mode(0x03);
   EXPECT_FALSE(pc::graphics_active());
   const pc::Picture picture = pc::scan_out();
   EXPECT_EQ(picture.width, 0);
@@ -208,10 +200,10 @@ TEST_F(ScanOut, GenerationMovesWithEverythingThePictureShows) {
       {"memory write", [] { pc::write_byte(pc::VIDEO_SEGMENT, 0, 1); }, true},
       {"block write", [] { const uint8_t b[2] = {1, 2}; pc::write_bytes(pc::VIDEO_SEGMENT, 8, b, 2); }, true},
       {"dac entry", [] { pc::outb(vga::DAC_WRITE_INDEX, 3); for (int i = 0; i < 3; ++i) pc::outb(vga::DAC_DATA, 9); }, true},
-      {"start address", [] { crtc(vga::CRTC_START_HIGH, 0x40); }, true},
-      {"offset", [] { crtc(vga::CRTC_OFFSET, 80); }, true},
+      {"start address", [] { out_crtc(vga::CRTC_START_HIGH, 0x40); }, true},
+      {"offset", [] { out_crtc(vga::CRTC_OFFSET, 80); }, true},
       {"pel panning", [] { pel_pan(2); }, true},
-      {"mode set", [] { set_mode(0x13); }, true},
+      {"mode set", [] { bios_set_mode(0x13); }, true},
       {"memory read", [] { (void)pc::read_byte(pc::VIDEO_SEGMENT, 0); }, false},
       {"dac read", [] { pc::outb(vga::DAC_READ_INDEX, 3); (void)pc::inb(vga::DAC_DATA); }, false},
       {"status read", [] { (void)pc::inb(vga::INPUT_STATUS_1); }, false},

@@ -13,24 +13,17 @@
 #include "platform/ports.h"
 #include "platform/vga.h"
 #include "platform/vga_regs.h"
+#include "tests/support/adapter_access.h"
 
 namespace {
 
-void set_mode(uint8_t mode) {
-  pc::Regs regs;
-  regs.ax = mode;
-  pc::int10(regs);
-}
-
-void seq(uint8_t index, uint8_t value) { pc::outw(vga::SEQ_INDEX, static_cast<uint16_t>(index | (value << 8))); }
-void gc(uint8_t index, uint8_t value) { pc::outw(vga::GC_INDEX, static_cast<uint16_t>(index | (value << 8))); }
 
 // What the library's switch to the unchained layout changes.
 void go_unchained() {
   const auto& r = pc::vga_registers();
-  gc(vga::GC_MODE, r.gc[vga::GC_MODE] & 0xEF);
-  gc(vga::GC_MISC, r.gc[vga::GC_MISC] & 0xFD);
-  seq(vga::SEQ_MEMORY_MODE, (r.seq[vga::SEQ_MEMORY_MODE] & 0xF7) | 0x04);
+  out_gc(vga::GC_MODE, r.gc[vga::GC_MODE] & 0xEF);
+  out_gc(vga::GC_MISC, r.gc[vga::GC_MISC] & 0xFD);
+  out_seq(vga::SEQ_MEMORY_MODE, (r.seq[vga::SEQ_MEMORY_MODE] & 0xF7) | 0x04);
 }
 
 // Sum over all 256 KiB, to show that nothing at all was written.
@@ -45,7 +38,7 @@ class Adapter : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::reset_machine();
-    set_mode(0x13);
+    bios_set_mode(0x13);
   }
 };
 
@@ -67,7 +60,7 @@ TEST_F(Adapter, ChainFourSpreadsConsecutiveOffsetsOverThePlanes) {
 }
 
 TEST_F(Adapter, ChainFourWritesHonourTheMapMask) {
-  seq(vga::SEQ_MAP_MASK, 0x05);  // planes 0 and 2 only
+  out_seq(vga::SEQ_MAP_MASK, 0x05);  // planes 0 and 2 only
   const std::array<uint8_t, 8> bytes = {1, 2, 3, 4, 5, 6, 7, 8};
   pc::write_bytes(pc::VIDEO_SEGMENT, 0, bytes.data(), bytes.size());
   std::array<uint8_t, 8> back{};
@@ -81,13 +74,13 @@ TEST_P(UnchainedPage, SegmentOfPageAddressesItsQuarterOfEveryPlane) {
   go_unchained();
   const int page = GetParam();
   const auto segment = static_cast<uint16_t>(pc::VIDEO_SEGMENT + page * 0x400);
-  seq(vga::SEQ_MAP_MASK, 0x02);  // plane 1
+  out_seq(vga::SEQ_MAP_MASK, 0x02);  // plane 1
   pc::write_byte(segment, 81, 7);
   EXPECT_EQ(pc::plane_byte(1, static_cast<uint16_t>(page * 0x4000 + 81)), 7);
   EXPECT_EQ(pc::plane_byte(0, static_cast<uint16_t>(page * 0x4000 + 81)), 0);
-  gc(vga::GC_READ_MAP, 1);
+  out_gc(vga::GC_READ_MAP, 1);
   EXPECT_EQ(pc::read_byte(segment, 81), 7);
-  gc(vga::GC_READ_MAP, 0);
+  out_gc(vga::GC_READ_MAP, 0);
   EXPECT_EQ(pc::read_byte(segment, 81), 0);
 }
 
@@ -95,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, UnchainedPage, ::testing::Values(0, 1, 2, 3));
 
 TEST_F(Adapter, UnchainedMapMaskWritesSeveralPlanesAtOnce) {
   go_unchained();
-  seq(vga::SEQ_MAP_MASK, 0x0F);
+  out_seq(vga::SEQ_MAP_MASK, 0x0F);
   pc::write_word(pc::VIDEO_SEGMENT, 0xFFFF, 0x0201);  // the high byte wraps to offset 0
   for (unsigned p = 0; p < 4; ++p) {
     EXPECT_EQ(pc::plane_byte(p, 0xFFFF), 1);
@@ -112,7 +105,7 @@ class OutsideWindow : public Adapter, public ::testing::WithParamInterface<Outsi
 
 TEST_P(OutsideWindow, TouchesNoMemoryAndReadsFF) {
   go_unchained();
-  seq(vga::SEQ_MAP_MASK, 0x0F);
+  out_seq(vga::SEQ_MAP_MASK, 0x0F);
   const uint64_t before = memory_checksum();
   const auto& c = GetParam();
   pc::write_byte(c.segment, c.offset, 0x5A);
@@ -157,14 +150,14 @@ struct WriteCase {
 class WriteModeZero : public Adapter, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WriteModeZero, CombinesDataSetResetLatchesAndBitMask) {
-  set_mode(0x12);
+  bios_set_mode(0x12);
   const auto& c = GetParam();
   for (unsigned p = 0; p < 4; ++p) pc::set_plane_byte(p, 100, c.before[p]);
   (void)pc::read_byte(pc::VIDEO_SEGMENT, 100);
-  gc(vga::GC_SET_RESET, c.set_reset);
-  gc(vga::GC_ENABLE_SET_RESET, c.enable_set_reset);
-  gc(vga::GC_BIT_MASK, c.bit_mask);
-  gc(vga::GC_DATA_ROTATE, c.data_rotate);
+  out_gc(vga::GC_SET_RESET, c.set_reset);
+  out_gc(vga::GC_ENABLE_SET_RESET, c.enable_set_reset);
+  out_gc(vga::GC_BIT_MASK, c.bit_mask);
+  out_gc(vga::GC_DATA_ROTATE, c.data_rotate);
   pc::write_byte(pc::VIDEO_SEGMENT, 100, c.data);
   for (unsigned p = 0; p < 4; ++p) EXPECT_EQ(pc::plane_byte(p, 100), c.after[p]) << "plane " << p;
 }
@@ -185,13 +178,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Adapter, EveryReadLoadsAllFourLatches) {
-  set_mode(0x12);
+  bios_set_mode(0x12);
   for (unsigned p = 0; p < 4; ++p) pc::set_plane_byte(p, 10, static_cast<uint8_t>(0x10 + p));
-  gc(vga::GC_READ_MAP, 2);
+  out_gc(vga::GC_READ_MAP, 2);
   EXPECT_EQ(pc::read_byte(pc::VIDEO_SEGMENT, 10), 0x12);
   EXPECT_EQ(pc::vga_registers().latch, (std::array<uint8_t, 4>{0x10, 0x11, 0x12, 0x13}));
   // Write mode 1 stores the latches: a four-plane copy of byte 10 to byte 20.
-  gc(vga::GC_MODE, 0x01);
+  out_gc(vga::GC_MODE, 0x01);
   pc::write_byte(pc::VIDEO_SEGMENT, 20, 0);
   for (unsigned p = 0; p < 4; ++p) EXPECT_EQ(pc::plane_byte(p, 20), 0x10 + p);
 }

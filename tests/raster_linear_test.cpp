@@ -14,6 +14,7 @@
 #include "platform/ports.h"
 #include "platform/scanout.h"
 #include "raster/linear.h"
+#include "tests/support/adapter_access.h"
 #include "tests/support/fresh_machine.h"
 
 namespace {
@@ -38,23 +39,6 @@ const TransferCase kTransfers[] = {
     {"And", blit_and, [](uint8_t t, uint8_t s) { return static_cast<uint8_t>(t & s); }},
     {"Not", blit_not, [](uint8_t, uint8_t s) { return static_cast<uint8_t>(~s); }},
 };
-
-// A pattern with zeros sprinkled in, so the keyed rule has both cases.
-uint8_t pattern(uint32_t i, uint32_t seed) {
-  const uint32_t v = (i * 37u + seed * 101u) & 0xFFu;
-  return (i + seed) % 5 == 0 ? 0 : static_cast<uint8_t>(v);
-}
-
-// Fills the whole 64 KiB window, so every stray write shows.
-void fill_window(uint32_t seed) {
-  for (uint32_t o = 0; o < 0x10000; ++o) pc::write_byte(pc::VIDEO_SEGMENT, static_cast<uint16_t>(o), pattern(o, seed));
-}
-
-std::vector<uint8_t> window_bytes() {
-  std::vector<uint8_t> bytes(0x10000);
-  pc::read_bytes(pc::VIDEO_SEGMENT, 0, bytes.data(), bytes.size());
-  return bytes;
-}
 
 // ---------------------------------------------------------------------------
 // Each rule in each direction, with directions given as 0, 1, 2 and 256.
@@ -86,7 +70,7 @@ TEST_P(TransferRuleTest, TargetBecomesRuleOfTargetAndSourceAndNothingElseChanges
   fill_window(1);
   const std::vector<uint8_t> screen_before = window_bytes();
   std::vector<uint8_t> buffer(W * H);
-  for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = pattern(static_cast<uint32_t>(i), 3);
+  for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = window_pattern(static_cast<uint32_t>(i), 3);
   const std::vector<uint8_t> buffer_before = buffer;
 
   t.transfer(X, Y, W, H, buffer.data(), d.direction);

@@ -15,6 +15,7 @@
 #include "platform/vga.h"
 #include "raster/linear.h"
 #include "raster/pixel.h"
+#include "tests/support/adapter_access.h"
 #include "tests/support/fresh_machine.h"
 
 namespace {
@@ -22,12 +23,6 @@ namespace {
 using Point = std::pair<int, int>;
 
 uint8_t screen_at(uint16_t offset) { return pc::read_byte(pc::VIDEO_SEGMENT, offset); }
-
-std::vector<uint8_t> window_bytes() {
-  std::vector<uint8_t> bytes(0x10000);
-  pc::read_bytes(pc::VIDEO_SEGMENT, 0, bytes.data(), bytes.size());
-  return bytes;
-}
 
 // ---------------------------------------------------------------------------
 // The line algorithm.

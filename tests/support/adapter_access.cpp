@@ -1,0 +1,32 @@
+#include "tests/support/adapter_access.h"
+
+#include "platform/bios.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+#include "platform/vga_regs.h"
+
+void bios_set_mode(uint8_t mode) {
+  pc::Regs regs;
+  regs.ax = mode;
+  pc::int10(regs);
+}
+
+void out_seq(uint8_t index, uint8_t value) { pc::outw(vga::SEQ_INDEX, static_cast<uint16_t>(index | (value << 8))); }
+void out_gc(uint8_t index, uint8_t value) { pc::outw(vga::GC_INDEX, static_cast<uint16_t>(index | (value << 8))); }
+void out_crtc(uint8_t index, uint8_t value) { pc::outw(vga::CRTC_INDEX, static_cast<uint16_t>(index | (value << 8))); }
+
+uint8_t window_pattern(uint32_t offset, uint32_t seed) {
+  const uint32_t v = (offset * 37u + seed * 101u) & 0xFFu;
+  return (offset + seed) % 5 == 0 ? 0 : static_cast<uint8_t>(v);
+}
+
+void fill_window(uint32_t seed) {
+  for (uint32_t o = 0; o < 0x10000; ++o)
+    pc::write_byte(pc::VIDEO_SEGMENT, static_cast<uint16_t>(o), window_pattern(o, seed));
+}
+
+std::vector<uint8_t> window_bytes() {
+  std::vector<uint8_t> bytes(0x10000);
+  pc::read_bytes(pc::VIDEO_SEGMENT, 0, bytes.data(), bytes.size());
+  return bytes;
+}
