@@ -14,10 +14,8 @@
 
 namespace {
 
-using Transfer = void (*)(int16_t, int16_t, uint16_t, uint16_t, uint8_t*, uint16_t);
-
 // The transfer each DrawMode 0..5 selects, in the order of the mode numbers.
-constexpr Transfer LINEAR_TRANSFERS[] = {
+constexpr LinearTransfer LINEAR_TRANSFERS[] = {
     blit_copy,   // DRAW_COPY
     blit_keyed,  // DRAW_KEYED
     blit_xor,    // DRAW_XOR
@@ -27,22 +25,16 @@ constexpr Transfer LINEAR_TRANSFERS[] = {
 };
 constexpr uint16_t LINEAR_MODE_COUNT = sizeof(LINEAR_TRANSFERS) / sizeof(LINEAR_TRANSFERS[0]);
 
-// Header bytes as save_sprite writes them: low byte, then value / 256.
-void store_header(uint8_t* sprite, uint16_t width_minus_1, uint16_t height_minus_1) {
-  sprite[0] = static_cast<uint8_t>(width_minus_1 & 0xFF);
-  sprite[1] = static_cast<uint8_t>(width_minus_1 / 256);
-  sprite[2] = static_cast<uint8_t>(height_minus_1 & 0xFF);
-  sprite[3] = static_cast<uint8_t>(height_minus_1 / 256);
-}
-
 }  // namespace
+
+LinearTransfer linear_transfer_for(uint16_t mode) { return mode < LINEAR_MODE_COUNT ? LINEAR_TRANSFERS[mode] : nullptr; }
 
 // Captures the inclusive rectangle, header first. right < left or bottom <
 // top gives a header of 0xFFFF and, with a width or height of 0, no pixels.
 void save_sprite(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t* sprite) {
   const uint16_t width_minus_1 = static_cast<uint16_t>(right - left);
   const uint16_t height_minus_1 = static_cast<uint16_t>(bottom - top);
-  store_header(sprite, width_minus_1, height_minus_1);
+  store_sprite_header(sprite, width_minus_1, height_minus_1);
   blit_copy(left, top, static_cast<uint16_t>(width_minus_1 + 1), static_cast<uint16_t>(height_minus_1 + 1),
             sprite_pixels(sprite), DIR_CAPTURE);
 }
@@ -50,10 +42,11 @@ void save_sprite(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8
 // Draws with the transfer of the mode (taken as unsigned); any mode past
 // DRAW_NOT draws nothing and touches no memory.
 void draw_sprite(int16_t x, int16_t y, const uint8_t* sprite, uint16_t mode) {
-  if (mode >= LINEAR_MODE_COUNT) return;
+  const LinearTransfer transfer = linear_transfer_for(mode);
+  if (transfer == nullptr) return;
   // Drawing only reads the buffer, so the Sprite stays untouched.
   uint8_t* pixels = const_cast<uint8_t*>(sprite) + SPRITE_HEADER_SIZE;
-  LINEAR_TRANSFERS[mode](x, y, sprite_width(sprite), sprite_height(sprite), pixels, DIR_DRAW);
+  transfer(x, y, sprite_width(sprite), sprite_height(sprite), pixels, DIR_DRAW);
 }
 
 // At the next retrace: put back what the image covered, keep what lies

@@ -26,6 +26,21 @@ inline constexpr size_t SPRITE_HEADER_SIZE = 4;  // bytes in front of a Sprite's
 inline uint16_t sprite_width(const uint8_t* sprite) { return static_cast<uint16_t>(sprite[0] + 256 * sprite[1] + 1); }
 inline uint16_t sprite_height(const uint8_t* sprite) { return static_cast<uint16_t>(sprite[2] + 256 * sprite[3] + 1); }
 inline uint8_t* sprite_pixels(uint8_t* sprite) { return sprite + SPRITE_HEADER_SIZE; }
+// Stores width - 1 and height - 1 as the header: byte 0 the low byte, byte 1
+// the value / 256, likewise bytes 2 and 3.
+inline void store_sprite_header(uint8_t* sprite, uint16_t width_minus_1, uint16_t height_minus_1) {
+  sprite[0] = static_cast<uint8_t>(width_minus_1 & 0xFF);
+  sprite[1] = static_cast<uint8_t>(width_minus_1 / 256);
+  sprite[2] = static_cast<uint8_t>(height_minus_1 & 0xFF);
+  sprite[3] = static_cast<uint8_t>(height_minus_1 / 256);
+}
+
+// A rectangle transfer of the linear screen, as in raster/linear.h.
+using LinearTransfer = void (*)(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+                                uint16_t direction);
+// The transfer a draw mode selects on the linear screen (DRAW_COPY ..
+// DRAW_NOT, taken as unsigned); null for every other mode.
+LinearTransfer linear_transfer_for(uint16_t mode);
 
 // Linear screen.
 void save_sprite(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t* sprite);  // inclusive rectangle into sprite, header included

@@ -12,27 +12,12 @@
 #include "raster/pixel.h"
 #include "raster/unchained.h"
 
-namespace {
-
-// Stores width - 1 and height - 1 as a Sprite header, one byte at a time,
-// low byte first.
-void store_header(uint8_t* sprite, int16_t width_minus_1, int16_t height_minus_1) {
-  const uint16_t w1 = static_cast<uint16_t>(width_minus_1);
-  const uint16_t h1 = static_cast<uint16_t>(height_minus_1);
-  sprite[0] = static_cast<uint8_t>(w1 & 0xFF);
-  sprite[1] = static_cast<uint8_t>(w1 / 256);
-  sprite[2] = static_cast<uint8_t>(h1 & 0xFF);
-  sprite[3] = static_cast<uint8_t>(h1 / 256);
-}
-
-}  // namespace
-
 // Captures the inclusive rectangle of the unchained page into sprite,
 // header included. Callers pass right >= left and bottom >= top.
 void save_sprite_unchained(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t* sprite) {
   const int16_t width_minus_1 = static_cast<int16_t>(right - left);
   const int16_t height_minus_1 = static_cast<int16_t>(bottom - top);
-  store_header(sprite, width_minus_1, height_minus_1);
+  store_sprite_header(sprite, static_cast<uint16_t>(width_minus_1), static_cast<uint16_t>(height_minus_1));
   blit_copy_unchained(left, top, static_cast<uint16_t>(width_minus_1 + 1), static_cast<uint16_t>(height_minus_1 + 1),
                       sprite_pixels(sprite), DIR_CAPTURE);
 }
@@ -54,7 +39,7 @@ void draw_sprite_unchained(int16_t x, int16_t y, const uint8_t* sprite, uint16_t
 // of its pixels, then draws it with draw_sprite_unchained.
 void draw_block_unchained(int16_t x, int16_t y, int16_t width_minus_1, int16_t height_minus_1, uint8_t* block,
                           uint16_t mode) {
-  store_header(block, width_minus_1, height_minus_1);
+  store_sprite_header(block, static_cast<uint16_t>(width_minus_1), static_cast<uint16_t>(height_minus_1));
   draw_sprite_unchained(x, y, block, mode);
 }
 

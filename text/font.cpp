@@ -94,30 +94,10 @@ uint16_t load_font(const char* name) {
 void draw_glyph(int16_t x, int16_t y, uint8_t code) {
   uint8_t* glyph = font_internal::glyph_of(code);
   if (glyph == nullptr) return;
-  switch (draw_mode) {
-    case DRAW_COPY:
-      blit_copy(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
-      break;
-    case DRAW_KEYED:
-      blit_keyed(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
-      break;
-    case DRAW_XOR:
-      blit_xor(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
-      break;
-    case DRAW_OR:
-      blit_or(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
-      break;
-    case DRAW_AND:
-      blit_and(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
-      break;
-    case DRAW_NOT:
-      blit_not(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
-      break;
-    case DRAW_TEXT:
-      blit_text(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
-      break;
-    default:
-      break;
+  if (draw_mode == DRAW_TEXT) {
+    blit_text(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
+  } else if (const LinearTransfer transfer = linear_transfer_for(draw_mode)) {
+    transfer(x, y, glyph_width, glyph_height, glyph, DIR_DRAW);
   }
 }
 
