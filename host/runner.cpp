@@ -16,7 +16,7 @@
 namespace host {
 namespace {
 
-constexpr const char* VERSION = "0.1.0";  // keep in step with project() in CMakeLists.txt
+constexpr const char* VERSION = GUIDE_VERSION;  // the project version, given by the build
 constexpr int USAGE_STATUS = 2;
 constexpr int MIN_SCALE = 1;
 constexpr int MAX_SCALE = 16;
