@@ -18,18 +18,18 @@
 
 namespace fuzz {
 
-inline constexpr const char* GUIDE_FILES[] = {
-    "tt.tf8",     "KURZ.TPA",   "KURZ.TSC",   "STD.TPA",      "HLDPAL.TPA", "NEWGAME.TPA",
-    "ROLLE.TIM",  "SCREEN.TSC", "SCREENHG.TSC", "B5.TSC",     "HLDDEF.TSC", "NEWGAME.TSC"};
+inline constexpr const char* GUIDE_FILES[] = {"tt.tf8",       "KURZ.TPA",    "KURZ.TSC",   "STD.TPA",
+                                              "HLDPAL.TPA",   "NEWGAME.TPA", "ROLLE.TIM",  "SCREEN.TSC",
+                                              "SCREENHG.TSC", "B5.TSC",      "HLDDEF.TSC", "NEWGAME.TSC"};
 inline constexpr size_t GUIDE_FILE_COUNT = std::size(GUIDE_FILES);
 inline constexpr std::string_view PART_SEPARATOR = "\nPART\n";
 inline constexpr size_t GUIDE_HEADER_BYTES = 6;
 
 struct GuideInput {
-  uint16_t missing = 0;           // bit i: file i absent
-  uint8_t actions = 0;            // four two-bit actions
-  int popup_x = 0, popup_y = 0;   // screen pixels
-  bool scan_key = false;          // popups dismissed by a key without a character
+  uint16_t missing = 0;                 // bit i: file i absent
+  uint8_t actions = 0;                  // four two-bit actions
+  int popup_x = 0, popup_y = 0;         // screen pixels
+  bool scan_key = false;                // popups dismissed by a key without a character
   std::vector<std::string_view> parts;  // at most GUIDE_FILE_COUNT
 };
 

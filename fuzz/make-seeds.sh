@@ -22,7 +22,7 @@ if [[ ! -f $DATA/SCREEN.TSC || ! -x $CONVERT ]]; then
 fi
 
 rm -rf "$SEEDS"
-for target in picture_loaders show_picture_file load_font guide_startup psf png picture_formats; do
+for target in picture_loaders show_picture_file load_font guide_startup psf png picture_formats script; do
   mkdir -p "$SEEDS/${target}_fuzz"
 done
 WORK=$(mktemp -d)
@@ -87,5 +87,30 @@ guide_seed popup-page-popup '\x00\x00\x19\x80\x40\x01'
 guide_seed back-and-popups '\x00\x00\x77\x10\xf0\x00'
 guide_seed no-font-no-scroll '\x41\x00\x05\x80\x80\x00'
 printf '"\\x0APART\\x0A"\n' >"$BUILD_DIR/fuzz/guide_startup.dict"
+
+# Scripts: every command of the headless host once, and a typical session.
+cat >"$SEEDS/script_fuzz/all-commands.txt" <<'SCRIPT'
+wait 8500   # into the browser loop
+move 200 150
+press left
+release left
+click right 160 20
+click middle
+key esc
+key a
+key f10
+key pgdn
+snapshot shot.png
+wait 100
+SCRIPT
+printf 'wait 8500
+click left 239 63
+wait 300
+key space
+wait 300
+key esc
+wait 500
+' \
+  >"$SEEDS/script_fuzz/session.txt"
 
 for dir in "$SEEDS"/*; do echo "$(basename "$dir"): $(ls "$dir" | wc -l) seeds, $(du -sk "$dir" | cut -f1) KiB"; done

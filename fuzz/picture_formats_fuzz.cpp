@@ -34,7 +34,8 @@ void check_picture(tools::PictureFormat format, const uint8_t* data, size_t size
   host::IndexedImage image;
   if (!tools::picture_to_png_image(format, picture, tools::Palette6{}, &image, &why)) return;
   tools::PictureFile back;
-  fuzz::require(tools::picture_from_png_image(format, image, &back, &why), "a picture's PNG image does not convert back");
+  fuzz::require(tools::picture_from_png_image(format, image, &back, &why),
+                "a picture's PNG image does not convert back");
   fuzz::require(back.pixels == picture.pixels, "a picture's PNG image converts back to other pixels");
   if (picture.has_palette) fuzz::require(back.palette == picture.palette, "a picture's palette changed in a PNG");
 }
@@ -46,13 +47,14 @@ void check_font(const uint8_t* data, size_t size) {
     fuzz::require(!why.empty(), "parse_tf8 refused a font without saying why");
     return;
   }
-  fuzz::require(font.width > 0 && font.height > 0 &&
-                    static_cast<size_t>(font.width) * font.height <= tools::TF8_CELL_MAX,
-                "parse_tf8 accepted a cell load_font refuses");
+  fuzz::require(
+      font.width > 0 && font.height > 0 && static_cast<size_t>(font.width) * font.height <= tools::TF8_CELL_MAX,
+      "parse_tf8 accepted a cell load_font refuses");
   fuzz::require(font.glyphs.size() == static_cast<size_t>(tools::TF8_GLYPHS) * font.width * font.height,
                 "parse_tf8 gave a table that does not match its size");
   const std::vector<uint8_t> bytes = tools::build_tf8(font);
-  fuzz::require(bytes.size() == size && std::equal(bytes.begin(), bytes.end(), data), "a parsed font builds other bytes");
+  fuzz::require(bytes.size() == size && std::equal(bytes.begin(), bytes.end(), data),
+                "a parsed font builds other bytes");
 
   const host::IndexedImage sheet = tools::font_to_glyph_sheet(font, tools::Palette6{});
   tools::Tf8Font back;

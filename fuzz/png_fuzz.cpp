@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(!why.empty(), "read_indexed_png refused a file without saying why");
     return 0;
   }
-  fuzz::require(image.width > 0 && image.height > 0 && image.width <= host::MAX_PNG_SIDE &&
-                    image.height <= host::MAX_PNG_SIDE,
-                "read_indexed_png accepted a size out of range");
+  fuzz::require(
+      image.width > 0 && image.height > 0 && image.width <= host::MAX_PNG_SIDE && image.height <= host::MAX_PNG_SIDE,
+      "read_indexed_png accepted a size out of range");
   fuzz::require(image.indices.size() == static_cast<size_t>(image.width) * image.height,
                 "read_indexed_png gave a pixel count that does not match its size");
 
@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (tools::font_from_glyph_sheet(image, &font, &why)) {
     const std::vector<uint8_t> tf8 = tools::build_tf8(font);
     tools::Tf8Font again;
-    fuzz::require(tools::parse_tf8(tf8.data(), tf8.size(), &again, &why), "a font built from a sheet does not read back");
+    fuzz::require(tools::parse_tf8(tf8.data(), tf8.size(), &again, &why),
+                  "a font built from a sheet does not read back");
     fuzz::require(again.glyphs == font.glyphs, "a font built from a sheet reads back other glyphs");
   }
   return 0;

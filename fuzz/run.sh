@@ -16,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARGETS=(picture_loaders show_picture_file load_font guide_startup psf png picture_formats)
+TARGETS=(picture_loaders show_picture_file load_font guide_startup psf png picture_formats script)
 
 usage() {
   echo "usage: fuzz/run.sh TARGET|all SECONDS [BUILD_DIR]" >&2
@@ -37,12 +37,13 @@ BUILD_DIR=${3:-build-fuzz}
 OUT=$BUILD_DIR/fuzz
 
 # Longest input per target: a little past what its reader can take, so
-# that "too long" is reachable too.
+# that "too long" is reachable too (-len_control=0: from the first input on).
 max_len() {
   case $1 in
     guide_startup) echo 100000 ;;   # twelve files, pictures usually cut short
     psf) echo 40000 ;;              # 512 glyphs of 32 bytes and a Unicode table
     png) echo 20000 ;;
+    script) echo 4096 ;;
     load_font) echo 66000 ;;        # a 255-byte cell: 65284 bytes
     *) echo 70000 ;;                # picture files end at 65535 bytes
   esac
@@ -76,7 +77,7 @@ run_one() {  # TARGET
     extra+=(-dict="$OUT/guide_startup.dict" -fork="${GUIDE_FORK:-4}")
   fi
   "$OUT/${target}_fuzz" -max_total_time="$SECONDS_EACH" -max_len="$(max_len "$target")" \
-    -rss_limit_mb=2560 -malloc_limit_mb=2048 -timeout=30 -print_final_stats=1 \
+    -rss_limit_mb=2560 -malloc_limit_mb=2048 -timeout=30 -len_control=0 -print_final_stats=1 \
     -artifact_prefix="$findings" "${extra[@]}" "$corpus" "$OUT/seeds/${target}_fuzz" \
     >"$OUT/logs/$target.log" 2>&1
 }
