@@ -6,6 +6,7 @@
 #include "host/indexed_png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -15,6 +16,9 @@
 
 namespace host {
 namespace {
+
+constexpr uint64_t DEFLATE_MAX_RATIO = 1032;  // the most bytes deflate can pack into one
+constexpr uint64_t DEFLATE_SLACK = 4096;      // headers and the odd stored block
 
 // Where libpng's messages go: the first error is kept for the caller.
 struct PngMessages {
@@ -70,7 +74,7 @@ bool write_png_stream(FILE* file, int width, int height, const uint8_t* indices,
 }
 
 // Reads the image into *image (sized here). Plain locals only (see the banner).
-bool read_png_stream(FILE* file, IndexedImage* image, PngMessages* messages) {
+bool read_png_stream(FILE* file, uint64_t file_size, IndexedImage* image, PngMessages* messages) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, messages, on_png_error, on_png_warning);
   if (png == nullptr) {
     std::snprintf(messages->error, sizeof messages->error, "out of memory");
@@ -103,6 +107,17 @@ bool read_png_stream(FILE* file, IndexedImage* image, PngMessages* messages) {
   if (width == 0 || height == 0 || width > MAX_PNG_SIDE || height > MAX_PNG_SIDE) {
     std::snprintf(messages->error, sizeof messages->error, "picture size %ux%u out of range",
                   static_cast<unsigned>(width), static_cast<unsigned>(height));
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  // Deflate packs at most about 1032 bytes into one, so a file shorter than
+  // its rows' smallest compressed size cannot hold them: refuse it before
+  // setting aside room for pixels it cannot have.
+  const uint64_t row_bytes = 1 + (static_cast<uint64_t>(width) * static_cast<uint64_t>(bit_depth) + 7) / 8;
+  if (static_cast<uint64_t>(height) * row_bytes > file_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK) {
+    std::snprintf(messages->error, sizeof messages->error, "%llu bytes cannot hold a %ux%u picture",
+                  static_cast<unsigned long long>(file_size), static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
@@ -213,7 +228,9 @@ bool read_indexed_png(const std::string& path, IndexedImage* image, std::string*
   std::rewind(file);
   IndexedImage read;
   PngMessages messages;
-  const bool ok = read_png_stream(file, &read, &messages);
+  struct stat status {};
+  const uint64_t file_size = fstat(fileno(file), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+  const bool ok = read_png_stream(file, file_size, &read, &messages);
   std::fclose(file);
   if (!ok) {
     set_error(error, path + ": " + (messages.error[0] != '\0' ? messages.error : "damaged PNG file"));
