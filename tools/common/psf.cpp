@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -230,11 +231,36 @@ std::optional<uint32_t> decode_utf8(const std::vector<uint8_t>& data, size_t end
   return value;
 }
 
-// For every glyph, the single code points it stands for (sequences after
-// the start-of-sequence mark are combinations and are left out).
-bool parse_unicode_table(const std::vector<uint8_t>& data, const PsfLayout& layout,
-                         std::vector<std::vector<uint32_t>>& code_points, std::string& reason) {
-  code_points.assign(layout.glyph_count, {});
+// Glyph index of the font for each code 0..255; -1 leaves that code blank.
+// Without a Unicode table glyph k is code k. With one, each code takes the
+// first glyph among whose single code points is the code's character
+// (sequences after the start-of-sequence mark are combinations and are left
+// out). The table is read in one pass and nothing is kept per glyph, so a
+// header claiming millions of glyphs costs no memory.
+bool place_glyphs(const std::vector<uint8_t>& data, const PsfLayout& layout,
+                  std::array<int64_t, TF8_GLYPHS>& placement, std::string& reason) {
+  placement.fill(-1);
+  if (!layout.has_table) {
+    for (int code = 0; code < TF8_GLYPHS; ++code) {
+      if (static_cast<uint64_t>(code) < layout.glyph_count) placement[code] = code;
+    }
+    return true;
+  }
+  // The codes sorted by the character they show, to look up each code point.
+  std::array<std::pair<uint32_t, int>, TF8_GLYPHS> codes_by_point;
+  for (int code = 0; code < TF8_GLYPHS; ++code) codes_by_point[code] = {CP437_TO_UNICODE[code], code};
+  std::sort(codes_by_point.begin(), codes_by_point.end());
+  const auto place = [&](uint32_t point, uint64_t glyph) {
+    const auto by_point = [](const std::pair<uint32_t, int>& a, const std::pair<uint32_t, int>& b) {
+      return a.first < b.first;
+    };
+    const auto [first, last] = std::equal_range(codes_by_point.begin(), codes_by_point.end(),
+                                                std::pair<uint32_t, int>{point, 0}, by_point);
+    for (auto it = first; it != last; ++it) {
+      if (placement[it->second] < 0) placement[it->second] = static_cast<int64_t>(glyph);
+    }
+  };
+
   size_t at = layout.bitmap_offset + layout.glyph_count * layout.bytes_per_glyph;
   const size_t end = data.size();
   for (uint64_t glyph = 0; glyph < layout.glyph_count; ++glyph) {
@@ -260,7 +286,7 @@ bool parse_unicode_table(const std::vector<uint8_t>& data, const PsfLayout& layo
           reason = "malformed UTF-8 in the Unicode table at glyph " + std::to_string(glyph);
           return false;
         }
-        if (!in_sequences) code_points[glyph].push_back(*value);
+        if (!in_sequences) place(*value, glyph);
       } else {
         if (at >= end || end - at < 2) {
           reason = "the Unicode table ends before glyph " + std::to_string(glyph);
@@ -273,36 +299,11 @@ bool parse_unicode_table(const std::vector<uint8_t>& data, const PsfLayout& layo
           in_sequences = true;
           continue;
         }
-        if (!in_sequences) code_points[glyph].push_back(entry);
+        if (!in_sequences) place(entry, glyph);
       }
     }
   }
   return true;
-}
-
-// Glyph index of the font for each code 0..255; -1 leaves that code blank.
-std::array<int64_t, TF8_GLYPHS> place_glyphs(const PsfLayout& layout,
-                                             const std::vector<std::vector<uint32_t>>& code_points) {
-  std::array<int64_t, TF8_GLYPHS> placement;
-  placement.fill(-1);
-  if (!layout.has_table) {
-    for (int code = 0; code < TF8_GLYPHS; ++code) {
-      if (static_cast<uint64_t>(code) < layout.glyph_count) placement[code] = code;
-    }
-    return placement;
-  }
-  for (int code = 0; code < TF8_GLYPHS; ++code) {
-    const uint32_t wanted = CP437_TO_UNICODE[code];
-    for (uint64_t glyph = 0; glyph < layout.glyph_count && placement[code] < 0; ++glyph) {
-      for (uint32_t point : code_points[glyph]) {
-        if (point == wanted) {
-          placement[code] = static_cast<int64_t>(glyph);
-          break;
-        }
-      }
-    }
-  }
-  return placement;
 }
 
 }  // namespace
@@ -311,14 +312,13 @@ bool psf_to_tf8(const std::string& path, std::vector<uint8_t>& tf8, std::string&
   std::vector<uint8_t> data;
   std::string reason;
   PsfLayout layout;
-  std::vector<std::vector<uint32_t>> code_points;
+  std::array<int64_t, TF8_GLYPHS> placement;
   if (!read_whole_file(path, data, reason) || !parse_header(data, layout, reason) ||
-      (layout.has_table && !parse_unicode_table(data, layout, code_points, reason))) {
+      !place_glyphs(data, layout, placement, reason)) {
     error = path + ": " + reason;
     return false;
   }
 
-  const std::array<int64_t, TF8_GLYPHS> placement = place_glyphs(layout, code_points);
   const size_t width = static_cast<size_t>(layout.width);
   const size_t height = static_cast<size_t>(layout.height);
   const size_t cell = width * height;
