@@ -189,6 +189,11 @@ TEST_P(GuideWritesNothing, NoFileIsWrittenButTheSnapshotsAskedFor) {
   ASSERT_TRUE(write_file(script_path, script));
   RunOptions options;
   options.timeout_seconds = 300;
+  // LeakSanitizer cannot work under ptrace; in a sanitizer build the leak
+  // check is left to the other tests, address and undefined checks stay on.
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  options.environment.push_back(std::string("ASAN_OPTIONS=") + (asan_options != nullptr ? asan_options : "") +
+                                (asan_options != nullptr && *asan_options != '\0' ? ":" : "") + "detect_leaks=0");
   const ProgramRun run = run_binary(strace_,
                                     {"-f", "-qq", "-s", "4096", "-e", std::string("trace=") + TRACED_CALLS, "-o",
                                      trace_path, std::string(GUIDE_BIN_DIR) + "/screen-guide", "--headless",
