@@ -12,7 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
+#include <string_view>
+
+#include "text/cp437.h"
 
 inline constexpr int HELP_PAGES = 5;             // one table per picture
 inline constexpr int MAX_HELP_LINES = 10;        // lines of one region
@@ -27,50 +31,21 @@ struct HelpRegion {
 // help_pages[page]: the regions of help_page, in the order they are tested.
 extern const std::array<std::span<const HelpRegion>, HELP_PAGES> help_pages;
 
-// The code page 437 byte of one Unicode character of the help texts. Only
-// plain ASCII and the German letters and signs are known; anything else is
-// a compile-time error where this runs in a constant expression.
-consteval char cp437_of(char32_t character) {
-  if (character >= 0x20 && character < 0x7F) return static_cast<char>(character);
-  switch (character) {
-    case U'ä':
-      return static_cast<char>(0x84);
-    case U'ö':
-      return static_cast<char>(0x94);
-    case U'ü':
-      return static_cast<char>(0x81);
-    case U'Ä':
-      return static_cast<char>(0x8E);
-    case U'Ö':
-      return static_cast<char>(0x99);
-    case U'Ü':
-      return static_cast<char>(0x9A);
-    case U'ß':
-      return static_cast<char>(0xE1);
-    case U'°':
-      return static_cast<char>(0xF8);
-    default:
-      throw "character without a code page 437 byte in a help line";
-  }
-}
-
 // Copies the UTF-8 line utf8 into out as code page 437, NUL-terminated.
+// A character the code page lacks, malformed UTF-8 or a line over 21
+// characters is a compile-time error where this runs.
 consteval void utf8_to_cp437(const char* utf8, char (&out)[MAX_HELP_LINE_LENGTH + 1]) {
+  std::string_view rest(utf8);
   int length = 0;
-  for (const char* p = utf8; *p != '\0';) {
-    const auto lead = static_cast<unsigned char>(*p);
-    char32_t character;
-    if (lead < 0x80) {
-      character = lead;
-      p += 1;
-    } else if ((lead & 0xE0) == 0xC0 && (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80) {
-      character = static_cast<char32_t>((lead & 0x1F) << 6 | (static_cast<unsigned char>(p[1]) & 0x3F));
-      p += 2;
-    } else {
-      throw "help line is not UTF-8 of the Latin-1 range";
-    }
+  while (!rest.empty()) {
+    char32_t character = 0;
+    const size_t bytes = cp437::decode_utf8(rest, &character);
+    if (bytes == 0) throw "help line is not UTF-8";
+    const std::optional<uint8_t> code = cp437::from_unicode(character);
+    if (!code) throw "character without a code page 437 byte in a help line";
     if (length == MAX_HELP_LINE_LENGTH) throw "help line longer than 21 characters";
-    out[length++] = cp437_of(character);
+    out[length++] = static_cast<char>(*code);
+    rest.remove_prefix(bytes);
   }
   for (; length <= MAX_HELP_LINE_LENGTH; ++length) out[length] = '\0';
 }

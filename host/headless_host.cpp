@@ -11,6 +11,7 @@
 
 #include "host/indexed_png.h"
 #include "host/keys.h"
+#include "text/cp437.h"
 #include "platform/input.h"
 #include "platform/scanout.h"
 
@@ -125,10 +126,10 @@ class ScriptBuilder {
   }
 
   std::string key(std::string_view token) {
-    uint32_t code_point = 0;
-    const size_t length = decode_utf8(token, &code_point);
+    char32_t code_point = 0;
+    const size_t length = cp437::decode_utf8(token, &code_point);
     if (length != 0 && length == token.size()) {
-      if (const auto c = cp437_from_unicode(code_point)) {
+      if (const auto c = cp437::from_unicode(code_point)) {
         add(Action::Key).code = *c;
         return "";
       }

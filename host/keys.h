@@ -40,13 +40,4 @@ inline constexpr uint8_t KEY_SPACE = 32;
 // letters in any case; nullopt for any other name.
 std::optional<PcKey> key_by_name(std::string_view name);
 
-// The code page 437 character for a Unicode code point: ASCII 32..126 as
-// itself, the German and a few other Latin letters at their CP437 places;
-// nullopt for anything the code page lacks.
-std::optional<uint8_t> cp437_from_unicode(uint32_t code_point);
-
-// Decodes one UTF-8 character at the start of text; returns its length in
-// bytes (0 for a malformed sequence) and the code point in *code_point.
-size_t decode_utf8(std::string_view text, uint32_t* code_point);
-
 }  // namespace host

@@ -19,6 +19,7 @@
 
 #include "host/indexed_png.h"
 #include "host/keys.h"
+#include "text/cp437.h"
 #include "host/letterbox.h"
 #include "host/window_host.h"
 #include "platform/input.h"
@@ -396,10 +397,10 @@ void WindowHost::handle(const SDL_Event& event) {
       // shift state are the system's.
       std::string_view text(event.text.text);
       while (!text.empty()) {
-        uint32_t code_point = 0;
-        const size_t length = decode_utf8(text, &code_point);
+        char32_t code_point = 0;
+        const size_t length = cp437::decode_utf8(text, &code_point);
         if (length == 0) break;
-        if (const auto c = cp437_from_unicode(code_point)) {
+        if (const auto c = cp437::from_unicode(code_point)) {
           pc::feed_key(*c);
           input_arrived_ = true;
         }
