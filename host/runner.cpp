@@ -219,7 +219,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   std::string error;
   if (!parse_command_line(argc, argv, &line, &error)) return usage_error(program, error);
   if (line.help) {
-    std::cout << help_text(program);
+    std::cout << help_text(program) << (program.details != nullptr ? program.details : "");
     return 0;
   }
   if (line.version) {

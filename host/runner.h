@@ -22,6 +22,7 @@ struct ProgramInfo {
   const char* arguments;     // usage of the positional arguments, "" for none
   int min_arguments = 0;     // positional arguments required
   int max_arguments = 0;     // positional arguments allowed
+  const char* details = "";  // said after the common --help text: what the program itself does
   // The program's main routine, given its positional arguments (paths
   // already made absolute where --data changes the directory).
   std::function<int(std::span<const std::string> arguments)> main;

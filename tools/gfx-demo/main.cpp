@@ -5,10 +5,8 @@
 //
 // A click or the space bar goes to the next scene, after the last one back
 // to the first; Escape ends the demo with status 0.
-#include <iostream>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "gfx/display.h"
 #include "host/runner.h"
@@ -60,16 +58,6 @@ constexpr const char* DEMO_HELP =
     "A click of any mouse button or the space bar goes to the next scene; after\n"
     "the fifth the demo starts again with the first. Escape ends it with status 0.\n";
 
-// Whether the command line asks for --help (before any "--"), as the runner reads it.
-bool asks_for_help(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--") return false;
-    if (argument == "--help" || argument == "-h") return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,9 +67,8 @@ int main(int argc, char** argv) {
       .arguments = "",
       .min_arguments = 0,
       .max_arguments = 0,
+      .details = DEMO_HELP,
       .main = run_demo,
   };
-  const int status = host::run_program(argc, argv, program);
-  if (status == 0 && asks_for_help(argc, argv)) std::cout << DEMO_HELP;
-  return status;
+  return host::run_program(argc, argv, program);
 }

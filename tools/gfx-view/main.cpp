@@ -10,7 +10,6 @@
 #include <iostream>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "gfx/display.h"
@@ -65,16 +64,6 @@ constexpr const char* VIEWER_HELP =
     "Escape, any other key or a click of any mouse button ends the viewer with\n"
     "status 0. A FILE that cannot be opened ends it at once with status 255.\n";
 
-// Whether the command line asks for --help (before any "--"), as the runner reads it.
-bool asks_for_help(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--") return false;
-    if (argument == "--help" || argument == "-h") return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,9 +75,8 @@ int main(int argc, char** argv) {
       .arguments = "FILE",
       .min_arguments = 1,
       .max_arguments = 1,
+      .details = VIEWER_HELP,
       .main = view,
   };
-  const int status = host::run_program(argc, argv, program);
-  if (status == 0 && asks_for_help(argc, argv)) std::cout << VIEWER_HELP;
-  return status;
+  return host::run_program(argc, argv, program);
 }
