@@ -33,7 +33,17 @@ constexpr size_t store_index(unsigned plane, uint32_t address) {
 
 // CPU access to the display window, offset 0..0xFFFF from 0xA0000.
 uint8_t window_read(uint16_t offset);
-void window_write(uint16_t offset, uint8_t value);
+void window_write_through_planes(uint16_t offset, uint8_t value);  // any addressing and write mode
+// Inline so that the pixel-by-pixel transfers pay no call for a plain
+// chain-4 store, the common case in mode 0x13.
+inline void window_write(uint16_t offset, uint8_t value) {
+  if (g_plain_chain4_writes) {
+    g_store[offset] = value;  // chain-4 offset o is store byte o
+    ++g_generation;
+    return;
+  }
+  window_write_through_planes(offset, value);
+}
 // Runs of consecutive window offsets, offset + n <= 0x10000.
 void window_read_run(uint16_t offset, uint8_t* dst, size_t n);
 void window_write_run(uint16_t offset, const uint8_t* src, size_t n);

@@ -61,13 +61,7 @@ uint8_t read_byte(uint16_t segment, uint16_t offset) {
 void write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
   const uint32_t address = physical(segment, offset);
   if (address < WINDOW_BASE || address >= WINDOW_END) return;
-  const uint16_t window_offset = static_cast<uint16_t>(address - WINDOW_BASE);
-  if (detail::g_plain_chain4_writes) {
-    detail::g_store[window_offset] = value;  // chain-4 offset o is store byte o
-    ++detail::g_generation;
-  } else {
-    detail::window_write(window_offset, value);
-  }
+  detail::window_write(static_cast<uint16_t>(address - WINDOW_BASE), value);
 }
 
 void write_word(uint16_t segment, uint16_t offset, uint16_t value) {
@@ -95,12 +89,7 @@ void read_bytes(uint16_t segment, uint16_t offset, uint8_t* dst, size_t n) {
 void write_bytes(uint16_t segment, uint16_t offset, const uint8_t* src, size_t n) {
   const uint32_t start = physical(segment, offset) - WINDOW_BASE;
   if (n <= size_t{0x10000} - offset && start < WINDOW_SIZE && n <= WINDOW_SIZE - start) {
-    if (n > 0 && detail::g_plain_chain4_writes) {
-      std::memcpy(detail::g_store + start, src, n);  // chain-4 offset o is store byte o
-      ++detail::g_generation;
-    } else {
-      detail::window_write_run(static_cast<uint16_t>(start), src, n);
-    }
+    detail::window_write_run(static_cast<uint16_t>(start), src, n);  // the common case: all in the window
     return;
   }
   while (n > 0) {

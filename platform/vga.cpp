@@ -321,7 +321,7 @@ uint8_t window_read(uint16_t offset) {
   return g_vga.latch[target.plane];
 }
 
-void window_write(uint16_t offset, uint8_t value) {
+void window_write_through_planes(uint16_t offset, uint8_t value) {
   const CpuTarget target = decode(offset);
   write_planes(target.address, target.planes, value);
   ++g_generation;
