@@ -8,25 +8,25 @@
 // right click (upper half forward, lower half back, wrapping round, with a
 // fade where the picture arrived at needs another palette) and ends on both
 // buttons or Escape, back in text mode.
-// Depends on: app/pointer.h, app/popup.h, app/title.h, raster/*, gfx/display.h,
-// text/font.h, text/fade.h, mouse/mouse.h, platform/console.h.
-#include "app/guide.h"
+#include <dosgfx/app/guide.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
-#include "app/pointer.h"
-#include "app/popup.h"
-#include "app/title.h"
-#include "gfx/display.h"
-#include "gfx/palette.h"
-#include "mouse/mouse.h"
-#include "platform/console.h"
-#include "raster/linear.h"
-#include "raster/pixel.h"
-#include "text/fade.h"
-#include "text/font.h"
+#include <dosgfx/app/data_files.h>
+#include <dosgfx/app/pointer.h>
+#include <dosgfx/app/popup.h>
+#include <dosgfx/app/title.h>
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/mouse/mouse.h>
+#include <dosgfx/platform/console.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/pixel.h>
+#include <dosgfx/text/fade.h>
+#include <dosgfx/text/font.h>
 
 // ---- Constants -------------------------------------------------------------
 
@@ -42,41 +42,7 @@ static constexpr int16_t BUTTONS_LEFT = 1;
 static constexpr int16_t BUTTONS_RIGHT = 2;
 static constexpr int16_t BUTTONS_BOTH = 3;
 
-// The five pictures in block order; only the first decides whether the
-// others are read.
-static const char* const PICTURE_FILES[] = {"SCREEN.TSC", "SCREENHG.TSC", "B5.TSC", "HLDDEF.TSC",
-                                            "NEWGAME.TSC"};
-
-// ---- Module state ----------------------------------------------------------
-
-uint8_t* work_buffer;      // the title picture, later the pixels under the open popup
-uint8_t* scroll_sprite;    // the parchment scroll read from "ROLLE.TIM"
-uint8_t* picture_block;    // the five screen pictures at PAGE_STEP steps
-uint8_t* std_palette;      // the title palette, then the palette of pictures 0..2
-uint8_t* black_palette;    // all zeros
-uint8_t* hldpal_palette;   // the palette of picture 3
-uint8_t* newgame_palette;  // the palette of picture 4
-
-uintptr_t current_picture;  // the cursor: the picture the browser is to show
-uintptr_t shown_picture;    // the picture now on screen
-uintptr_t first_picture;    // picture 0
-uintptr_t last_picture;     // the last picture; paging forward beyond it wraps to first_picture
-uintptr_t picture3_mark;    // picture 3; arrival fades std_palette to hldpal_palette
-uintptr_t picture4_mark;    // picture 4; arrival fades hldpal_palette to newgame_palette
-
-int16_t help_page;  // index of the picture whose help texts apply
-
-// ---- Internal state ----------------------------------------------------------
-
-// The blocks guide_main allocated, so that a reset releases exactly those,
-// even where a test has pointed the buffers at storage of its own.
-static uint8_t** const BUFFERS[] = {&work_buffer,   &scroll_sprite,  &picture_block,  &std_palette,
-                                    &black_palette, &hldpal_palette, &newgame_palette};
-static uint8_t* owned_blocks[std::size(BUFFERS)];
-
 // ---- Internal helpers ------------------------------------------------------
-
-static uint8_t* picture_at(uintptr_t position) { return reinterpret_cast<uint8_t*>(position); }
 
 // Every buffer in the order the start-up takes them. calloc rather than
 // malloc: content that no file wrote is then black, the same on every run.
@@ -88,36 +54,43 @@ static bool allocate_buffers() {
   black_palette = static_cast<uint8_t*>(std::calloc(PALETTE_SIZE, 1));
   hldpal_palette = static_cast<uint8_t*>(std::calloc(PALETTE_SIZE, 1));
   newgame_palette = static_cast<uint8_t*>(std::calloc(PALETTE_SIZE, 1));
-  for (size_t i = 0; i < std::size(BUFFERS); ++i) owned_blocks[i] = *BUFFERS[i];
+  uint8_t* const taken[GUIDE_BUFFER_COUNT] = {work_buffer,   scroll_sprite,  picture_block,  std_palette,
+                                              black_palette, hldpal_palette, newgame_palette};
+  std::copy(std::begin(taken), std::end(taken), app_state.owned_blocks);
   return work_buffer && scroll_sprite && picture_block && std_palette && black_palette && hldpal_palette &&
          newgame_palette;
 }
 
-// Step 15. Without picture 0 none of the others is opened; a later picture
-// that is missing keeps its 64000 bytes, and the cursor and marks move on.
+// Without picture 0 none of the others is opened; a later picture that is
+// missing keeps its 64000 bytes, and the cursor and marks move on.
 static void load_pictures() {
   if (!read_start_file(PICTURE_FILES[0], picture_at(current_picture), PICTURE_FILE_BYTES)) return;
-  current_picture += PAGE_STEP;
+  ++current_picture;
   read_start_file(PICTURE_FILES[1], picture_at(current_picture), PICTURE_FILE_BYTES);
-  current_picture += PAGE_STEP;
+  ++current_picture;
   read_start_file(PICTURE_FILES[2], picture_at(current_picture), PICTURE_FILE_BYTES);
-  current_picture += PAGE_STEP;
+  ++current_picture;
   picture3_mark = current_picture;
   read_start_file(PICTURE_FILES[3], picture_at(current_picture), PICTURE_FILE_BYTES);
-  current_picture += PAGE_STEP;
+  ++current_picture;
   picture4_mark = current_picture;
   read_start_file(PICTURE_FILES[4], picture_at(current_picture), PICTURE_FILE_BYTES);
+}
+
+// The cursor and the help page, one step past either end after a right
+// click, wrap round to the other end.
+static void wrap_picture() {
+  if (current_picture > last_picture) current_picture = FIRST_PICTURE;
+  if (current_picture < FIRST_PICTURE) current_picture = last_picture;
+  if (help_page > LAST_PAGE) help_page = 0;
+  if (help_page < 0) help_page = LAST_PAGE;
 }
 
 // Steps 6 to 15 of a pass once a right click has moved the cursor: wrap,
 // show the new picture at the retrace, fade where the arrival asks for it,
 // wait for the release.
 static void show_paged_picture() {
-  if (current_picture > last_picture) current_picture = first_picture;
-  if (current_picture < first_picture) current_picture = last_picture;
-  if (help_page > LAST_PAGE) help_page = 0;
-  if (help_page < 0) help_page = LAST_PAGE;
-
+  wrap_picture();
   wait_vretrace();
   pointer_erase();
   blit_copy(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, picture_at(current_picture), DIR_DRAW);
@@ -127,7 +100,7 @@ static void show_paged_picture() {
   // its own, and from the palette the arrival implies, not the one on screen.
   if (current_picture == picture3_mark) fade_palette(std_palette, hldpal_palette, PAGE_FADE_SPEED);
   if (current_picture == picture4_mark) fade_palette(hldpal_palette, newgame_palette, PAGE_FADE_SPEED);
-  if (current_picture == first_picture) fade_palette(newgame_palette, std_palette, PAGE_FADE_SPEED);
+  if (current_picture == FIRST_PICTURE) fade_palette(newgame_palette, std_palette, PAGE_FADE_SPEED);
 
   shown_picture = current_picture;
   while (mouse_buttons != 0) poll_mouse();
@@ -145,11 +118,11 @@ static void browse() {
       // Row 100 lies in both halves: a click there pages forward and back.
       if (point_in_rect(0, 0, 320, 100, mouse_x, mouse_y)) {
         ++help_page;
-        current_picture += PAGE_STEP;
+        ++current_picture;
       }
       if (point_in_rect(0, 100, 320, 200, mouse_x, mouse_y)) {
         --help_page;
-        current_picture -= PAGE_STEP;
+        --current_picture;
       }
     }
     if (current_picture == shown_picture) continue;
@@ -157,59 +130,50 @@ static void browse() {
   }
 }
 
-// ---- Public functions -----------------------------------------------------
-
-bool read_start_file(const char* name, uint8_t* dest, size_t count) {
-  std::FILE* file = std::fopen(name, "rb");
-  if (!file) return false;
-  // Byte-sized items: a short file fills exactly what it holds.
-  const size_t got = std::fread(dest, 1, count, file);
-  (void)got;
-  std::fclose(file);
-  return true;
+// Sets the 320x200 256-colour mode with the linear routines and the file
+// loader aimed at its window.
+static void enter_graphics_mode() {
+  init_screen_target();
+  set_video_mode(GRAPHICS_MODE);
 }
+
+// The scroll and the five pictures; the cursor ends on the last picture
+// read, which becomes last_picture, and goes back to picture 0.
+static void load_scroll_and_pictures() {
+  read_start_file(SCROLL_FILE, scroll_sprite, SCROLL_FILE_BYTES);
+  load_pictures();
+  last_picture = current_picture;
+  current_picture = FIRST_PICTURE;
+}
+
+// Picture 0 drawn in black under the hidden driver pointer, then its
+// colours fade in; the browser starts on it at help page 0.
+static void show_first_picture() {
+  mouse_hide();
+  blit_copy(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, picture_at(current_picture), DIR_DRAW);
+  fade_in_first_picture();
+  shown_picture = current_picture;
+  help_page = 0;
+}
+
+// ---- Public functions -----------------------------------------------------
 
 // Start-up in its fixed order, the browser loop, then text mode; the mode
 // switch's result is the exit status.
 int guide_main() {
-  load_font("tt.tf8");  // step 1
-
-  if (!allocate_buffers()) {  // step 2
+  load_font(FONT_FILE);
+  if (!allocate_buffers()) {
     // The guide cannot run without its buffers; nothing has been shown yet.
     std::fputs("screen-guide: not enough memory for the picture buffers\n", stderr);
     return 1;
   }
-  current_picture = first_picture = reinterpret_cast<uintptr_t>(picture_block);
-
-  init_screen_target();  // step 3
-  set_video_mode(GRAPHICS_MODE);
-
-  play_title();  // steps 4..12
-
-  mouse_reset();                                                   // step 13
-  read_start_file("ROLLE.TIM", scroll_sprite, SCROLL_FILE_BYTES);  // step 14
-  load_pictures();                                                 // step 15
-  last_picture = current_picture;                                  // step 16
-  current_picture = first_picture;
-  mouse_hide();  // step 17
-  blit_copy(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, picture_at(current_picture), DIR_DRAW);  // step 18
-  fade_in_first_picture();                                                              // step 19
-  shown_picture = current_picture;                                                      // step 20
-  help_page = 0;
+  current_picture = FIRST_PICTURE;
+  enter_graphics_mode();
+  play_title();
+  mouse_reset();
+  load_scroll_and_pictures();
+  show_first_picture();
 
   browse();
   return set_video_mode(TEXT_MODE);
-}
-
-// Releases the buffers of an earlier run (tests run the guide more than
-// once in one process) and zeroes every position.
-void reset_guide_state() {
-  for (size_t i = 0; i < std::size(BUFFERS); ++i) {
-    std::free(owned_blocks[i]);
-    owned_blocks[i] = nullptr;
-    *BUFFERS[i] = nullptr;
-  }
-  current_picture = shown_picture = first_picture = last_picture = 0;
-  picture3_mark = picture4_mark = 0;
-  help_page = 0;
 }

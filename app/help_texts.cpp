@@ -1,7 +1,7 @@
 // help_texts.cpp - the five help tables, one per picture, in the order the
 // regions are tested. Every region under the arrow's tip is written, so the
 // order matters where regions overlap (page 0: 5 and 8, 4 and 8).
-#include "app/help_texts.h"
+#include <dosgfx/app/help_texts.h>
 
 namespace {
 

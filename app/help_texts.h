@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-#include "text/cp437.h"
+#include <dosgfx/platform/cp437.h>
 
 inline constexpr int HELP_PAGES = 5;             // one table per picture
 inline constexpr int MAX_HELP_LINES = 10;        // lines of one region

@@ -5,17 +5,10 @@
 // Sprite, so that taking the arrow away puts the picture back exactly. The
 // mouse poll turns the driver's half-pixel x into screen columns.
 // Depends on: gfx/sprite.h (save_sprite, draw_sprite), mouse/mouse.h.
-#include "app/pointer.h"
+#include <dosgfx/app/pointer.h>
 
-#include "gfx/sprite.h"
-#include "mouse/mouse.h"
-
-// ---- Module state ---------------------------------------------------------
-
-uint8_t pointer_under[POINTER_UNDER_SIZE];  // screen pixels under the drawn arrow; zero: a 1x1 area of colour 0
-int16_t pointer_x, pointer_y;               // top-left corner where the arrow was last drawn
-int16_t mouse_x, mouse_y;                   // last polled position in screen pixels
-int16_t mouse_buttons;                      // last polled button mask: bit 0 left, bit 1 right, bit 2 middle
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/mouse/mouse.h>
 
 // The arrow: 0 transparent, 0xFF outline, 0xFD / 0xFB / 0xF9 the body from
 // the edge inwards. Its tip, the top-left pixel, is the hot spot.
@@ -79,11 +72,4 @@ void pointer_draw() {
 void pointer_move() {
   pointer_erase();
   pointer_draw();
-}
-
-void reset_pointer_state() {
-  for (uint8_t& byte : pointer_under) byte = 0;
-  pointer_x = pointer_y = 0;
-  mouse_x = mouse_y = 0;
-  mouse_buttons = 0;
 }

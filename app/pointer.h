@@ -4,13 +4,10 @@
 
 #include <cstdint>
 
-inline constexpr int POINTER_UNDER_SIZE = 4 + 17 * 17;  // Sprite of the 17x17 area under the arrow
+#include <dosgfx/app/state.h>  // pointer_under, pointer_x, pointer_y, mouse_x, mouse_y, mouse_buttons
+
 inline constexpr int POINTER_SPRITE_SIZE = 4 + 16 * 17; // the 16x17 arrow
 
-extern uint8_t pointer_under[POINTER_UNDER_SIZE];        // screen pixels under the drawn arrow
-extern int16_t pointer_x, pointer_y;                     // where the arrow was last drawn
-extern int16_t mouse_x, mouse_y;                         // last polled position, screen pixels
-extern int16_t mouse_buttons;                            // last polled buttons: bit 0 left, 1 right, 2 middle
 extern const uint8_t pointer_sprite[POINTER_SPRITE_SIZE];// the arrow; its tip (top-left) is the hot spot
 
 int16_t point_in_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t px, int16_t py);  // 1 inside (edges included), else 0
@@ -18,5 +15,3 @@ void poll_mouse();     // mouse_read into mouse_x (halved), mouse_y, mouse_butto
 void pointer_erase();  // put back what the arrow covers
 void pointer_draw();   // save the 17x17 area at the mouse, draw the arrow keyed there
 void pointer_move();   // pointer_erase, then pointer_draw
-
-void reset_pointer_state();  // all of the above back to zero (tests)

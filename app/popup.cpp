@@ -6,17 +6,15 @@
 // the font and the console. The scroll comes from "ROLLE.TIM" and is
 // untrusted: its header is checked against scroll_sprite and work_buffer
 // before a pixel is moved (see popup_area).
-#include "app/popup.h"
+#include <dosgfx/app/popup.h>
 
-#include "app/guide.h"
-#include "app/help_texts.h"
-#include "app/pointer.h"
-#include "gfx/sprite.h"
-#include "platform/console.h"
-#include "raster/linear.h"
-#include "text/font.h"
-
-int16_t popup_x, popup_y;  // top-left corner of the open popup, the origin of its text
+#include <dosgfx/app/state.h>
+#include <dosgfx/app/help_texts.h>
+#include <dosgfx/app/pointer.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/platform/console.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/text/font.h>
 
 namespace {
 
@@ -127,4 +125,3 @@ void show_help(int16_t page) {
   wait_for_release();
 }
 
-void reset_popup_state() { popup_x = popup_y = 0; }

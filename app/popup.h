@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-extern int16_t popup_x, popup_y;  // top-left corner of the open popup, the origin of its text
+#include <dosgfx/app/state.h>  // popup_x, popup_y
 
 void popup_step();                // a left click of the browser loop: open, show_help, close
 void show_help(int16_t page);     // waits for the release, writes the lines, waits for a click or key and its release
-
-void reset_popup_state();  // popup_x, popup_y back to zero (tests)

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/window_host.h"
-#include "text/fade.h"
+#include <dosgfx/host/window_host.h>
+#include <dosgfx/text/fade.h>
 
 namespace {
 

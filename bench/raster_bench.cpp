@@ -12,11 +12,12 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/palette.h"
-#include "platform/machine.h"
-#include "platform/scanout.h"
-#include "raster/linear.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/dosgfx.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/scanout.h>
+#include <dosgfx/raster/linear.h>
 
 namespace {
 
@@ -30,9 +31,7 @@ std::vector<uint8_t> test_picture() {
 
 // A fresh machine in mode 0x13 with the linear screen ready to draw on.
 void start_mode13() {
-  pc::reset_machine();
-  reset_linear_state();
-  reset_display_state();
+  reset_library();
   set_video_mode(0x13);
   init_screen_target();
 }

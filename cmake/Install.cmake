@@ -1,11 +1,14 @@
 # Install.cmake - what `cmake --install` puts under the prefix:
 #
-#   include/dosgfx/{platform,raster,gfx,text,mouse}/*.h   the library's headers, folder names kept,
-#   include/dosgfx/host/runner.h                          so that -I<prefix>/include/dosgfx serves
-#                                                         #include "raster/linear.h"
-#   lib/libdosgfx.a, lib/libplatform.a, lib/libdosgfx_host.a
+#   include/dosgfx/dosgfx.h                    the whole library in one include
+#   include/dosgfx/{platform,raster,gfx,mouse,text}/*.h   each floor's headers:
+#                                              #include <dosgfx/raster/linear.h>
+#   include/dosgfx/host/runner.h               running a program in a window or headless
+#   lib/libdosgfx.a, lib/libdosgfx_{platform,raster,gfx,mouse,text}.a
+#   lib/libdosgfx_host.a, libdosgfx_host_core.a, libdosgfx_host_window.a (if built)
 #   lib/cmake/dosgfx/   dosgfxConfig.cmake, its version file, the exported
-#                       targets dosgfx::dosgfx, dosgfx::platform, dosgfx::host
+#                       targets dosgfx::dosgfx (the library), dosgfx::platform ...
+#                       dosgfx::text (one floor each) and dosgfx::host
 #   lib/pkgconfig/dosgfx.pc   the library and the stand-in PC (not the host)
 #   bin/   screen-guide, make-demo-data and the gfx-* tools that this build has
 #   share/doc/<project>/   the reference pages of docs/
@@ -15,7 +18,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(DOSGFX_INCLUDE_DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dosgfx)
+set(DOSGFX_INCLUDE_DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dosgfx)  # <dosgfx/...> under include/
 set(DOSGFX_CMAKE_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/dosgfx)
 set(DOSGFX_PKGCONFIG_DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
@@ -33,21 +36,16 @@ foreach(folder platform raster gfx text mouse)
   list(TRANSFORM headers PREPEND ${PROJECT_SOURCE_DIR}/)
   install(FILES ${headers} DESTINATION ${DOSGFX_INCLUDE_DESTINATION}/${folder} COMPONENT development)
 endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/library/dosgfx.h DESTINATION ${DOSGFX_INCLUDE_DESTINATION}
+        COMPONENT development)
 # Of the hosts only the runner is an interface for other programs.
 install(FILES ${PROJECT_SOURCE_DIR}/host/runner.h DESTINATION ${DOSGFX_INCLUDE_DESTINATION}/host
         COMPONENT development)
-# A header written at build time goes to ${PROJECT_BINARY_DIR}/gen/<folder>/;
-# the directory is searched when installing, after the build has written it.
-install(DIRECTORY ${PROJECT_BINARY_DIR}/gen/ DESTINATION ${DOSGFX_INCLUDE_DESTINATION}
-        COMPONENT development FILES_MATCHING PATTERN "*.h" PATTERN "*.inl")
 
 # ---- Libraries and the CMake package ------------------------------------------
 
-set(DOSGFX_LIBRARIES dosgfx platform host)
-
-# The host library's file would be a bare libhost.a beside other packages'
-# libraries; inside the build it keeps its target name.
-set_target_properties(host PROPERTIES OUTPUT_NAME dosgfx_host EXPORT_NAME host)
+set(DOSGFX_LIBRARIES dosgfx_platform dosgfx_raster dosgfx_gfx dosgfx_mouse dosgfx_text dosgfx_library
+    ${GUIDE_HOST_FLOORS} dosgfx_host)
 
 foreach(library ${DOSGFX_LIBRARIES})
   # Include folders given as plain paths of the source or build tree hold
@@ -66,6 +64,7 @@ foreach(library ${DOSGFX_LIBRARIES})
   endif()
   # The headers need C++20 (host/runner.h takes a std::span): so do their users.
   target_compile_features(${library} INTERFACE cxx_std_20)
+  target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 endforeach()
 
 # A sanitized build's libraries call the sanitizer runtimes: whoever links
@@ -73,13 +72,13 @@ endforeach()
 set(DOSGFX_PC_EXTRA_LIBS "")  # for dosgfx.pc: empty, or a space and the flags
 if(GUIDE_SANITIZE OR GUIDE_FUZZ)
   set(sanitizer_flags -fsanitize=address,undefined)
-  target_link_options(platform INTERFACE $<INSTALL_INTERFACE:${sanitizer_flags}>)
+  target_link_options(dosgfx_platform INTERFACE $<INSTALL_INTERFACE:${sanitizer_flags}>)
   set(DOSGFX_PC_EXTRA_LIBS " ${sanitizer_flags}")
 endif()
 
 install(TARGETS ${DOSGFX_LIBRARIES} EXPORT dosgfxTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-        INCLUDES DESTINATION ${DOSGFX_INCLUDE_DESTINATION})
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT dosgfxTargets NAMESPACE dosgfx:: DESTINATION ${DOSGFX_CMAKE_DESTINATION}
         COMPONENT development)
 

@@ -1,6 +1,6 @@
 // fuzz_support.cpp - scratch folder, input files and a fresh PC for the
 // fuzz targets.
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/app/state.h>
+#include <dosgfx/dosgfx.h>
 
 namespace fuzz {
 
@@ -51,7 +52,12 @@ void remove_input(const std::string& name) {
 
 std::string scratch_path(const std::string& name) { return scratch_dir() + "/" + name; }
 
-void fresh_machine() { start_mode13(); }
+void fresh_machine() {
+  reset_app();
+  reset_library();
+  set_video_mode(0x13);
+  init_screen_target();
+}
 
 void require(bool condition, const char* what) {
   if (condition) return;

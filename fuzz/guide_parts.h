@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include <dosgfx/app/data_files.h>
+
 namespace fuzz {
 
-inline constexpr const char* GUIDE_FILES[] = {"tt.tf8",       "KURZ.TPA",    "KURZ.TSC",   "STD.TPA",
-                                              "HLDPAL.TPA",   "NEWGAME.TPA", "ROLLE.TIM",  "SCREEN.TSC",
-                                              "SCREENHG.TSC", "B5.TSC",      "HLDDEF.TSC", "NEWGAME.TSC"};
+inline constexpr const auto& GUIDE_FILES = DATA_FILES;  // in the order the guide reads them
 inline constexpr size_t GUIDE_FILE_COUNT = std::size(GUIDE_FILES);
 inline constexpr std::string_view PART_SEPARATOR = "\nPART\n";
 inline constexpr size_t GUIDE_HEADER_BYTES = 6;

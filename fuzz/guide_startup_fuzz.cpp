@@ -11,12 +11,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/guide.h"
-#include "fuzz/fuzz_support.h"
-#include "fuzz/guide_parts.h"
-#include "platform/input.h"
-#include "platform/machine.h"
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/app/guide.h>
+#include "fuzz_support.h"
+#include "guide_parts.h"
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/app/state.h>
+#include <dosgfx/dosgfx.h>
 
 namespace {
 
@@ -139,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The guide opens its files by bare name in the current folder.
   const std::filesystem::path start_dir = std::filesystem::current_path();
   std::filesystem::current_path(fuzz::scratch_dir());
-  reset_everything();
+  reset_app();
+  reset_library();
   FuzzHost host(events_for(input));
   pc::attach_host(&host);
   try {
@@ -148,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Ended by the PC (e.g. a read_key with nothing to read): a clean end.
   }
   pc::attach_host(nullptr);
-  reset_everything();  // releases the guide's buffers and font
+  reset_app();  // releases the guide's buffers
+  reset_library();  // and the font
   std::filesystem::current_path(start_dir);
   return 0;
 }

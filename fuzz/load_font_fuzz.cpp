@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/fuzz_support.h"
-#include "text/font.h"
+#include "fuzz_support.h"
+#include <dosgfx/text/font.h>
 
 namespace {
 

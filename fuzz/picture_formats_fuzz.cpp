@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "tools/common/picture_formats.h"
-#include "tools/common/tf8_font.h"
+#include "fuzz_support.h"
+#include "common/picture_formats.h"
+#include "common/tf8_font.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz/fuzz_support.h"
-#include "gfx/picture_file.h"
+#include "fuzz_support.h"
+#include <dosgfx/gfx/picture_file.h>
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "host/indexed_png.h"
-#include "tools/common/picture_formats.h"
-#include "tools/common/tf8_font.h"
+#include "fuzz_support.h"
+#include <dosgfx/host/indexed_png.h>
+#include "common/picture_formats.h"
+#include "common/tf8_font.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "text/font.h"
-#include "tools/common/psf.h"
+#include "fuzz_support.h"
+#include <dosgfx/text/font.h>
+#include "common/psf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::write_input("F.psf", data, size);

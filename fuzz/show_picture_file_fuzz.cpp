@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "gfx/picture_file.h"
-#include "platform/machine.h"
+#include "fuzz_support.h"
+#include <dosgfx/gfx/picture_file.h>
+#include <dosgfx/platform/machine.h>
 
 namespace {
 

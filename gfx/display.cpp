@@ -4,13 +4,13 @@
 // Depends on platform/bios.h (INT 0x10) and raster/linear.h
 // (screen_segment). set_target_sprite lives with the off-screen target.
 
-#include "gfx/display.h"
+#include <dosgfx/gfx/display.h>
 
 #include <cstdint>
 
-#include "platform/bios.h"
-#include "platform/memory.h"
-#include "raster/linear.h"
+#include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/raster/linear.h>
 
 namespace {
 
@@ -20,7 +20,6 @@ constexpr uint16_t BIOS_SET_MODE = 0x0000;             // AH 0x00: set video mod
 
 }  // namespace
 
-pc::FarPtr picture_target = {0, 0};  // where show_picture_file reads TSC/TPS pixels; null until init_screen_target
 
 // 1 when the BIOS answers the display combination service (AL = 0x1A).
 uint16_t vga_present() {
@@ -47,4 +46,3 @@ void init_screen_target() {
 }
 
 // Back to the power-on value, for tests that start a fresh machine.
-void reset_display_state() { picture_target = {0, 0}; }

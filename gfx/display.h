@@ -5,13 +5,12 @@
 
 #include <cstdint>
 
-#include "platform/memory.h"
+#include <dosgfx/gfx/state.h>
 
-extern pc::FarPtr picture_target;  // where show_picture_file reads TSC/TPS pixels; 0xA000:0 after init_screen_target, null before
+#include <dosgfx/platform/memory.h>
+
 
 uint16_t vga_present();                         // 1 if the BIOS reports a VGA (display combination AL = 0x1A), else 0
 uint16_t set_video_mode(uint16_t mode);         // BIOS mode set with the low byte; returns the AX the BIOS leaves
 void init_screen_target();                      // screen_segment = 0xA000, picture_target = 0xA000:0
-void set_target_sprite(uint8_t* sprite);        // the off-screen target becomes the Sprite's pixel area
 
-void reset_display_state();                     // picture_target back to null (tests)

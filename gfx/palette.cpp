@@ -4,12 +4,12 @@
 // first, so nothing relies on the DAC's automatic advance. Values go to the
 // adapter unchanged; there is no retrace wait and no buffering.
 
-#include "gfx/palette.h"
+#include <dosgfx/gfx/palette.h>
 
 #include <cstdint>
 
-#include "platform/ports.h"
-#include "platform/vga_regs.h"
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga_regs.h>
 
 namespace {
 

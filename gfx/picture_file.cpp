@@ -11,7 +11,7 @@
 // header is checked against the bytes behind it before it is drawn or
 // handed out. Where a check fails the operation behaves as for a file it
 // cannot use: the shower returns with nothing changed, a loader returns null.
-#include "gfx/picture_file.h"
+#include <dosgfx/gfx/picture_file.h>
 
 #include <cctype>
 #include <cstdio>
@@ -19,16 +19,16 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/palette.h"
-#include "gfx/sprite.h"
-#include "platform/dosfile.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
-#include "platform/ports.h"
-#include "platform/vga_regs.h"
-#include "raster/linear.h"
-#include "raster/unchained.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/platform/dosfile.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga_regs.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/unchained.h>
 
 namespace {
 
@@ -145,8 +145,6 @@ bool measure(const char* name, size_t& length) {
 }  // namespace
 
 // Module state.
-uint8_t* sprite_load_buffer;     // where show_picture_file reads TIM/TPI Sprites; null at start
-size_t sprite_load_buffer_size;  // bytes that block holds
 
 void set_sprite_load_buffer(uint8_t* block, size_t size) {
   sprite_load_buffer = block;
@@ -338,7 +336,3 @@ uint8_t* alloc_picture_padded() { return new_block(PICTURE_PADDED_SIZE); }
 void free_picture(uint8_t* block) { std::free(block); }
 void free_picture_padded(uint8_t* block) { std::free(block); }
 
-void reset_picture_file_state() {
-  sprite_load_buffer = nullptr;
-  sprite_load_buffer_size = 0;
-}

@@ -19,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <dosgfx/gfx/state.h>
+
 inline constexpr size_t TSC_SIZE = 64000;             // bytes of a ScreenPicture
 inline constexpr size_t TPA_SIZE = 768;               // bytes of a Palette
 inline constexpr size_t TPS_SIZE = 64768;             // ScreenPicture + Palette
@@ -27,8 +29,6 @@ inline constexpr size_t PICTURE_FILE_MAX = 65535;     // the longest file a leng
 inline constexpr size_t PICTURE_NAME_BUFFER = 82;     // base name + ".XXX" + NUL
 inline constexpr size_t PICTURE_BASE_NAME_MAX = PICTURE_NAME_BUFFER - 5;  // 77 characters
 
-extern uint8_t* sprite_load_buffer;     // where show_picture_file reads TIM/TPI Sprites; null at start
-extern size_t sprite_load_buffer_size;  // bytes that block holds; 0 at start
 
 // Gives show_picture_file a block of size bytes for TIM and TPI Sprites (null: none).
 void set_sprite_load_buffer(uint8_t* block, size_t size);
@@ -60,4 +60,3 @@ uint8_t* alloc_picture_padded();    // a new 64010-byte block, or null
 void free_picture(uint8_t* block);  // releases any block of this module (null: nothing)
 void free_picture_padded(uint8_t* block);
 
-void reset_picture_file_state();  // no sprite_load_buffer (tests)

@@ -5,12 +5,12 @@
 // retrace wait). The unchained twins and draw_block_target live elsewhere.
 // Nothing here allocates, clips or tests a header.
 
-#include "gfx/sprite.h"
+#include <dosgfx/gfx/sprite.h>
 
 #include <cstdint>
 
-#include "raster/linear.h"
-#include "raster/pixel.h"
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/pixel.h>
 
 namespace {
 

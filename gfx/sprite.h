@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <dosgfx/raster/sprite_header.h>
+
 enum DrawMode : uint16_t {
   DRAW_COPY = 0,   // source
   DRAW_KEYED = 1,  // source where source != 0 (0 is transparent)
@@ -20,20 +22,6 @@ enum DrawMode : uint16_t {
   DRAW_TEXT = 6,   // glyphs only: ink in fore_colour on back_colour
 };
 
-inline constexpr size_t SPRITE_HEADER_SIZE = 4;  // bytes in front of a Sprite's pixels
-
-// Header access, one byte at a time, low byte first.
-inline uint16_t sprite_width(const uint8_t* sprite) { return static_cast<uint16_t>(sprite[0] + 256 * sprite[1] + 1); }
-inline uint16_t sprite_height(const uint8_t* sprite) { return static_cast<uint16_t>(sprite[2] + 256 * sprite[3] + 1); }
-inline uint8_t* sprite_pixels(uint8_t* sprite) { return sprite + SPRITE_HEADER_SIZE; }
-// Stores width - 1 and height - 1 as the header: byte 0 the low byte, byte 1
-// the value / 256, likewise bytes 2 and 3.
-inline void store_sprite_header(uint8_t* sprite, uint16_t width_minus_1, uint16_t height_minus_1) {
-  sprite[0] = static_cast<uint8_t>(width_minus_1 & 0xFF);
-  sprite[1] = static_cast<uint8_t>(width_minus_1 / 256);
-  sprite[2] = static_cast<uint8_t>(height_minus_1 & 0xFF);
-  sprite[3] = static_cast<uint8_t>(height_minus_1 / 256);
-}
 
 // A rectangle transfer of the linear screen, as in raster/linear.h.
 using LinearTransfer = void (*)(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,

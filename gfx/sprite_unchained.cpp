@@ -6,11 +6,11 @@
 // (raster/pixel.h). Nothing here allocates, frees or keeps a Sprite.
 #include <cstdint>
 
-#include "gfx/sprite.h"
-#include "raster/linear.h"
-#include "raster/offscreen.h"
-#include "raster/pixel.h"
-#include "raster/unchained.h"
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/offscreen.h>
+#include <dosgfx/raster/pixel.h>
+#include <dosgfx/raster/unchained.h>
 
 // Captures the inclusive rectangle of the unchained page into sprite,
 // header included. Callers pass right >= left and bottom >= top.

@@ -1,5 +1,5 @@
 // headless_host.cpp - the script parser and the virtual-clock host.
-#include "host/headless_host.h"
+#include <dosgfx/host/headless_host.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,11 +9,11 @@
 #include <ostream>
 #include <sstream>
 
-#include "host/indexed_png.h"
-#include "host/keys.h"
-#include "text/cp437.h"
-#include "platform/input.h"
-#include "platform/scanout.h"
+#include <dosgfx/host/indexed_png.h>
+#include <dosgfx/host/keys.h>
+#include <dosgfx/platform/cp437.h>
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/scanout.h>
 
 namespace host {
 namespace {

@@ -37,7 +37,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine.h"
+#include <dosgfx/platform/machine.h>
 
 namespace host {
 

@@ -3,7 +3,7 @@
 // libpng reports errors by longjmp. The routines that call setjmp keep only
 // plain locals and write into records their callers own, so a jump skips no
 // destructor and leaves no local in an unknown state.
-#include "host/indexed_png.h"
+#include <dosgfx/host/indexed_png.h>
 
 #include <png.h>
 #include <sys/stat.h>

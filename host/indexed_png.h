@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scanout.h"
+#include <dosgfx/platform/scanout.h>
 
 namespace host {
 

@@ -1,5 +1,5 @@
 // keys.cpp - key names and the code page 437 letters.
-#include "host/keys.h"
+#include <dosgfx/host/keys.h>
 
 #include <array>
 #include <cctype>

@@ -1,6 +1,6 @@
 // runner.cpp - the command line every program with a screen shares, and the
 // choice of host.
-#include "host/runner.h"
+#include <dosgfx/host/runner.h>
 
 #include <filesystem>
 #include <iostream>
@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/headless_host.h"
-#include "host/window_host.h"
-#include "platform/machine.h"
+#include <dosgfx/host/headless_host.h>
+#include <dosgfx/host/window_host.h>
+#include <dosgfx/platform/machine.h>
 
 namespace host {
 namespace {

@@ -17,14 +17,14 @@
 #include <memory>
 #include <thread>
 
-#include "host/indexed_png.h"
-#include "host/keys.h"
-#include "text/cp437.h"
-#include "host/letterbox.h"
-#include "host/window_host.h"
-#include "platform/input.h"
-#include "platform/machine.h"
-#include "platform/scanout.h"
+#include <dosgfx/host/indexed_png.h>
+#include <dosgfx/host/keys.h>
+#include <dosgfx/platform/cp437.h>
+#include <dosgfx/host/letterbox.h>
+#include <dosgfx/host/window_host.h>
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/scanout.h>
 
 namespace host {
 namespace {

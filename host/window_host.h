@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/letterbox.h"
+#include <dosgfx/host/letterbox.h>
 
 namespace host {
 

@@ -4,11 +4,11 @@
 // number and the inputs its function takes, raises the interrupt and copies
 // back the outputs named. Nothing is tested and no state is kept.
 
-#include "mouse/mouse.h"
+#include <dosgfx/mouse/mouse.h>
 
 #include <cstdint>
 
-#include "platform/bios.h"
+#include <dosgfx/platform/bios.h>
 
 namespace {
 

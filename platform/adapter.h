@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/bios.h"
-#include "platform/vga.h"
+#include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/vga.h>
 
 namespace pc::detail {
 

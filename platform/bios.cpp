@@ -6,10 +6,10 @@
 // AX 0x1130 character table pointers (BH 3: the 8x8 table, characters
 // 0..127). Other services leave the registers as they are.
 
-#include "platform/bios.h"
+#include <dosgfx/platform/bios.h>
 
-#include "platform/adapter.h"
-#include "platform/machine.h"
+#include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/machine.h>
 
 namespace pc {
 namespace {

@@ -1,9 +1,9 @@
 // clock.cpp - delays and the clock, both the host's.
 
-#include "platform/clock.h"
+#include <dosgfx/platform/clock.h>
 
-#include "platform/adapter.h"
-#include "platform/machine.h"
+#include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/machine.h>
 
 namespace pc {
 

@@ -1,13 +1,13 @@
 // console.cpp - the keyboard: a queue of character codes fed by the host,
 // read by the program through the console services.
 
-#include "platform/console.h"
+#include <dosgfx/platform/console.h>
 
 #include <deque>
 
-#include "platform/adapter.h"
-#include "platform/input.h"
-#include "platform/machine.h"
+#include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/machine.h>
 
 namespace pc {
 namespace {

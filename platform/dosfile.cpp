@@ -1,6 +1,6 @@
 // dosfile.cpp - the unbuffered open/length/close the loaders use.
 
-#include "platform/dosfile.h"
+#include <dosgfx/platform/dosfile.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -15,12 +15,12 @@
 //    last looked) call host().idle_until(start of the next frame) and then
 //    look again; polls that see changes return at once.
 
-#include "platform/machine.h"
+#include <dosgfx/platform/machine.h>
 
 #include <algorithm>
 
-#include "platform/adapter.h"
-#include "platform/vga_regs.h"
+#include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/vga_regs.h>
 
 namespace pc {
 namespace {

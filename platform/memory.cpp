@@ -2,12 +2,12 @@
 // address, the display window routed to the adapter, the ROM font table,
 // and nothing else (writes dropped, reads 0xFF).
 
-#include "platform/memory.h"
+#include <dosgfx/platform/memory.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/adapter.h"
+#include <dosgfx/platform/adapter.h>
 
 namespace pc {
 namespace {

@@ -5,13 +5,13 @@
 // The driver draws no pointer of its own (the guide draws its own and
 // never shows the driver's); shape and exclusion are kept for those who ask.
 
-#include "platform/mouse_driver.h"
+#include <dosgfx/platform/mouse_driver.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/adapter.h"
-#include "platform/input.h"
+#include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/input.h>
 
 namespace pc {
 namespace {

@@ -16,13 +16,13 @@
 // Not modelled: the line-compare split screen, preset row scan, the
 // 9-dot character clock, and text modes (which show no picture here).
 
-#include "platform/scanout.h"
+#include <dosgfx/platform/scanout.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/adapter.h"
-#include "platform/vga_regs.h"
+#include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/vga_regs.h>
 
 namespace pc {
 namespace {

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/adapter.h"
-#include "platform/vga_regs.h"
+#include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/vga_regs.h>
 
 namespace pc::detail {
 

@@ -6,13 +6,13 @@
 // combining transfers walk the row pixel by pixel and read the target only
 // where their rule needs it.
 
-#include "raster/linear.h"
+#include <dosgfx/raster/linear.h>
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/memory.h"
-#include "platform/ports.h"
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/ports.h>
 
 // ---------------------------------------------------------------------------
 // Constants
@@ -30,7 +30,6 @@ constexpr uint16_t DIRECTION_MASK = 0x00FF;  // only the low byte of direction i
 // Module state
 // ---------------------------------------------------------------------------
 
-uint16_t screen_segment = 0;  // segment of the linear screen window; 0 until init_screen_target
 
 // ---------------------------------------------------------------------------
 // Internal helpers
@@ -190,4 +189,3 @@ void blit_not(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* bu
 }
 
 // Back to the power-on value, for tests that start a fresh machine.
-void reset_linear_state() { screen_segment = 0; }

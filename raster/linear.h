@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include <dosgfx/raster/state.h>
+
 enum TransferDirection : uint16_t {
   DIR_CAPTURE = 0,  // screen to buffer
   DIR_DRAW = 1,     // buffer to screen
@@ -20,7 +22,6 @@ enum TransferDirection : uint16_t {
 inline constexpr int16_t SCREEN_WIDTH = 320;   // pixels per row of the linear screen
 inline constexpr int16_t SCREEN_HEIGHT = 200;  // rows of the linear screen
 
-extern uint16_t screen_segment;  // segment of the linear screen window; 0 until init_screen_target
 
 void blit_copy(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);   // target <- source
 void blit_keyed(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);  // target <- source where source != 0
@@ -29,4 +30,3 @@ void blit_or(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buf
 void blit_and(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);    // target <- target AND source
 void blit_not(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);    // target <- NOT source
 
-void reset_linear_state();  // screen_segment back to 0 (tests)

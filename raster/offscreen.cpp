@@ -4,15 +4,14 @@
 // The target is addressed as a 64 KiB segment: offsets from target_pixels
 // wrap modulo 65536. Our memory is flat, so every byte is then checked
 // against the Sprite's pixel area and no offset can leave its block.
-#include "raster/offscreen.h"
+#include <dosgfx/raster/offscreen.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "gfx/display.h"
-#include "gfx/sprite.h"
-#include "platform/ports.h"
-#include "raster/linear.h"
+#include <dosgfx/raster/sprite_header.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/raster/linear.h>
 
 namespace {
 
@@ -48,9 +47,6 @@ void for_each_run(int16_t x, int16_t y, uint16_t width, uint16_t height, Move&& 
 
 }  // namespace
 
-// Module state.
-uint8_t* target_pixels;  // first pixel of the off-screen target; null until set_target_sprite
-size_t target_size;      // bytes of its pixel area, measured from the header when it was chosen
 
 // The target becomes the Sprite's pixel area. The header is read only to
 // learn how many bytes the transfers may touch; the Sprite is not changed.
@@ -61,10 +57,7 @@ void set_target_sprite(uint8_t* sprite) {
     return;
   }
   target_pixels = sprite_pixels(sprite);
-  // From the raw header in size_t: a header value of 0xFFFF means 65536 pixels, not 0.
-  const size_t width = size_t{sprite[0]} + 256 * size_t{sprite[1]} + 1;
-  const size_t height = size_t{sprite[2]} + 256 * size_t{sprite[3]} + 1;
-  target_size = width * height;
+  target_size = sprite_pixel_count(sprite);
 }
 
 // Copies the rectangle between buffer and target, one block move per row
@@ -102,7 +95,3 @@ void blit_keyed_target(int16_t x, int16_t y, uint16_t width, uint16_t height, ui
   pc::enable_interrupts();
 }
 
-void reset_offscreen_state() {
-  target_pixels = nullptr;
-  target_size = 0;
-}

@@ -1,6 +1,6 @@
 // offscreen.h - rectangle transfers between a packed pixel buffer and the
 // off-screen target: the pixel area of a Sprite chosen by set_target_sprite
-// (gfx/display.h), addressed with a fixed row pitch of 179 bytes.
+// (below), addressed with a fixed row pitch of 179 bytes.
 //
 // Pixel (x, y) of the target is the byte (y * 179 + x) mod 65536 past
 // target_pixels, whatever width the Sprite's header states. Nothing is
@@ -15,14 +15,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <dosgfx/raster/state.h>
+
 inline constexpr uint16_t TARGET_PITCH = 179;  // bytes from one target row to the next
 
-extern uint8_t* target_pixels;  // first pixel of the target; null until set_target_sprite
-extern size_t target_size;      // bytes of the target's pixel area (header width x height); 0 until set
+
+void set_target_sprite(uint8_t* sprite);  // the target becomes the Sprite's pixel area (null: none)
 
 void blit_copy_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
                       uint16_t direction);  // target <- source, one block move per row
 void blit_keyed_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
                        uint16_t direction);  // target <- source where source != 0
 
-void reset_offscreen_state();  // no target (tests)

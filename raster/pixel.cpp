@@ -4,14 +4,14 @@
 // Depends on platform/ports.h (Input Status 1, the interrupt flag) and
 // platform/memory.h (the display window). Nothing is clipped.
 
-#include "raster/pixel.h"
+#include <dosgfx/raster/pixel.h>
 
 #include <cstdint>
 
-#include "platform/memory.h"
-#include "platform/ports.h"
-#include "platform/vga_regs.h"
-#include "raster/linear.h"
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga_regs.h>
+#include <dosgfx/raster/linear.h>
 
 namespace {
 

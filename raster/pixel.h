@@ -19,4 +19,4 @@ void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);
 template <typename Plot>
 void walk_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Plot&& plot);
 
-#include "raster/pixel_line.inl"
+#include <dosgfx/raster/pixel_line.inl>

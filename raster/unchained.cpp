@@ -4,12 +4,12 @@
 // Depends on the stand-in PC's ports and display memory, the video BIOS
 // (ROM font), and walk_line/wait_vretrace of raster/pixel.h. Every adapter
 // register goes through its index and data ports as named in vga_regs.h.
-#include "raster/unchained.h"
+#include <dosgfx/raster/unchained.h>
 
-#include "platform/bios.h"
-#include "platform/ports.h"
-#include "platform/vga_regs.h"
-#include "raster/pixel.h"
+#include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga_regs.h>
+#include <dosgfx/raster/pixel.h>
 
 namespace {
 
@@ -63,8 +63,6 @@ void walk_rectangle(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8
 
 }  // namespace
 
-// Module state.
-uint16_t video_segment = PAGE0_SEGMENT;  // segment of the page the unchained routines address
 
 // Turns mode 0x13 into the unchained layout and clears all four pages. The
 // clear relies on the mode set having enabled all four planes; the Map Mask
@@ -173,4 +171,3 @@ const uint8_t* get_rom_font_table() {
   return static_cast<const uint8_t*>(regs.far_data);
 }
 
-void reset_unchained_state() { video_segment = PAGE0_SEGMENT; }

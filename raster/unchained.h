@@ -13,13 +13,14 @@
 
 #include <cstdint>
 
-#include "platform/memory.h"
+#include <dosgfx/raster/state.h>
+
+#include <dosgfx/platform/memory.h>
 
 inline constexpr uint16_t UNCHAINED_BYTES_PER_ROW = 80;       // bytes of one plane per screen row
 inline constexpr uint16_t UNCHAINED_PAGE_BYTES = 0x4000;      // bytes of each plane per page
 inline constexpr uint16_t UNCHAINED_PAGE_PARAGRAPHS = 0x400;  // segment step from one page to the next
 
-extern uint16_t video_segment;  // segment of the page the unchained routines address; 0xA000 (page 0) at start
 
 void set_unchained_mode();  // mode 0x13 -> unchained, every plane of every page cleared
 void put_pixel_unchained(int16_t x, int16_t y, uint16_t colour);  // low byte of colour; Map Mask left at that plane
@@ -35,4 +36,3 @@ void clear_video_memory();                      // 0 to the whole window at 0xA0
 pc::FarPtr get_rom_font();                      // ES:BP of the BIOS's 8x8 character table
 const uint8_t* get_rom_font_table();            // the same table as a flat pointer (null if the BIOS gives none)
 
-void reset_unchained_state();  // video_segment back to 0xA000 (tests)

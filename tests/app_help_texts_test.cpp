@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/help_texts.h"
+#include <dosgfx/app/help_texts.h>
 
 namespace {
 

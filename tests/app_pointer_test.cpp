@@ -4,12 +4,12 @@
 #include <array>
 #include <vector>
 
-#include "app/pointer.h"
-#include "mouse/mouse.h"
-#include "platform/input.h"
-#include "platform/memory.h"
-#include "raster/pixel.h"
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/app/pointer.h>
+#include <dosgfx/mouse/mouse.h>
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/raster/pixel.h>
+#include "support/fresh_guide.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Rectangles, PointInRectTest, testing::ValuesIn(HIT_CASE
 
 // ---- poll_mouse ------------------------------------------------------------
 
-class PollMouseTest : public FreshMachine {};
+class PollMouseTest : public FreshGuide {};
 
 TEST_F(PollMouseTest, HalvesTheDriversXAndPassesYAndButtons) {
   mouse_reset();
@@ -110,10 +110,10 @@ TEST_F(PollMouseTest, NeverDraws) {
 
 // ---- The arrow and its save-under ------------------------------------------
 
-class PointerTest : public FreshMachine {
+class PointerTest : public FreshGuide {
  protected:
   void SetUp() override {
-    FreshMachine::SetUp();
+    FreshGuide::SetUp();
     fill_window_with_pattern();
     picture = read_window();
   }

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/guide.h"
-#include "gfx/palette.h"
-#include "host/headless_host.h"
-#include "platform/scanout.h"
-#include "tests/support/fresh_machine.h"
-#include "tests/support/headless_run.h"
+#include <dosgfx/app/guide.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/host/headless_host.h>
+#include <dosgfx/platform/scanout.h>
+#include "support/fresh_guide.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -32,11 +32,10 @@ std::string bytes_of(const uint8_t* p, size_t n) { return std::string(reinterpre
 
 bool all_zero(const uint8_t* p, size_t n) { return std::all_of(p, p + n, [](uint8_t b) { return b == 0; }); }
 
-uintptr_t block_at(size_t offset) { return reinterpret_cast<uintptr_t>(picture_block) + offset; }
 
 class StartupTest : public testing::Test {
  protected:
-  void SetUp() override { reset_everything(); }
+  void SetUp() override { reset_guide_and_library(); }
 
   // Runs the guide in dir with script; returns its exit status.
   int run_guide(const std::string& dir, const std::string& script_text = START_THEN_ESCAPE) {
@@ -60,12 +59,11 @@ TEST_F(StartupTest, EveryFilePresentLoadsEverythingAndEndsOnPictureZero) {
   const std::string dir = copy_demo_data();
   ASSERT_EQ(run_guide(dir), 0);
 
-  EXPECT_EQ(first_picture, block_at(0));
-  EXPECT_EQ(current_picture, block_at(0));
-  EXPECT_EQ(shown_picture, block_at(0));
-  EXPECT_EQ(picture3_mark, block_at(3 * PAGE_STEP));
-  EXPECT_EQ(picture4_mark, block_at(4 * PAGE_STEP));
-  EXPECT_EQ(last_picture, block_at(4 * PAGE_STEP));
+    EXPECT_EQ(current_picture, FIRST_PICTURE);
+  EXPECT_EQ(shown_picture, FIRST_PICTURE);
+  EXPECT_EQ(picture3_mark, 3);
+  EXPECT_EQ(picture4_mark, 4);
+  EXPECT_EQ(last_picture, 4);
   EXPECT_EQ(help_page, 0);
 
   const char* const files[] = {"SCREEN.TSC", "SCREENHG.TSC", "B5.TSC", "HLDDEF.TSC", "NEWGAME.TSC"};
@@ -88,19 +86,19 @@ TEST_F(StartupTest, MissingB5LeavesPictureTwoEmptyAndTheMarksInPlace) {
   const std::string dir = copy_demo_data({"B5.TSC"});
   ASSERT_EQ(run_guide(dir), 0);
   EXPECT_TRUE(all_zero(picture_block + 2 * PAGE_STEP, PICTURE_BYTES));
-  EXPECT_EQ(picture3_mark, block_at(3 * PAGE_STEP));
-  EXPECT_EQ(picture4_mark, block_at(4 * PAGE_STEP));
-  EXPECT_EQ(last_picture, block_at(4 * PAGE_STEP));
+  EXPECT_EQ(picture3_mark, 3);
+  EXPECT_EQ(picture4_mark, 4);
+  EXPECT_EQ(last_picture, 4);
   EXPECT_EQ(picture_in_block(3), read_file(dir + "/HLDDEF.TSC"));
 }
 
 TEST_F(StartupTest, MissingScreenOpensNoneOfTheOtherPictures) {
   const std::string dir = copy_demo_data({"SCREEN.TSC"});
   ASSERT_EQ(run_guide(dir), 0);
-  EXPECT_EQ(last_picture, first_picture);
-  EXPECT_EQ(current_picture, first_picture);
-  EXPECT_EQ(picture3_mark, 0u);
-  EXPECT_EQ(picture4_mark, 0u);
+  EXPECT_EQ(last_picture, FIRST_PICTURE);
+  EXPECT_EQ(current_picture, FIRST_PICTURE);
+  EXPECT_EQ(picture3_mark, NO_PICTURE);
+  EXPECT_EQ(picture4_mark, NO_PICTURE);
   // The other four files are there, yet the block holds none of them.
   EXPECT_TRUE(all_zero(picture_block, PICTURE_BLOCK_SIZE));
 }
@@ -108,7 +106,7 @@ TEST_F(StartupTest, MissingScreenOpensNoneOfTheOtherPictures) {
 TEST_F(StartupTest, NoFilesAtAllStillStartsAndEndsOnEscape) {
   const std::string dir = make_temp_dir("empty");
   ASSERT_EQ(run_guide(dir), 0);
-  EXPECT_EQ(last_picture, first_picture);
+  EXPECT_EQ(last_picture, FIRST_PICTURE);
   EXPECT_TRUE(all_zero(picture_block, PICTURE_BLOCK_SIZE));
   EXPECT_TRUE(all_zero(scroll_sprite, SCROLL_SPRITE_SIZE));
   // Unread buffers are zero, not whatever the heap held: runs are reproducible.

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "gfx/palette.h"
-#include "host/indexed_png.h"
-#include "tests/support/fresh_machine.h"
-#include "tests/support/headless_run.h"
-#include "tools/common/picture_formats.h"
-#include "tools/common/tf8_font.h"
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/host/indexed_png.h>
+#include "support/fresh_machine.h"
+#include "support/headless_run.h"
+#include "common/picture_formats.h"
+#include "common/tf8_font.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/indexed_png.h"
-#include "tests/support/headless_run.h"
-#include "tests/support/snapshot_compare.h"
+#include <dosgfx/host/indexed_png.h>
+#include "support/headless_run.h"
+#include "support/snapshot_compare.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/palette.h"
-#include "platform/memory.h"
-#include "platform/ports.h"
-#include "platform/scanout.h"
-#include "platform/vga.h"
-#include "platform/vga_regs.h"
-#include "raster/linear.h"
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/scanout.h>
+#include <dosgfx/platform/vga.h>
+#include <dosgfx/platform/vga_regs.h>
+#include <dosgfx/raster/linear.h>
+#include "support/fresh_machine.h"
 
 namespace {
 

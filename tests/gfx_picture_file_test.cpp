@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/picture_file.h"
-#include "gfx/sprite.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
-#include "platform/vga.h"
-#include "raster/linear.h"
-#include "raster/unchained.h"
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/picture_file.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/vga.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/unchained.h>
+#include "support/fresh_machine.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "gfx/sprite.h"
-#include "platform/clock.h"
-#include "platform/memory.h"
-#include "platform/vga.h"
-#include "raster/linear.h"
-#include "tests/support/adapter_access.h"
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/platform/clock.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/vga.h>
+#include <dosgfx/raster/linear.h>
+#include "support/adapter_access.h"
+#include "support/fresh_machine.h"
 
 namespace {
 

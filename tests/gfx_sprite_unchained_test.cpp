@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/sprite.h"
-#include "platform/machine.h"
-#include "platform/vga.h"
-#include "raster/linear.h"
-#include "raster/offscreen.h"
-#include "raster/unchained.h"
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/vga.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/offscreen.h>
+#include <dosgfx/raster/unchained.h>
+#include "support/fresh_machine.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/scanout.h"
-#include "tests/support/fresh_machine.h"
-#include "tests/support/headless_run.h"
-#include "tests/support/snapshot_compare.h"
+#include <dosgfx/platform/scanout.h>
+#include "support/fresh_machine.h"
+#include "support/headless_run.h"
+#include "support/snapshot_compare.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/help_texts.h"
-#include "tests/support/headless_run.h"
-#include "tests/support/snapshot_compare.h"
+#include <dosgfx/app/help_texts.h>
+#include "support/headless_run.h"
+#include "support/snapshot_compare.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/headless_run.h"
-#include "tests/support/random_guide_script.h"
+#include "support/headless_run.h"
+#include "support/random_guide_script.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/indexed_png.h"
-#include "tests/support/headless_run.h"
+#include <dosgfx/host/indexed_png.h>
+#include "support/test_files.h"
 
 namespace {
 

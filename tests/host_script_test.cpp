@@ -8,18 +8,18 @@
 #include <filesystem>
 #include <sstream>
 
-#include "host/headless_host.h"
-#include "host/indexed_png.h"
-#include "host/runner.h"
-#include "platform/bios.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/machine.h"
-#include "platform/ports.h"
-#include "platform/vga_regs.h"
-#include "tests/support/headless_run.h"
-#include "tests/support/snapshot_compare.h"
-#include "tests/support/adapter_access.h"
+#include <dosgfx/host/headless_host.h>
+#include <dosgfx/host/indexed_png.h>
+#include <dosgfx/host/runner.h>
+#include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/clock.h>
+#include <dosgfx/platform/console.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga_regs.h>
+#include "support/headless_run.h"
+#include "support/snapshot_compare.h"
+#include "support/adapter_access.h"
 
 namespace fs = std::filesystem;
 

@@ -13,20 +13,20 @@
 #include <optional>
 #include <tuple>
 
-#include "host/indexed_png.h"
-#include "host/keys.h"
-#include "host/letterbox.h"
-#include "host/runner.h"
-#include "host/window_host.h"
-#include "platform/bios.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/memory.h"
-#include "platform/ports.h"
-#include "platform/scanout.h"
-#include "platform/vga_regs.h"
-#include "tests/support/headless_run.h"
-#include "tests/support/adapter_access.h"
+#include <dosgfx/host/indexed_png.h>
+#include <dosgfx/host/keys.h>
+#include <dosgfx/host/letterbox.h>
+#include <dosgfx/host/runner.h>
+#include <dosgfx/host/window_host.h>
+#include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/clock.h>
+#include <dosgfx/platform/console.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/scanout.h>
+#include <dosgfx/platform/vga_regs.h>
+#include "support/headless_run.h"
+#include "support/adapter_access.h"
 
 namespace host {
 void PrintTo(const Box& box, std::ostream* out) {

@@ -9,10 +9,10 @@
 #include <ostream>
 #include <string>
 
-#include "mouse/mouse.h"
-#include "platform/input.h"
-#include "platform/mouse_driver.h"
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/mouse/mouse.h>
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/mouse_driver.h>
+#include "support/fresh_machine.h"
 
 namespace {
 

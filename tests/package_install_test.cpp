@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "examples/find-package/rectangle.h"
-#include "host/indexed_png.h"
-#include "tests/support/headless_run.h"
+#include "find-package/rectangle.h"
+#include <dosgfx/host/indexed_png.h>
+#include "support/headless_run.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +65,8 @@ class PackageInstall : public ::testing::Test {
     }
   }
 
-  fs::path include_dir() const { return prefix_ / "include" / "dosgfx"; }
+  fs::path include_root() const { return prefix_ / "include"; }  // -I for #include <dosgfx/...>
+  fs::path include_dir() const { return include_root() / "dosgfx"; }
   fs::path lib_dir() const { return prefix_ / GUIDE_INSTALL_LIBDIR; }
 
   fs::path root_;
@@ -79,10 +80,11 @@ TEST_F(PackageInstall, PutsEveryPartInItsPlace) {
       "include/dosgfx/platform/machine.h", "include/dosgfx/platform/scanout.h", "include/dosgfx/platform/vga_regs.h",
       "include/dosgfx/raster/linear.h",    "include/dosgfx/raster/pixel.h",     "include/dosgfx/raster/pixel_line.inl",
       "include/dosgfx/gfx/display.h",      "include/dosgfx/gfx/sprite.h",       "include/dosgfx/text/font.h",
-      "include/dosgfx/mouse/mouse.h",      "include/dosgfx/host/runner.h",
+      "include/dosgfx/mouse/mouse.h",      "include/dosgfx/host/runner.h",      "include/dosgfx/dosgfx.h",
   };
   for (const fs::path& file : expected) EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file << " missing";
-  for (const char* library : {"libdosgfx.a", "libplatform.a", "libdosgfx_host.a"})
+  for (const char* library : {"libdosgfx.a", "libdosgfx_platform.a", "libdosgfx_raster.a", "libdosgfx_gfx.a",
+                              "libdosgfx_mouse.a", "libdosgfx_text.a", "libdosgfx_host.a", "libdosgfx_host_core.a"})
     EXPECT_TRUE(fs::is_regular_file(lib_dir() / library)) << library << " missing";
   for (const char* file : {"cmake/dosgfx/dosgfxConfig.cmake", "cmake/dosgfx/dosgfxConfigVersion.cmake",
                            "cmake/dosgfx/dosgfxTargets.cmake", "pkgconfig/dosgfx.pc"})
@@ -123,16 +125,16 @@ TEST_F(PackageInstall, EveryHeaderCompilesOnItsOwn) {
   const fs::path sources = root_ / "header-checks";
   fs::create_directories(sources);
   std::vector<std::string> arguments = {"-std=c++20", "-fsyntax-only", "-Wall",
-                                        "-Wextra",    "-Werror",       "-I" + include_dir().string()};
+                                        "-Wextra",    "-Werror",       "-I" + include_root().string()};
   int headers = 0;
   for (const auto& entry : fs::recursive_directory_iterator(include_dir())) {
     if (!is_header(entry.path())) continue;
-    const fs::path relative = fs::relative(entry.path(), include_dir());
+    const fs::path relative = fs::relative(entry.path(), include_root());
     std::string name = relative.string();
     for (char& c : name)
       if (c == '/' || c == '.') c = '_';
     const fs::path source = sources / (name + ".cpp");
-    ASSERT_TRUE(write_file(source.string(), "#include \"" + relative.string() + "\"\n"));
+    ASSERT_TRUE(write_file(source.string(), "#include <" + relative.string() + ">\n"));
     arguments.push_back(source.string());
     ++headers;
   }
@@ -177,7 +179,7 @@ TEST_F(PackageInstall, PkgConfigFlagsBuildTheExample) {
   const std::string search_path = "PKG_CONFIG_PATH=" + (lib_dir() / "pkgconfig").string();
   const ProgramRun flags = run_tool("/usr/bin/env", {search_path, GUIDE_PKG_CONFIG, "--cflags", "--libs", "dosgfx"});
   ASSERT_EQ(flags.status, 0) << describe(flags);
-  EXPECT_NE(flags.out.find("-I" + include_dir().string()), std::string::npos) << flags.out;
+  EXPECT_NE(flags.out.find("-I" + include_root().string()), std::string::npos) << flags.out;
 
   std::vector<std::string> arguments = {"-std=c++20", "-I" + EXAMPLE_DIR.string(), (EXAMPLE_DIR / "main.cpp").string(),
                                         "-o", (root_ / "draw-rectangle").string()};

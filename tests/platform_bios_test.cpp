@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "platform/bios.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
-#include "platform/mouse_driver.h"
-#include "platform/ports.h"
-#include "platform/scanout.h"
-#include "platform/vga.h"
-#include "platform/vga_regs.h"
+#include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/mouse_driver.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/scanout.h>
+#include <dosgfx/platform/vga.h>
+#include <dosgfx/platform/vga_regs.h>
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <functional>
 #include <string>
 
-#include "platform/bios.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dosfile.h"
-#include "platform/input.h"
-#include "platform/machine.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
-#include "platform/vga_regs.h"
+#include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/clock.h>
+#include <dosgfx/platform/console.h>
+#include <dosgfx/platform/dosfile.h>
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga.h>
+#include <dosgfx/platform/vga_regs.h>
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <array>
 
-#include "platform/bios.h"
-#include "platform/console.h"
-#include "platform/input.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
+#include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/console.h>
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/mouse_driver.h>
 
 namespace {
 

@@ -16,18 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "app/guide.h"
-#include "app/pointer.h"
-#include "app/popup.h"
-#include "gfx/sprite.h"
-#include "platform/console.h"
-#include "platform/input.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
-#include "tests/support/fresh_machine.h"
-#include "tests/support/headless_run.h"
-#include "tests/support/snapshot_compare.h"
-#include "text/font.h"
+#include <dosgfx/app/guide.h>
+#include <dosgfx/app/pointer.h>
+#include <dosgfx/app/popup.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/platform/console.h>
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/memory.h>
+#include "support/fresh_guide.h"
+#include "support/headless_run.h"
+#include "support/snapshot_compare.h"
+#include <dosgfx/text/font.h>
 
 namespace {
 
@@ -180,10 +180,10 @@ struct ScrollHeader {
   uint16_t width_minus_1, height_minus_1;
 };
 
-class PopupStep : public FreshMachine {
+class PopupStep : public FreshGuide {
  protected:
   void SetUp() override {
-    FreshMachine::SetUp();
+    FreshGuide::SetUp();
     dir_ = make_temp_dir("font");
     font_ = test_font();
     const Bytes file = tf8_bytes(font_);
@@ -204,7 +204,7 @@ class PopupStep : public FreshMachine {
     pc::attach_host(nullptr);
     scroll_sprite = nullptr;
     work_buffer = nullptr;
-    reset_font_state();
+    reset_text();
   }
 
   // A scroll of w x h with the pattern of scroll_pixel.

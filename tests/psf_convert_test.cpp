@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/headless_run.h"
-#include "tools/common/psf.h"
+#include "support/headless_run.h"
+#include "common/psf.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "app/pointer.h"
-#include "tests/support/headless_run.h"
-#include "tests/support/random_guide_script.h"
-#include "tests/support/snapshot_compare.h"
+#include <dosgfx/app/pointer.h>
+#include "support/headless_run.h"
+#include "support/random_guide_script.h"
+#include "support/snapshot_compare.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/memory.h"
-#include "platform/ports.h"
-#include "platform/scanout.h"
-#include "raster/linear.h"
-#include "tests/support/adapter_access.h"
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/scanout.h>
+#include <dosgfx/raster/linear.h>
+#include "support/adapter_access.h"
+#include "support/fresh_machine.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ TEST_F(BlitCopyPictureTest, CaptureThenDrawAtTheSamePlaceLeavesTheScreenAsItWas)
 
 TEST_F(BlitCopyPictureTest, ResetLinearStateClearsTheScreenSegment) {
   EXPECT_EQ(screen_segment, 0xA000);
-  reset_linear_state();
+  reset_raster();
   EXPECT_EQ(screen_segment, 0);
 }
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/display.h"
-#include "platform/ports.h"
-#include "raster/linear.h"
-#include "raster/offscreen.h"
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/offscreen.h>
+#include "support/fresh_machine.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/memory.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
-#include "raster/linear.h"
-#include "raster/pixel.h"
-#include "tests/support/adapter_access.h"
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/platform/clock.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/pixel.h>
+#include "support/adapter_access.h"
+#include "support/fresh_machine.h"
 
 namespace {
 

@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/display.h"
-#include "platform/machine.h"
-#include "platform/memory.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
-#include "platform/vga_regs.h"
-#include "raster/linear.h"
-#include "raster/pixel.h"
-#include "raster/unchained.h"
-#include "tests/support/fresh_machine.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga.h>
+#include <dosgfx/platform/vga_regs.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/pixel.h>
+#include <dosgfx/raster/unchained.h>
+#include "support/fresh_machine.h"
 
 namespace {
 

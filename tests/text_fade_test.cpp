@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "gfx/palette.h"
-#include "platform/clock.h"
-#include "platform/machine.h"
-#include "platform/vga.h"
-#include "tests/support/fresh_machine.h"
-#include "text/fade.h"
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/platform/clock.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/vga.h>
+#include "support/fresh_machine.h"
+#include <dosgfx/text/fade.h>
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "gfx/sprite.h"
-#include "platform/memory.h"
-#include "tests/support/fresh_machine.h"
-#include "tests/support/headless_run.h"
-#include "text/font.h"
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/platform/memory.h>
+#include "support/fresh_machine.h"
+#include "support/test_files.h"
+#include <dosgfx/text/font.h>
 
 namespace {
 
@@ -76,7 +76,7 @@ class FontTest : public FreshMachine {
     dir_ = make_temp_dir("font");  // fresh, and apart from every other test and build
   }
   void TearDown() override {
-    reset_font_state();
+    reset_text();
     fs::remove_all(dir_);
   }
 

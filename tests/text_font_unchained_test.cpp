@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "gfx/sprite.h"
-#include "raster/linear.h"
-#include "raster/unchained.h"
-#include "tests/support/fresh_machine.h"
-#include "text/font.h"
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/unchained.h>
+#include "support/fresh_machine.h"
+#include <dosgfx/text/font.h>
 
 namespace {
 

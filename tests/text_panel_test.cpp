@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "gfx/sprite.h"
-#include "raster/linear.h"
-#include "raster/pixel.h"
-#include "raster/unchained.h"
-#include "tests/support/fresh_machine.h"
-#include "text/font.h"
-#include "text/panel.h"
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/pixel.h>
+#include <dosgfx/raster/unchained.h>
+#include "support/fresh_machine.h"
+#include <dosgfx/text/font.h>
+#include <dosgfx/text/panel.h>
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.h"
-#include "platform/machine.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
-#include "platform/vga_regs.h"
-#include "tests/support/fresh_machine.h"
-#include "text/scroll.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga.h>
+#include <dosgfx/platform/vga_regs.h>
+#include "support/fresh_machine.h"
+#include <dosgfx/text/scroll.h>
 
 namespace {
 

@@ -4,14 +4,14 @@
 //
 // Depends on gfx/palette.h (set_palette) and platform/clock.h (delay_ms).
 
-#include "text/fade.h"
+#include <dosgfx/text/fade.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "gfx/palette.h"
-#include "platform/clock.h"
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/platform/clock.h>
 
 namespace {
 
@@ -21,7 +21,6 @@ constexpr int16_t FASTEST_SPEED = 49;  // speeds from here on all give 1 ms
 
 }  // namespace
 
-uint8_t fade_work[PALETTE_SIZE] = {};  // the working palette every fade loads into the DAC
 
 // 64 steps of one unit per component towards `to`, each loaded and followed
 // by a pause of 50 - min(speed, 49) ms. `from` itself is never loaded and

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "gfx/palette.h"
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/text/state.h>
 
-extern uint8_t fade_work[PALETTE_SIZE];  // the working palette every fade loads into the DAC
 
 // Blocks for 64 steps; pause per step = 50 - min(speed, 49) ms.
 void fade_palette(const uint8_t* from, const uint8_t* to, int16_t speed);

@@ -10,38 +10,32 @@
 // allocated, and the table is always exactly 256 x W x H bytes, however
 // short the file. Drawing never allocates: DRAW_TEXT recolours the glyph
 // inside the table and restores it afterwards.
-#include "text/font.h"
+#include <dosgfx/text/font.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "gfx/sprite.h"
-#include "raster/linear.h"
-#include "text/font_internal.h"
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/text/font_internal.h>
 
 namespace {
 
 constexpr size_t FONT_GLYPHS = 256;                                  // codes 0..255
-constexpr size_t MAX_GLYPH_BYTES = font_internal::SOLID_CELL_BYTES;  // W x H: 256 glyphs fit one 64 KiB read
+constexpr size_t MAX_GLYPH_BYTES = SOLID_CELL_BYTES;  // W x H: 256 glyphs fit one 64 KiB read
 constexpr size_t FONT_HEADER_BYTES = 4;                              // 16-bit W, 16-bit H
 
 }  // namespace
 
 // Module state.
-uint8_t* font_glyphs;      // the current font's glyph table; null: no font loaded
-uint16_t glyph_width;      // width of every glyph, pixels
-uint16_t glyph_height;     // height of every glyph, pixels
-uint16_t draw_mode;        // DrawMode for glyphs
-uint16_t fore_colour = 1;  // ink in DRAW_TEXT; colour of lines, frames and fills
-uint16_t back_colour;      // cell background in DRAW_TEXT
 
 namespace {
 
-uint8_t* owned_table;  // the block load_font allocated; only this one is ever released here
 
 // Releases the table load_font allocated, if there is one.
 void release_owned_table() {
+  uint8_t*& owned_table = text_state.owned_table;
   if (owned_table == nullptr) return;
   if (font_glyphs == owned_table) font_glyphs = nullptr;
   std::free(owned_table);
@@ -80,7 +74,7 @@ uint16_t load_font(const char* name) {
     std::fclose(file);
     return 0;
   }
-  owned_table = table;
+  text_state.owned_table = table;
   font_glyphs = table;
   (void)std::fread(table, 1, table_bytes, file);
   std::fclose(file);
@@ -140,12 +134,3 @@ void set_back_colour(uint16_t colour) { back_colour = colour; }
 uint16_t get_fore_colour() { return fore_colour; }
 uint16_t get_back_colour() { return back_colour; }
 
-// Back to the start: no font (the loaded table released), DRAW_COPY, 1 on 0.
-void reset_font_state() {
-  release_owned_table();
-  font_glyphs = nullptr;
-  glyph_width = glyph_height = 0;
-  draw_mode = DRAW_COPY;
-  fore_colour = 1;
-  back_colour = 0;
-}

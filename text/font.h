@@ -8,12 +8,8 @@
 
 #include <cstdint>
 
-extern uint8_t* font_glyphs;    // the current font's glyph table; null: no font loaded
-extern uint16_t glyph_width;    // width of every glyph, pixels
-extern uint16_t glyph_height;   // height of every glyph, pixels
-extern uint16_t draw_mode;      // DrawMode for glyphs (DRAW_COPY at start)
-extern uint16_t fore_colour;    // ink in DRAW_TEXT; colour of lines, frames and fills (1 at start)
-extern uint16_t back_colour;    // cell background in DRAW_TEXT (0 at start)
+#include <dosgfx/text/state.h>
+
 
 uint16_t load_font(const char* name);                   // 0 when the glyph table cannot be allocated, else 1
 void draw_glyph(int16_t x, int16_t y, uint8_t code);    // one glyph in draw_mode, linear screen
@@ -29,4 +25,3 @@ void set_back_colour(uint16_t colour);
 uint16_t get_fore_colour();
 uint16_t get_back_colour();
 
-void reset_font_state();  // no font, DRAW_COPY, colours 1 on 0 (tests)

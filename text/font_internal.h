@@ -10,24 +10,22 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/font.h"
+#include <dosgfx/text/font.h>
 
 namespace font_internal {
 
 // A rectangle transfer: (x, y, width, height, buffer, direction).
 using Transfer = void (*)(int16_t, int16_t, uint16_t, uint16_t, uint8_t*, uint16_t);
 
-inline constexpr size_t SOLID_CELL_BYTES = 255;  // the largest glyph cell a font can have
 inline constexpr int16_t TEXT_LINE_END = 320;    // after a glyph, x at or past this wraps to column 0
 
-// One colour for a solid cell, so the glyph itself is never written.
-inline uint8_t solid_cell[SOLID_CELL_BYTES];
 
 // Draws a width x height rectangle of one colour through transfer, in
 // strips that fit solid_cell; the pixels are those one transfer would set.
 inline void draw_solid_cell(Transfer transfer, int16_t x, int16_t y, uint16_t width, uint16_t height,
                             uint16_t direction, uint8_t colour) {
-  std::memset(solid_cell, colour, sizeof solid_cell);
+  uint8_t* const solid_cell = text_state.solid_cell;
+  std::memset(solid_cell, colour, SOLID_CELL_BYTES);
   for (uint32_t column = 0; column < width; column += SOLID_CELL_BYTES) {
     const uint16_t strip = static_cast<uint16_t>(width - column < SOLID_CELL_BYTES ? width - column : SOLID_CELL_BYTES);
     const uint16_t rows_per_call = static_cast<uint16_t>(SOLID_CELL_BYTES / strip);

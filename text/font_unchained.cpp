@@ -4,11 +4,11 @@
 // Depends on the unchained transfers (raster/unchained.h) and the font
 // state of text/font.cpp; the cell and string logic is the linear writer's,
 // shared through text/font_internal.h.
-#include "gfx/sprite.h"
-#include "raster/linear.h"
-#include "raster/unchained.h"
-#include "text/font.h"
-#include "text/font_internal.h"
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/unchained.h>
+#include <dosgfx/text/font.h>
+#include <dosgfx/text/font_internal.h>
 
 namespace {
 

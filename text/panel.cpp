@@ -6,21 +6,19 @@
 // (gfx/sprite.h) and the text writer (text/font.h). Every box is single
 // lines from one of the two line drawers: one per filled row plus eight
 // bevel lines.
-#include "text/panel.h"
+#include <dosgfx/text/panel.h>
 
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
-#include "gfx/sprite.h"
-#include "raster/pixel.h"
-#include "raster/unchained.h"
-#include "text/font.h"
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/raster/pixel.h>
+#include <dosgfx/raster/unchained.h>
+#include <dosgfx/text/font.h>
 
 namespace {
 
-constexpr uint16_t DEFAULT_BUTTON_WIDTH = 64;
-constexpr uint16_t DEFAULT_BUTTON_HEIGHT = 15;
 constexpr size_t SAVED_AREA_HEADER = 4;     // x, y as 16-bit words in front of the Sprite
 constexpr size_t SAVED_PIXELS_MAX = 65532;  // a Sprite record fits one 64 KiB block
 constexpr int16_t UNCHAINED_WIDTH = 320;
@@ -136,8 +134,6 @@ void button_with(PanelDrawer panel, int16_t x, int16_t y, const char* text) {
 }  // namespace
 
 // Module state.
-uint16_t button_width = DEFAULT_BUTTON_WIDTH;    // box from x to x + button_width
-uint16_t button_height = DEFAULT_BUTTON_HEIGHT;  // box from y to y + button_height
 
 void draw_fore_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { draw_line(x1, y1, x2, y2, fore_colour); }
 void draw_fore_line_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -178,7 +174,3 @@ void draw_sunken_label(int16_t x, int16_t y, const char* text) { label_with(draw
 void draw_button(int16_t x, int16_t y, const char* text) { button_with(draw_panel, x, y, text); }
 void draw_sunken_button(int16_t x, int16_t y, const char* text) { button_with(draw_sunken_panel, x, y, text); }
 
-void reset_panel_state() {
-  button_width = DEFAULT_BUTTON_WIDTH;
-  button_height = DEFAULT_BUTTON_HEIGHT;
-}

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-extern uint16_t button_width;   // a button's box runs from x to x + button_width (64)
-extern uint16_t button_height;  // ... and from y to y + button_height (15)
+#include <dosgfx/text/state.h>
+
 
 void draw_fore_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // one line in fore_colour
 void draw_fore_line_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
@@ -32,4 +32,3 @@ void draw_sunken_label(int16_t x, int16_t y, const char* text);
 void draw_button(int16_t x, int16_t y, const char* text);  // centred caption; too wide: nothing
 void draw_sunken_button(int16_t x, int16_t y, const char* text);
 
-void reset_panel_state();  // button size back to 64 x 15 (tests)

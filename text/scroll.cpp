@@ -5,10 +5,10 @@
 // Depends only on the stand-in PC's ports and display memory. The ports
 // named by status_port and crtc_port are the user's; the attribute
 // controller is always at its fixed port.
-#include "text/scroll.h"
+#include <dosgfx/text/scroll.h>
 
-#include "platform/ports.h"
-#include "platform/vga_regs.h"
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga_regs.h>
 
 namespace {
 
@@ -119,14 +119,6 @@ uint16_t scroll_left(uint16_t total, uint16_t step) {
 }  // namespace
 
 // Module state: the user's four settings, then what the scroll routines keep.
-pc::FarPtr planar_base;   // first byte of the planar page
-uint16_t status_port;     // Input Status 1 port
-uint16_t crtc_port;       // CRT controller index port
-uint16_t bytes_per_line;  // display memory bytes per scan line
-uint16_t start_address;   // display start as last set here
-int16_t pel_pan;          // pel-panning value to apply next
-uint16_t at_left_limit;   // a leftward scroll reached a line boundary
-uint16_t at_right_limit;  // a rightward scroll reached a line boundary
 
 // Colours pixels x1 <= x < x2 of row y through Set/Reset; the pixels beside
 // the span keep their colours through the latches of the partial bytes.
@@ -222,10 +214,3 @@ uint16_t scroll_horizontal(int16_t distance, int16_t step) {
   return scroll_left(static_cast<uint16_t>(-static_cast<int32_t>(distance)), pixels);
 }
 
-void reset_scroll_state() {
-  planar_base = pc::FarPtr{0, 0};
-  status_port = crtc_port = bytes_per_line = 0;
-  start_address = 0;
-  pel_pan = 0;
-  at_left_limit = at_right_limit = 0;
-}

@@ -18,16 +18,10 @@
 
 #include <cstdint>
 
-#include "platform/memory.h"
+#include <dosgfx/text/state.h>
 
-extern pc::FarPtr planar_base;   // first byte of the planar page; the user sets it
-extern uint16_t status_port;     // Input Status 1 (bit 3 retrace), e.g. 0x3DA; the user sets it
-extern uint16_t crtc_port;       // CRT controller index port, e.g. 0x3D4 (data at + 1); the user sets it
-extern uint16_t bytes_per_line;  // display memory bytes per scan line; the user sets it
-extern uint16_t start_address;   // display start as the scroll routines last set it
-extern int16_t pel_pan;          // the pel-panning value scroll_horizontal applies next
-extern uint16_t at_left_limit;   // 1: a leftward scroll has reached a line boundary
-extern uint16_t at_right_limit;  // 1: a rightward scroll has reached a line boundary
+#include <dosgfx/platform/memory.h>
+
 
 void fill_span_planar(int16_t x1, int16_t x2, int16_t y,
                       uint16_t colour);                    // pixels x1 <= x < x2 of row y via Set/Reset
@@ -38,4 +32,3 @@ uint16_t set_line_width(uint16_t width);   // CRTC Offset <- min(width / 2, 255)
 void set_start_address(uint16_t address);  // Start Address High, then Low; no wait
 void set_pel_panning(uint16_t value);      // at the next retrace start: pel panning <- low byte
 
-void reset_scroll_state();  // all of the above back to zero (tests)

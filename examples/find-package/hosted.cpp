@@ -1,10 +1,10 @@
 // hosted-rectangle - the same rectangle, run by the hosts: in a window, or
 // with --headless SCRIPT on a virtual clock (a script's snapshot command
 // writes the picture as a PNG). Escape ends it; any other key is ignored.
-#include "gfx/display.h"
-#include "host/runner.h"
-#include "platform/console.h"
-#include "platform/scanout.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/host/runner.h>
+#include <dosgfx/platform/console.h>
+#include <dosgfx/platform/scanout.h>
 #include "rectangle.h"
 
 namespace {

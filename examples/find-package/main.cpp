@@ -3,9 +3,9 @@
 // Exit status 0 when the picture is right, 1 otherwise.
 #include <cstdio>
 
-#include "gfx/display.h"
-#include "platform/machine.h"
-#include "platform/scanout.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/scanout.h>
 #include "rectangle.h"
 
 int main() {

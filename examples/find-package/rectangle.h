@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/scanout.h"
-#include "raster/linear.h"
+#include <dosgfx/platform/scanout.h>
+#include <dosgfx/raster/linear.h>
 
 namespace example {
 

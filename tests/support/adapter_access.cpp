@@ -1,9 +1,9 @@
-#include "tests/support/adapter_access.h"
+#include "support/adapter_access.h"
 
-#include "platform/bios.h"
-#include "platform/memory.h"
-#include "platform/ports.h"
-#include "platform/vga_regs.h"
+#include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga_regs.h>
 
 void bios_set_mode(uint8_t mode) {
   pc::Regs regs;

@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-// Power-on machine and every module's state back to its start value.
-void reset_everything();
+#include <dosgfx/dosgfx.h>
 
-// reset_everything, then mode 0x13 and init_screen_target, as the guide's
+// reset_library, then mode 0x13 and init_screen_target, as the guide's
 // start-up leaves them: the linear screen ready to draw on.
 void start_mode13();
 

@@ -1,5 +1,5 @@
 // headless_run.cpp - starting program binaries from tests.
-#include "tests/support/headless_run.h"
+#include "support/headless_run.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,28 +22,6 @@ namespace {
 
 constexpr int EXEC_FAILED = 127;  // the child could not start the program
 
-std::string sanitized(const std::string& name) {
-  std::string out = name;
-  for (char& c : out) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                       c == '-' || c == '_';
-    if (!plain) c = '_';
-  }
-  return out.empty() ? std::string("_") : out;
-}
-
-std::string current_test_name() {
-  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  if (info == nullptr) return "outside-any-test";
-  return sanitized(std::string(info->test_suite_name()) + "." + info->name());
-}
-
-// A number unique within this process, for file names.
-int next_serial() {
-  static int serial = 0;
-  return ++serial;
-}
-
 std::string program_path(const std::string& program) {
   if (program.find('/') != std::string::npos) return program;
   return std::string(GUIDE_BIN_DIR) + "/" + program;
@@ -64,28 +42,6 @@ std::string shell_quoted(const std::string& word) {
 
 }  // namespace
 
-std::string test_output_dir() {
-  static std::set<std::string> prepared;  // folders emptied by this process
-  const std::string name = current_test_name();
-  const fs::path dir = fs::path(GUIDE_BINARY_DIR) / "test-output" / name;
-  if (prepared.insert(name).second) {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-  fs::create_directories(dir);
-  return dir.string();
-}
-
-std::string output_path(const std::string& file_name) { return (fs::path(test_output_dir()) / file_name).string(); }
-
-std::string make_temp_dir(const std::string& label) {
-  const fs::path dir = fs::path(test_output_dir()) / (sanitized(label) + "-" + std::to_string(next_serial()));
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
-  fs::create_directories(dir);
-  return dir.string();
-}
-
 std::string copy_demo_data(const std::vector<std::string>& leave_out) {
   const std::string dir = make_temp_dir("data");
   const std::set<std::string> skipped(leave_out.begin(), leave_out.end());
@@ -98,19 +54,6 @@ std::string copy_demo_data(const std::vector<std::string>& leave_out) {
   return dir;
 }
 
-bool write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 ProgramRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options) {

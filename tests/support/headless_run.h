@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_files.h"
+
 struct ProgramRun {
   int status = -1;          // exit status; 128 + signal when killed by one; -1 when it could not run or timed out
   std::string out;          // what it wrote to standard output
@@ -34,24 +36,9 @@ ProgramRun run_binary(const std::string& program, const std::vector<std::string>
 ProgramRun run_headless(const std::string& program, const std::string& script,
                         const std::vector<std::string>& arguments = {}, const RunOptions& options = {});
 
-// The running test's own folder, GUIDE_BINARY_DIR/test-output/<Suite>.<Test>/
-// (parameter and type suffixes kept, '/' made '_'). Emptied on first use in a
-// process, so nothing from an earlier run can pass for this run's output.
-std::string test_output_dir();
-// A file in it.
-std::string output_path(const std::string& file_name);
-
-// A fresh empty folder under the test's output folder.
-std::string make_temp_dir(const std::string& label = "tmp");
-
 // A copy of the demo data (GUIDE_DEMO_DATA_DIR) in a fresh folder, without
 // the files named in leave_out. Returns the folder.
 std::string copy_demo_data(const std::vector<std::string>& leave_out = {});
-
-// Writes bytes to a file (creating or replacing it); false on failure.
-bool write_file(const std::string& path, const std::string& bytes);
-// The whole file, or "" when it cannot be read.
-std::string read_file(const std::string& path);
 
 // The command, status and both outputs, for a failure message.
 std::string describe(const ProgramRun& run);

@@ -1,7 +1,7 @@
 // random_guide_script.cpp - the random script generator and its model of
 // the guide (see random_guide_script.h for what it models and why the
 // timings below keep the model exact).
-#include "tests/support/random_guide_script.h"
+#include "support/random_guide_script.h"
 
 #include <algorithm>
 #include <cstdio>

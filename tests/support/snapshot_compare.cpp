@@ -1,13 +1,13 @@
 // snapshot_compare.cpp - snapshot loading, comparison and the pictures left
 // behind on a mismatch.
-#include "tests/support/snapshot_compare.h"
+#include "support/snapshot_compare.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 
-#include "tests/support/headless_run.h"
+#include "support/headless_run.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host/indexed_png.h"
-#include "platform/scanout.h"
+#include <dosgfx/host/indexed_png.h>
+#include <dosgfx/platform/scanout.h>
 
 // What must be on screen: DAC indices and the 6-bit DAC, and which pixels count.
 struct ExpectedPicture {

@@ -4,7 +4,7 @@
 // All sizes are size_t and every length is compared with what the format
 // and the header say before any byte is copied; a Sprite header's sides are
 // at most 65536 each, so their product cannot overflow a 64-bit size_t.
-#include "tools/common/picture_formats.h"
+#include "common/picture_formats.h"
 
 #include <algorithm>
 #include <cctype>

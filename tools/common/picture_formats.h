@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "host/indexed_png.h"
+#include <dosgfx/host/indexed_png.h>
 
 namespace tools {
 

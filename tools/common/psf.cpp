@@ -5,7 +5,7 @@
 // unchanged), then every size in its header is checked against what was
 // read before a single glyph byte is touched. All arithmetic on header
 // fields is done in 64 bits or by division, so no check can overflow.
-#include "tools/common/psf.h"
+#include "common/psf.h"
 
 #include <zlib.h>
 
@@ -17,7 +17,7 @@
 #include <optional>
 #include <string_view>
 
-#include "text/cp437.h"
+#include <dosgfx/platform/cp437.h>
 
 namespace tools {
 namespace {

@@ -2,7 +2,7 @@
 //
 // The header's sides are checked (non-zero, cell at most 255 bytes) before
 // the table's length is computed, so every size below is small and exact.
-#include "tools/common/tf8_font.h"
+#include "common/tf8_font.h"
 
 namespace tools {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "host/indexed_png.h"
-#include "tools/common/picture_formats.h"
+#include <dosgfx/host/indexed_png.h>
+#include "common/picture_formats.h"
 
 namespace tools {
 

@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/palette.h"
-#include "host/indexed_png.h"
-#include "platform/machine.h"
-#include "tools/common/picture_formats.h"
-#include "tools/common/psf.h"
-#include "tools/common/tf8_font.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/host/indexed_png.h>
+#include <dosgfx/platform/machine.h>
+#include "common/picture_formats.h"
+#include "common/psf.h"
+#include "common/tf8_font.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // canvas.cpp - shapes on an in-memory picture, clipped to it.
-#include "tools/gfx-demo/canvas.h"
+#include "canvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "text/font.h"
+#include <dosgfx/text/font.h>
 
 namespace demo {
 

@@ -1,5 +1,5 @@
 // colours.cpp - colour tables for the scenes.
-#include "tools/gfx-demo/colours.h"
+#include "colours.h"
 
 #include <cstddef>
 

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/sprite.h"
-#include "mouse/mouse.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/memory.h"
-#include "raster/unchained.h"
-#include "text/font.h"
-#include "tools/gfx-demo/demo.h"
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/mouse/mouse.h>
+#include <dosgfx/platform/clock.h>
+#include <dosgfx/platform/console.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/raster/unchained.h>
+#include <dosgfx/text/font.h>
+#include "demo.h"
 
 namespace demo {
 namespace {

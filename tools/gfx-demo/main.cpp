@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-#include "gfx/display.h"
-#include "host/runner.h"
-#include "tools/gfx-demo/demo.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/host/runner.h>
+#include "demo.h"
 
 namespace demo {
 

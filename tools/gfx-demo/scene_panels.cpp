@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "gfx/display.h"
-#include "gfx/palette.h"
-#include "gfx/sprite.h"
-#include "raster/linear.h"
-#include "raster/pixel.h"
-#include "text/font.h"
-#include "text/panel.h"
-#include "tools/gfx-demo/canvas.h"
-#include "tools/gfx-demo/colours.h"
-#include "tools/gfx-demo/demo.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/pixel.h>
+#include <dosgfx/text/font.h>
+#include <dosgfx/text/panel.h>
+#include "canvas.h"
+#include "colours.h"
+#include "demo.h"
 
 namespace demo {
 namespace {

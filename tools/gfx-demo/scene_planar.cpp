@@ -7,15 +7,15 @@
 #include <cmath>
 #include <cstdint>
 
-#include "gfx/display.h"
-#include "gfx/palette.h"
-#include "platform/ports.h"
-#include "platform/vga_regs.h"
-#include "raster/pixel.h"
-#include "text/font.h"
-#include "text/scroll.h"
-#include "tools/gfx-demo/colours.h"
-#include "tools/gfx-demo/demo.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/vga_regs.h>
+#include <dosgfx/raster/pixel.h>
+#include <dosgfx/text/font.h>
+#include <dosgfx/text/scroll.h>
+#include "colours.h"
+#include "demo.h"
 
 namespace demo {
 namespace {

@@ -12,15 +12,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/palette.h"
-#include "platform/vga_regs.h"
-#include "raster/linear.h"
-#include "raster/unchained.h"
-#include "text/scroll.h"
-#include "tools/gfx-demo/canvas.h"
-#include "tools/gfx-demo/colours.h"
-#include "tools/gfx-demo/demo.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/platform/vga_regs.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/unchained.h>
+#include <dosgfx/text/scroll.h>
+#include "canvas.h"
+#include "colours.h"
+#include "demo.h"
 
 namespace demo {
 namespace {

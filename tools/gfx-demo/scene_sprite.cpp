@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/palette.h"
-#include "gfx/sprite.h"
-#include "raster/linear.h"
-#include "tools/gfx-demo/canvas.h"
-#include "tools/gfx-demo/colours.h"
-#include "tools/gfx-demo/demo.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/raster/linear.h>
+#include "canvas.h"
+#include "colours.h"
+#include "demo.h"
 
 namespace demo {
 namespace {

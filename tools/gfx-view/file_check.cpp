@@ -5,16 +5,16 @@
 // only the last three letters choose the format, a file over 65535 bytes or a
 // Sprite header promising more pixels than the file holds shows nothing, and a
 // short picture or palette shows only what it holds.
-#include "tools/gfx-view/file_check.h"
+#include "file_check.h"
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "gfx/picture_file.h"
-#include "gfx/sprite.h"
-#include "platform/dosfile.h"
+#include <dosgfx/gfx/picture_file.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/platform/dosfile.h>
 
 namespace {
 

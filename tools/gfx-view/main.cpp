@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/picture_file.h"
-#include "host/runner.h"
-#include "tools/gfx-view/file_check.h"
-#include "tools/gfx-view/wait_input.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/picture_file.h>
+#include <dosgfx/host/runner.h>
+#include "file_check.h"
+#include "wait_input.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 //
 // Every key test and mouse query that finds nothing new lets the host idle
 // until the next frame, so this loop costs no CPU while the picture is shown.
-#include "tools/gfx-view/wait_input.h"
+#include "wait_input.h"
 
 #include <cstdint>
 
-#include "mouse/mouse.h"
-#include "platform/console.h"
+#include <dosgfx/mouse/mouse.h>
+#include <dosgfx/platform/console.h>
 
 namespace {
 

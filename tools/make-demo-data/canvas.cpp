@@ -6,12 +6,13 @@
 #include <cmath>
 
 #include "demo_palette.h"
-#include "gfx/display.h"
-#include "gfx/sprite.h"
-#include "platform/machine.h"
-#include "raster/linear.h"
-#include "raster/pixel.h"
-#include "text/font.h"
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/dosgfx.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/pixel.h>
+#include <dosgfx/text/font.h>
 
 namespace demo {
 namespace {
@@ -28,9 +29,7 @@ bool on_screen(int x, int y) { return x >= 0 && x < W && y >= 0 && y < H; }
 // ---- Set-up ----------------------------------------------------------------
 
 void begin_canvas(const std::string& font_path) {
-  pc::reset_machine();
-  reset_linear_state();
-  reset_display_state();
+  reset_library();
   set_video_mode(0x13);
   init_screen_target();
   if (!font_path.empty()) load_font(font_path.c_str());

@@ -14,7 +14,7 @@
 
 #include "demo_palette.h"
 #include "screens.h"
-#include "tools/common/psf.h"
+#include "common/psf.h"
 
 namespace {
 

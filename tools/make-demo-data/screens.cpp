@@ -11,7 +11,7 @@
 
 #include "canvas.h"
 #include "demo_palette.h"
-#include "gfx/sprite.h"
+#include <dosgfx/gfx/sprite.h>
 #include "motifs.h"
 
 namespace demo {

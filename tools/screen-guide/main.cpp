@@ -1,6 +1,6 @@
 // screen-guide: the picture guide to the dungeon game's screens.
-#include "app/guide.h"
-#include "host/runner.h"
+#include <dosgfx/app/guide.h>
+#include <dosgfx/host/runner.h>
 
 int main(int argc, char** argv) {
   host::ProgramInfo program{

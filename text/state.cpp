@@ -1,0 +1,11 @@
+// state.cpp - the one instance of the text floor's state.
+#include <dosgfx/text/state.h>
+
+#include <cstdlib>
+
+TextState text_state;
+
+void reset_text() {
+  std::free(text_state.owned_table);
+  text_state = TextState{};
+}
