@@ -28,9 +28,9 @@ case "${1:-}" in
     ;;
   test)
     scripts/install-dependencies.sh
-    configure_and_build "$BUILD_DIR"
+    configure_and_build "$BUILD_DIR" -DGUIDE_WERROR=ON
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
-    configure_and_build "$ASAN_BUILD_DIR" -DGUIDE_SANITIZE=ON -DGUIDE_BUILD_BENCH=OFF
+    configure_and_build "$ASAN_BUILD_DIR" -DGUIDE_WERROR=ON -DGUIDE_SANITIZE=ON -DGUIDE_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j "$JOBS"

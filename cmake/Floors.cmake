@@ -22,6 +22,7 @@ function(guide_floor name folder)
   set(target dosgfx_${name})
   add_library(${target} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
+  target_compile_options(${target} PRIVATE ${GUIDE_PRODUCT_WARNINGS})
 
   set(root ${PROJECT_BINARY_DIR}/include-roots/${folder})
   if(folder STREQUAL "library")

@@ -264,7 +264,7 @@ void glyph(int x1, int y1, int x2, int y2, Glyph which) {
       "XX.....XX", "XXX...XXX", ".XXX.XXX.", "..XXXXX..", "...XXX...",
       "..XXXXX..", ".XXX.XXX.", "XXX...XXX", "XX.....XX",
   };
-  static const Art STAR = {
+  static const Art STAR_ART = {
       ".....X.....", ".....X.....", "....XXX....", "XXXXXXXXXXX", ".XXXXXXXXX.",
       "...XXXXX...", "...XX.XX...", "..XX...XX..", ".X.......X.",
   };
@@ -287,7 +287,7 @@ void glyph(int x1, int y1, int x2, int y2, Glyph which) {
     case Glyph::TurnRight: art = flipped_horizontally(TURN_LEFT); break;
     case Glyph::DoubleLeft: art = DOUBLE_LEFT; break;
     case Glyph::Cross: art = CROSS; colour = shade(RED, 12); break;
-    case Glyph::Star: art = STAR; break;
+    case Glyph::Star: art = STAR_ART; break;
     case Glyph::Swap: art = SWAP; break;
     case Glyph::Exit: art = EXIT; break;
   }
