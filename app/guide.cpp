@@ -21,8 +21,10 @@
 #include <dosgfx/app/title.h>
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/gfx/palette.h>
+#include <dosgfx/gfx/picture_file.h>
 #include <dosgfx/mouse/mouse.h>
 #include <dosgfx/platform/console.h>
+#include <dosgfx/platform/services.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/pixel.h>
 #include <dosgfx/text/fade.h>
@@ -30,9 +32,6 @@
 
 // ---- Constants -------------------------------------------------------------
 
-static constexpr uint16_t GRAPHICS_MODE = 0x13;      // 320x200, 256 colours, linear
-static constexpr uint16_t TEXT_MODE = 0x03;          // 80x25 colour text, restored at the end
-static constexpr size_t PICTURE_FILE_BYTES = 64000;  // one ScreenPicture
 static constexpr int16_t PAGE_FADE_SPEED = 40;       // 10 ms per fade step while paging
 static constexpr int16_t LAST_PAGE = 4;              // help_page of picture 4
 static constexpr uint8_t KEY_ESCAPE = 27;
@@ -64,17 +63,17 @@ static bool allocate_buffers() {
 // Without picture 0 none of the others is opened; a later picture that is
 // missing keeps its 64000 bytes, and the cursor and marks move on.
 static void load_pictures() {
-  if (!read_start_file(PICTURE_FILES[0], picture_at(current_picture), PICTURE_FILE_BYTES)) return;
+  if (!read_start_file(PICTURE_FILES[0], picture_at(current_picture), TSC_SIZE)) return;
   ++current_picture;
-  read_start_file(PICTURE_FILES[1], picture_at(current_picture), PICTURE_FILE_BYTES);
+  read_start_file(PICTURE_FILES[1], picture_at(current_picture), TSC_SIZE);
   ++current_picture;
-  read_start_file(PICTURE_FILES[2], picture_at(current_picture), PICTURE_FILE_BYTES);
+  read_start_file(PICTURE_FILES[2], picture_at(current_picture), TSC_SIZE);
   ++current_picture;
   picture3_mark = current_picture;
-  read_start_file(PICTURE_FILES[3], picture_at(current_picture), PICTURE_FILE_BYTES);
+  read_start_file(PICTURE_FILES[3], picture_at(current_picture), TSC_SIZE);
   ++current_picture;
   picture4_mark = current_picture;
-  read_start_file(PICTURE_FILES[4], picture_at(current_picture), PICTURE_FILE_BYTES);
+  read_start_file(PICTURE_FILES[4], picture_at(current_picture), TSC_SIZE);
 }
 
 // The cursor and the help page, one step past either end after a right
@@ -134,7 +133,7 @@ static void browse() {
 // loader aimed at its window.
 static void enter_graphics_mode() {
   init_screen_target();
-  set_video_mode(GRAPHICS_MODE);
+  set_video_mode(pc::MODE_256_COLOUR);
 }
 
 // The scroll and the five pictures; the cursor ends on the last picture
@@ -175,5 +174,5 @@ int guide_main() {
   show_first_picture();
 
   browse();
-  return set_video_mode(TEXT_MODE);
+  return set_video_mode(pc::MODE_TEXT);  // back in text mode
 }

@@ -48,8 +48,8 @@ struct PopupArea {
 PopupArea popup_area() {
   const PopupArea fallback{FALLBACK_WIDTH, FALLBACK_HEIGHT, false};
   if (scroll_sprite == nullptr) return fallback;
-  const uint16_t width_minus_1 = static_cast<uint16_t>(scroll_sprite[0] | scroll_sprite[1] << 8);
-  const uint16_t height_minus_1 = static_cast<uint16_t>(scroll_sprite[2] | scroll_sprite[3] << 8);
+  const uint16_t width_minus_1 = sprite_width_minus_1(scroll_sprite);
+  const uint16_t height_minus_1 = sprite_height_minus_1(scroll_sprite);
   if (width_minus_1 == 0 && height_minus_1 == 0) return fallback;
   if (width_minus_1 >= MAX_SCROLL_WIDTH || height_minus_1 >= MAX_SCROLL_HEIGHT) return fallback;
   const uint16_t width = static_cast<uint16_t>((width_minus_1 & 0xFF) + 1);

@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr uint32_t PAGE_STEP = 64000;            // bytes between pictures in picture_block
+#include <dosgfx/gfx/picture_file.h>
+
+inline constexpr uint32_t PAGE_STEP = TSC_SIZE;         // bytes between pictures in picture_block: one picture
 inline constexpr uint32_t WORK_BUFFER_SIZE = 65000;     // title picture, later the pixels under the popup
 inline constexpr uint32_t SCROLL_SPRITE_SIZE = 32000;   // the parchment scroll Sprite
 inline constexpr uint32_t PICTURE_BLOCK_SIZE = 324000;  // the five screen pictures

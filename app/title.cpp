@@ -9,6 +9,7 @@
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/app/state.h>
 #include <dosgfx/gfx/palette.h>
+#include <dosgfx/gfx/picture_file.h>
 #include <dosgfx/platform/clock.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/text/fade.h>
@@ -20,7 +21,6 @@
 static constexpr int16_t TITLE_FADE_SPEED = 10;    // 40 ms per step, about 2.6 s per fade
 static constexpr int16_t PICTURE_FADE_SPEED = 40;  // 10 ms per step
 static constexpr uint16_t TITLE_HOLD_MS = 2000;    // the title stays this long between its fades
-static constexpr size_t TITLE_PICTURE_BYTES = 64000;
 
 // ---- Internal helpers ------------------------------------------------------
 
@@ -30,7 +30,7 @@ static constexpr size_t TITLE_PICTURE_BYTES = 64000;
 static void show_title_in_black() {
   std::memset(black_palette, 0, PALETTE_SIZE);
   if (read_start_file(TITLE_PALETTE_FILE, std_palette, PALETTE_SIZE)) set_palette(black_palette);
-  read_start_file(TITLE_PICTURE_FILE, work_buffer, TITLE_PICTURE_BYTES);
+  read_start_file(TITLE_PICTURE_FILE, work_buffer, TSC_SIZE);
   blit_copy(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, work_buffer, DIR_DRAW);
 }
 

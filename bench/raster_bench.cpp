@@ -32,7 +32,7 @@ std::vector<uint8_t> test_picture() {
 // A fresh machine in mode 0x13 with the linear screen ready to draw on.
 void start_mode13() {
   reset_library();
-  set_video_mode(0x13);
+  set_video_mode(pc::MODE_256_COLOUR);
   init_screen_target();
 }
 

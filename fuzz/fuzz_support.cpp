@@ -55,7 +55,7 @@ std::string scratch_path(const std::string& name) { return scratch_dir() + "/" +
 void fresh_machine() {
   reset_app();
   reset_library();
-  set_video_mode(0x13);
+  set_video_mode(pc::MODE_256_COLOUR);
   init_screen_target();
 }
 

@@ -10,30 +10,23 @@
 
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/services.h>
 #include <dosgfx/raster/linear.h>
-
-namespace {
-
-constexpr uint16_t BIOS_DISPLAY_COMBINATION = 0x1A00;  // AH 0x1A, AL 0x00: read display combination code
-constexpr uint8_t DISPLAY_COMBINATION_OK = 0x1A;       // AL after the call when the service exists (VGA)
-constexpr uint16_t BIOS_SET_MODE = 0x0000;             // AH 0x00: set video mode, AL = mode
-
-}  // namespace
 
 
 // 1 when the BIOS answers the display combination service (AL = 0x1A).
 uint16_t vga_present() {
   pc::Regs regs;
-  regs.ax = BIOS_DISPLAY_COMBINATION;
+  regs.ax = pc::VIDEO_DISPLAY_COMBINATION;
   pc::int10(regs);
-  return (regs.ax & 0xFF) == DISPLAY_COMBINATION_OK ? 1 : 0;
+  return (regs.ax & 0xFF) == pc::VIDEO_SERVICE_PRESENT ? 1 : 0;
 }
 
 // Sets the mode given by the low byte; the high byte is dropped. Returns
 // whatever AX the BIOS leaves, untested.
 uint16_t set_video_mode(uint16_t mode) {
   pc::Regs regs;
-  regs.ax = static_cast<uint16_t>(BIOS_SET_MODE | (mode & 0xFF));
+  regs.ax = static_cast<uint16_t>(pc::VIDEO_SET_MODE << 8 | (mode & 0xFF));
   pc::int10(regs);
   return regs.ax;
 }
@@ -44,5 +37,3 @@ void init_screen_target() {
   picture_target = {pc::VIDEO_SEGMENT, 0};
   screen_segment = pc::VIDEO_SEGMENT;
 }
-
-// Back to the power-on value, for tests that start a fresh machine.

@@ -8,6 +8,7 @@
 #include <dosgfx/gfx/state.h>
 
 #include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/services.h>
 
 
 uint16_t vga_present();                         // 1 if the BIOS reports a VGA (display combination AL = 0x1A), else 0

@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
+#include <dosgfx/platform/dac.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga_regs.h>
 
 namespace {
 
-constexpr unsigned DAC_ENTRIES = 256;      // entries in the colour table
 constexpr unsigned GREY_RAMP_FIRST = 246;  // first entry set_palette_grey_ramp overrides
 constexpr uint8_t GREY_RAMP_STEP = 6;      // grey level added per ramp entry
 
@@ -27,9 +27,8 @@ void write_entry(unsigned index, uint8_t red, uint8_t green, uint8_t blue) {
 
 }  // namespace
 
-// Reads all 256 entries, red, green, blue each, into palette[0..767].
 void get_palette(uint8_t* palette) {
-  for (unsigned i = 0; i < DAC_ENTRIES; ++i) {
+  for (unsigned i = 0; i < pc::DAC_ENTRIES; ++i) {
     pc::outb(vga::DAC_READ_INDEX, static_cast<uint8_t>(i));
     palette[3 * i] = pc::inb(vga::DAC_DATA);
     palette[3 * i + 1] = pc::inb(vga::DAC_DATA);
@@ -37,16 +36,13 @@ void get_palette(uint8_t* palette) {
   }
 }
 
-// Loads all 256 entries from palette[0..767].
 void set_palette(const uint8_t* palette) {
-  for (unsigned i = 0; i < DAC_ENTRIES; ++i) write_entry(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+  for (unsigned i = 0; i < pc::DAC_ENTRIES; ++i) write_entry(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
 }
 
-// Loads entries 0..245 from palette[0..737] (the rest is not read) and
-// entries 246..255 with the greys 0, 6, ..., 54.
 void set_palette_grey_ramp(const uint8_t* palette) {
   for (unsigned i = 0; i < GREY_RAMP_FIRST; ++i) write_entry(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
-  for (unsigned k = 0; GREY_RAMP_FIRST + k < DAC_ENTRIES; ++k) {
+  for (unsigned k = 0; GREY_RAMP_FIRST + k < pc::DAC_ENTRIES; ++k) {
     const uint8_t grey = static_cast<uint8_t>(GREY_RAMP_STEP * k);
     write_entry(GREY_RAMP_FIRST + k, grey, grey, grey);
   }

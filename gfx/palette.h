@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr size_t PALETTE_SIZE = 768;  // bytes in a Palette
+#include <dosgfx/platform/dac.h>
+
+inline constexpr size_t PALETTE_SIZE = pc::DAC_BYTES;  // bytes in a Palette: 768
 
 void get_palette(uint8_t* palette);                   // all 256 entries from the DAC
 void set_palette(const uint8_t* palette);             // all 256 entries to the DAC

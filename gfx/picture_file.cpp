@@ -22,6 +22,7 @@
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/gfx/sprite.h>
+#include <dosgfx/platform/dac.h>
 #include <dosgfx/platform/dosfile.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/memory.h>
@@ -34,49 +35,12 @@ namespace {
 
 constexpr int EXIT_UNMEASURABLE = 255;  // show_picture_file's exit status for a file it cannot measure
 constexpr size_t EXTENSION_CHARS = 3;   // characters of the path that choose the format
-constexpr size_t DAC_ENTRIES = 256;     // entries loaded from a file's palette
-
-enum class Format { NONE, TSC, TPA, TIM, TPI, TPS };
-
-// The format the last three characters of path name, upper-cased: the
-// first must be T, the third chooses and the second must match it.
-Format format_of(const char* path) {
-  const size_t length = std::strlen(path);
-  if (length < EXTENSION_CHARS) return Format::NONE;
-  char ext[EXTENSION_CHARS];
-  for (size_t i = 0; i < EXTENSION_CHARS; ++i) {
-    ext[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[length - EXTENSION_CHARS + i])));
-  }
-  if (ext[0] != 'T') return Format::NONE;
-  switch (ext[2]) {
-    case 'A':
-      return ext[1] == 'P' ? Format::TPA : Format::NONE;
-    case 'C':
-      return ext[1] == 'S' ? Format::TSC : Format::NONE;
-    case 'I':
-      return ext[1] == 'P' ? Format::TPI : Format::NONE;
-    case 'M':
-      return ext[1] == 'I' ? Format::TIM : Format::NONE;
-    case 'S':
-      return ext[1] == 'P' ? Format::TPS : Format::NONE;
-    default:
-      return Format::NONE;
-  }
-}
-
-// Bytes a Sprite record with this header occupies: 4 + width x height,
-// from the raw header in size_t (a header value of 0xFFFF means 65536, not 0).
-size_t sprite_record_bytes(const uint8_t* header) {
-  const size_t width = size_t{header[0]} + 256 * size_t{header[1]} + 1;
-  const size_t height = size_t{header[2]} + 256 * size_t{header[3]} + 1;
-  return SPRITE_HEADER_SIZE + width * height;
-}
 
 // Loads the DAC entry by entry from the next 768 bytes of file, three
 // single-byte reads per entry. A file that ends early stops the load at the
 // first entry it cannot complete, so no entry gets a made-up colour.
 void load_dac_from(std::FILE* file) {
-  for (size_t entry = 0; entry < DAC_ENTRIES; ++entry) {
+  for (size_t entry = 0; entry < pc::DAC_ENTRIES; ++entry) {
     int rgb[3];
     for (int& component : rgb) component = std::fgetc(file);
     if (rgb[0] == EOF || rgb[1] == EOF || rgb[2] == EOF) return;
@@ -144,7 +108,31 @@ bool measure(const char* name, size_t& length) {
 
 }  // namespace
 
-// Module state.
+// The first of the three characters must be T, the third chooses and the
+// second must match it.
+PictureFileFormat picture_file_format(const char* path) {
+  const size_t length = path == nullptr ? 0 : std::strlen(path);
+  if (length < EXTENSION_CHARS) return PictureFileFormat::NONE;
+  char ext[EXTENSION_CHARS];
+  for (size_t i = 0; i < EXTENSION_CHARS; ++i) {
+    ext[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[length - EXTENSION_CHARS + i])));
+  }
+  if (ext[0] != 'T') return PictureFileFormat::NONE;
+  switch (ext[2]) {
+    case 'A':
+      return ext[1] == 'P' ? PictureFileFormat::TPA : PictureFileFormat::NONE;
+    case 'C':
+      return ext[1] == 'S' ? PictureFileFormat::TSC : PictureFileFormat::NONE;
+    case 'I':
+      return ext[1] == 'P' ? PictureFileFormat::TPI : PictureFileFormat::NONE;
+    case 'M':
+      return ext[1] == 'I' ? PictureFileFormat::TIM : PictureFileFormat::NONE;
+    case 'S':
+      return ext[1] == 'P' ? PictureFileFormat::TPS : PictureFileFormat::NONE;
+    default:
+      return PictureFileFormat::NONE;
+  }
+}
 
 void set_sprite_load_buffer(uint8_t* block, size_t size) {
   sprite_load_buffer = block;
@@ -160,36 +148,36 @@ void set_sprite_load_buffer(uint8_t* block, size_t size) {
 void show_picture_file(const char* path) {
   const int32_t length = path == nullptr ? -1 : pc::file_length(path);
   if (length == -1) pc::exit_program(EXIT_UNMEASURABLE);
-  const Format format = format_of(path);
-  if (format == Format::NONE) return;
-  if ((format == Format::TIM || format == Format::TPI) && sprite_load_buffer == nullptr) return;
+  const PictureFileFormat format = picture_file_format(path);
+  if (format == PictureFileFormat::NONE) return;
+  if ((format == PictureFileFormat::TIM || format == PictureFileFormat::TPI) && sprite_load_buffer == nullptr) return;
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return;
 
   const size_t file_bytes = length < 0 ? 0 : static_cast<size_t>(length);
   bool draw = false;
   switch (format) {
-    case Format::TSC:
+    case PictureFileFormat::TSC:
       read_picture_to_target(file);
       break;
-    case Format::TPS:
+    case PictureFileFormat::TPS:
       read_picture_to_target(file);
       load_dac_from(file);
       break;
-    case Format::TPA:
+    case PictureFileFormat::TPA:
       load_dac_from(file);
       break;
-    case Format::TIM:
+    case PictureFileFormat::TIM:
       draw = read_sprite_to_load_buffer(file, file_bytes);
       break;
-    case Format::TPI:
+    case PictureFileFormat::TPI:
       // A TPI shorter than its palette holds no Sprite at all.
       if (file_bytes >= TPA_SIZE && read_sprite_to_load_buffer(file, file_bytes - TPA_SIZE)) {
         load_dac_from(file);
         draw = true;
       }
       break;
-    case Format::NONE:
+    case PictureFileFormat::NONE:
       break;
   }
   std::fclose(file);

@@ -19,16 +19,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <dosgfx/gfx/palette.h>
 #include <dosgfx/gfx/state.h>
+#include <dosgfx/raster/linear.h>
 
-inline constexpr size_t TSC_SIZE = 64000;             // bytes of a ScreenPicture
-inline constexpr size_t TPA_SIZE = 768;               // bytes of a Palette
-inline constexpr size_t TPS_SIZE = 64768;             // ScreenPicture + Palette
+inline constexpr size_t TSC_SIZE = size_t{SCREEN_WIDTH} * SCREEN_HEIGHT;  // bytes of a ScreenPicture: 64000
+inline constexpr size_t TPA_SIZE = PALETTE_SIZE;                          // bytes of a Palette: 768
+inline constexpr size_t TPS_SIZE = TSC_SIZE + TPA_SIZE;                   // ScreenPicture + Palette: 64768
 inline constexpr size_t PICTURE_PADDED_SIZE = 64010;  // alloc_picture_padded's block
 inline constexpr size_t PICTURE_FILE_MAX = 65535;     // the longest file a length-sized read may take
 inline constexpr size_t PICTURE_NAME_BUFFER = 82;     // base name + ".XXX" + NUL
 inline constexpr size_t PICTURE_BASE_NAME_MAX = PICTURE_NAME_BUFFER - 5;  // 77 characters
 
+
+// The format show_picture_file takes a path for: its last three characters,
+// upper-cased, must be TSC, TPA, TIM, TPI or TPS (the dot is not examined);
+// NONE for any other path and for null.
+enum class PictureFileFormat { NONE, TSC, TPA, TIM, TPI, TPS };
+PictureFileFormat picture_file_format(const char* path);
 
 // Gives show_picture_file a block of size bytes for TIM and TPI Sprites (null: none).
 void set_sprite_load_buffer(uint8_t* block, size_t size);

@@ -11,6 +11,7 @@
 #include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/console.h>
 #include <dosgfx/platform/cp437.h>
+#include <dosgfx/platform/dac.h>
 #include <dosgfx/platform/dosfile.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
@@ -18,6 +19,7 @@
 #include <dosgfx/platform/mouse_driver.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/scanout.h>
+#include <dosgfx/platform/services.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 

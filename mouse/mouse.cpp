@@ -9,22 +9,9 @@
 #include <cstdint>
 
 #include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/services.h>
 
 namespace {
-
-// Driver function numbers (AX on entry).
-constexpr uint16_t MOUSE_FN_RESET = 0x0000;          // reset and status
-constexpr uint16_t MOUSE_FN_SHOW = 0x0001;           // show the driver's pointer
-constexpr uint16_t MOUSE_FN_HIDE = 0x0002;           // hide the driver's pointer
-constexpr uint16_t MOUSE_FN_READ = 0x0003;           // position and buttons
-constexpr uint16_t MOUSE_FN_SET_POSITION = 0x0004;   // move the pointer
-constexpr uint16_t MOUSE_FN_PRESS_INFO = 0x0005;     // last press of a button
-constexpr uint16_t MOUSE_FN_RELEASE_INFO = 0x0006;   // last release of a button
-constexpr uint16_t MOUSE_FN_X_RANGE = 0x0007;        // horizontal limits
-constexpr uint16_t MOUSE_FN_Y_RANGE = 0x0008;        // vertical limits
-constexpr uint16_t MOUSE_FN_POINTER_SHAPE = 0x0009;  // graphics pointer masks
-constexpr uint16_t MOUSE_FN_HIDE_IN_RECT = 0x0010;   // conditional off area
-constexpr uint16_t MOUSE_FN_SOFT_RESET = 0x0021;     // software reset
 
 uint16_t word(int16_t value) { return static_cast<uint16_t>(value); }
 int16_t signed_word(uint16_t value) { return static_cast<int16_t>(value); }
@@ -61,18 +48,18 @@ void set_range(uint16_t function, int16_t minimum, int16_t maximum) {
 }  // namespace
 
 // Resets the driver; its answer is not passed on.
-void mouse_reset() { call_plain(MOUSE_FN_RESET); }
+void mouse_reset() { call_plain(pc::MOUSE_FN_RESET); }
 
 // Shows the driver's pointer.
-void mouse_show() { call_plain(MOUSE_FN_SHOW); }
+void mouse_show() { call_plain(pc::MOUSE_FN_SHOW); }
 
 // Hides the driver's pointer.
-void mouse_hide() { call_plain(MOUSE_FN_HIDE); }
+void mouse_hide() { call_plain(pc::MOUSE_FN_HIDE); }
 
 // x <- CX, y <- DX, buttons <- BX (bit 0 left, 1 right, 2 middle).
 void mouse_read(int16_t* x, int16_t* y, int16_t* buttons) {
   pc::Regs regs;
-  regs.ax = MOUSE_FN_READ;
+  regs.ax = pc::MOUSE_FN_READ;
   pc::int33(regs);
   *x = signed_word(regs.cx);
   *y = signed_word(regs.dx);
@@ -82,7 +69,7 @@ void mouse_read(int16_t* x, int16_t* y, int16_t* buttons) {
 // CX = x, DX = y, in driver units.
 void mouse_set_position(int16_t x, int16_t y) {
   pc::Regs regs;
-  regs.ax = MOUSE_FN_SET_POSITION;
+  regs.ax = pc::MOUSE_FN_SET_POSITION;
   regs.cx = word(x);
   regs.dx = word(y);
   pc::int33(regs);
@@ -90,25 +77,25 @@ void mouse_set_position(int16_t x, int16_t y) {
 
 // Last press of button *button: position, count since the last ask, then the mask.
 void mouse_press_info(int16_t* x, int16_t* y, int16_t* button, int16_t* count) {
-  button_info(MOUSE_FN_PRESS_INFO, x, y, button, count);
+  button_info(pc::MOUSE_FN_PRESS_INFO, x, y, button, count);
 }
 
 // Last release of button *button: position, count since the last ask, then the mask.
 void mouse_release_info(int16_t* x, int16_t* y, int16_t* button, int16_t* count) {
-  button_info(MOUSE_FN_RELEASE_INFO, x, y, button, count);
+  button_info(pc::MOUSE_FN_RELEASE_INFO, x, y, button, count);
 }
 
 // CX = minimum, DX = maximum of the horizontal range.
-void mouse_set_x_range(int16_t minimum, int16_t maximum) { set_range(MOUSE_FN_X_RANGE, minimum, maximum); }
+void mouse_set_x_range(int16_t minimum, int16_t maximum) { set_range(pc::MOUSE_FN_X_RANGE, minimum, maximum); }
 
 // CX = minimum, DX = maximum of the vertical range.
-void mouse_set_y_range(int16_t minimum, int16_t maximum) { set_range(MOUSE_FN_Y_RANGE, minimum, maximum); }
+void mouse_set_y_range(int16_t minimum, int16_t maximum) { set_range(pc::MOUSE_FN_Y_RANGE, minimum, maximum); }
 
 // BX = hot-spot x, CX = hot-spot y, ES:DX = the 32 mask words. Our memory
 // is flat, so the masks themselves travel in far_data; ES:DX stay 0.
 void mouse_set_pointer_shape(int16_t hot_x, int16_t hot_y, const uint16_t* masks) {
   pc::Regs regs;
-  regs.ax = MOUSE_FN_POINTER_SHAPE;
+  regs.ax = pc::MOUSE_FN_POINTER_SHAPE;
   regs.bx = word(hot_x);
   regs.cx = word(hot_y);
   regs.es = 0;
@@ -120,7 +107,7 @@ void mouse_set_pointer_shape(int16_t hot_x, int16_t hot_y, const uint16_t* masks
 // CX = left, DX = top, SI = right, DI = bottom.
 void mouse_hide_in_rect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   pc::Regs regs;
-  regs.ax = MOUSE_FN_HIDE_IN_RECT;
+  regs.ax = pc::MOUSE_FN_HIDE_IN_RECT;
   regs.cx = word(left);
   regs.dx = word(top);
   regs.si = word(right);
@@ -129,4 +116,4 @@ void mouse_hide_in_rect(int16_t left, int16_t top, int16_t right, int16_t bottom
 }
 
 // Software reset; its answer is not passed on.
-void mouse_soft_reset() { call_plain(MOUSE_FN_SOFT_RESET); }
+void mouse_soft_reset() { call_plain(pc::MOUSE_FN_SOFT_RESET); }

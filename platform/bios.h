@@ -1,14 +1,16 @@
 // bios.h - software interrupts of the stand-in PC: the video BIOS (INT 0x10)
 // and the mouse driver (INT 0x33), over one register image.
 //
-// Video BIOS: AH 0x00 set mode (0x13 320x200x256, 0x03 text: graphics end;
-// planar 0x0D and 0x12 where the adapter supports them), AX 0x1A00 display
-// combination (AL = 0x1A), AX 0x1130 BH 3 ROM 8x8 font (ES:BP).
-// Mouse driver: functions 0..9, 0x10 and 0x21. Every mouse call is a poll
-// point at which the host may feed input.
+// The services, the modes and the registers each takes and answers are in
+// services.h. The video BIOS sets the modes 0x03 (text: graphics end) and
+// 0x13, and the planar 0x0D and 0x12 where the adapter supports them; a
+// service it lacks leaves the registers as they are. Every mouse call is a
+// poll point at which the host may feed input (machine.h).
 #pragma once
 
 #include <cstdint>
+
+#include <dosgfx/platform/services.h>
 
 namespace pc {
 

@@ -12,26 +12,12 @@
 
 #include <dosgfx/platform/adapter.h>
 #include <dosgfx/platform/input.h>
+#include <dosgfx/platform/services.h>
 
 namespace pc {
 namespace {
 
-// Driver functions (AX).
-constexpr uint16_t FN_RESET = 0x00;
-constexpr uint16_t FN_SHOW = 0x01;
-constexpr uint16_t FN_HIDE = 0x02;
-constexpr uint16_t FN_READ = 0x03;
-constexpr uint16_t FN_SET_POSITION = 0x04;
-constexpr uint16_t FN_PRESS_INFO = 0x05;
-constexpr uint16_t FN_RELEASE_INFO = 0x06;
-constexpr uint16_t FN_X_RANGE = 0x07;
-constexpr uint16_t FN_Y_RANGE = 0x08;
-constexpr uint16_t FN_POINTER_SHAPE = 0x09;
-constexpr uint16_t FN_HIDE_IN_RECT = 0x10;
-constexpr uint16_t FN_SOFT_RESET = 0x21;
-
-constexpr uint16_t DRIVER_INSTALLED = 0xFFFF;  // AX after a reset
-constexpr uint16_t BUTTON_COUNT = 3;           // BX after a reset
+constexpr uint16_t BUTTON_COUNT = MOUSE_BUTTONS;  // BX after a reset
 
 // The driver's own arrow: screen mask (AND) rows, then pointer mask (XOR) rows.
 constexpr std::array<uint16_t, 32> DEFAULT_SHAPE = {
@@ -41,7 +27,7 @@ constexpr std::array<uint16_t, 32> DEFAULT_SHAPE = {
     0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
 
 MouseDriverState g_mouse;    // the driver's state
-uint8_t g_mode = 0x03;       // video mode the ranges were last set for
+uint8_t g_mode = MODE_TEXT;  // video mode the ranges were last set for
 // What the last query reported, to tell a fruitless poll from a fresh one.
 struct Seen {
   int16_t x, y;
@@ -68,7 +54,7 @@ void set_ranges_for_mode(uint8_t mode) {
   g_mouse.min_x = 0;
   g_mouse.max_x = 639;
   g_mouse.min_y = 0;
-  g_mouse.max_y = mode == 0x12 ? 479 : 199;
+  g_mouse.max_y = mode == MODE_PLANAR_640X480 ? 479 : 199;
   g_mouse.x = static_cast<int16_t>((g_mouse.max_x + 1) / 2);
   g_mouse.y = static_cast<int16_t>((g_mouse.max_y + 1) / 2);
 }
@@ -157,44 +143,44 @@ namespace detail {
 
 void mouse_driver_call(Regs& regs) {
   switch (regs.ax) {
-    case FN_RESET:
-    case FN_SOFT_RESET:
+    case MOUSE_FN_RESET:
+    case MOUSE_FN_SOFT_RESET:
       poll_host();
       software_reset();
-      regs.ax = DRIVER_INSTALLED;
+      regs.ax = MOUSE_INSTALLED;
       regs.bx = BUTTON_COUNT;
       break;
-    case FN_SHOW:
+    case MOUSE_FN_SHOW:
       poll_host();
       if (g_mouse.hide_counter < 0) ++g_mouse.hide_counter;
       g_mouse.exclusion_active = false;  // showing ends an exclusion area
       break;
-    case FN_HIDE:
+    case MOUSE_FN_HIDE:
       poll_host();
       if (g_mouse.hide_counter > -32768) --g_mouse.hide_counter;
       break;
-    case FN_READ:
+    case MOUSE_FN_READ:
       poll_for_query();
       regs.bx = g_mouse.buttons;
       regs.cx = static_cast<uint16_t>(g_mouse.x);
       regs.dx = static_cast<uint16_t>(g_mouse.y);
       break;
-    case FN_SET_POSITION:
+    case MOUSE_FN_SET_POSITION:
       poll_host();
       g_mouse.x = clamp_to(static_cast<int16_t>(regs.cx), g_mouse.min_x, g_mouse.max_x);
       g_mouse.y = clamp_to(static_cast<int16_t>(regs.dx), g_mouse.min_y, g_mouse.max_y);
       break;
-    case FN_PRESS_INFO: button_info(regs, true); break;
-    case FN_RELEASE_INFO: button_info(regs, false); break;
-    case FN_X_RANGE:
+    case MOUSE_FN_PRESS_INFO: button_info(regs, true); break;
+    case MOUSE_FN_RELEASE_INFO: button_info(regs, false); break;
+    case MOUSE_FN_X_RANGE:
       poll_host();
       set_range(regs.cx, regs.dx, g_mouse.min_x, g_mouse.max_x);
       break;
-    case FN_Y_RANGE:
+    case MOUSE_FN_Y_RANGE:
       poll_host();
       set_range(regs.cx, regs.dx, g_mouse.min_y, g_mouse.max_y);
       break;
-    case FN_POINTER_SHAPE:
+    case MOUSE_FN_POINTER_SHAPE:
       poll_host();
       g_mouse.hot_x = static_cast<int16_t>(regs.bx);
       g_mouse.hot_y = static_cast<int16_t>(regs.cx);
@@ -205,7 +191,7 @@ void mouse_driver_call(Regs& regs) {
           g_mouse.shape[i] = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
       }
       break;
-    case FN_HIDE_IN_RECT:
+    case MOUSE_FN_HIDE_IN_RECT:
       poll_host();
       g_mouse.exclusion_active = true;
       g_mouse.exclusion_left = static_cast<int16_t>(regs.cx);
@@ -223,7 +209,7 @@ void mouse_driver_reset_for_mode(uint8_t mode) { set_ranges_for_mode(mode); }
 
 void mouse_driver_power_on() {
   g_mouse = MouseDriverState{};
-  g_mode = 0x03;
+  g_mode = MODE_TEXT;
   g_events = 0;
   software_reset();
   g_mouse.buttons = 0;

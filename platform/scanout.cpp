@@ -186,9 +186,9 @@ bool scan_out_argb(uint32_t* dst, int* width, int* height) {
   }
   if (width) *width = g.width;
   if (height) *height = g.height;
-  uint32_t colour[256];
-  for (int i = 0; i < 256; ++i) {
-    const uint8_t* e = &g_vga.dac[static_cast<size_t>(i) * 3];
+  uint32_t colour[DAC_ENTRIES];
+  for (size_t i = 0; i < DAC_ENTRIES; ++i) {
+    const uint8_t* e = &g_vga.dac[i * 3];
     colour[i] = 0xFF000000u | (uint32_t{widen_dac(e[0])} << 16) | (uint32_t{widen_dac(e[1])} << 8) | widen_dac(e[2]);
   }
   const auto palette = attribute_palette();

@@ -6,20 +6,22 @@
 #include <cstdint>
 #include <vector>
 
+#include <dosgfx/platform/dac.h>
+
 namespace pc {
 
 struct Picture {
   int width = 0;                   // pixels per line (320 in mode 0x13)
   int height = 0;                  // lines (200 in mode 0x13)
   std::vector<uint8_t> pixels;     // width * height DAC indices, top line first
-  std::array<uint8_t, 768> dac{};  // the DAC, 6-bit red, green, blue per entry
+  std::array<uint8_t, DAC_BYTES> dac{};  // the DAC, 6-bit red, green, blue per entry
 };
 
 // The current picture. In text mode (after mode 0x03) the picture is empty.
 Picture scan_out();
 
 // The same picture straight to 32-bit colour (0xAARRGGBB, each 6-bit
-// component v widened to (v << 2) | (v >> 4)); dst holds width * height.
+// component widened by widen_dac); dst holds width * height.
 // Returns false when there is no graphics picture.
 bool scan_out_argb(uint32_t* dst, int* width, int* height);
 
@@ -31,8 +33,5 @@ uint64_t display_generation();
 // Whether a graphics mode is set (false before the first mode set and after
 // mode 0x03).
 bool graphics_active();
-
-// A 6-bit DAC component widened to 8 bits.
-constexpr uint8_t widen_dac(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
 }  // namespace pc

@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <dosgfx/platform/dac.h>
+#include <dosgfx/platform/services.h>
+
 namespace pc {
 
 inline constexpr size_t PLANE_COUNT = 4;
@@ -30,7 +33,7 @@ struct VgaRegisters {
   std::array<uint8_t, 32> attr{};   // attribute registers 0..0x14
   uint8_t attr_index = 0;           // last index byte written to 0x3C0, palette-source bit (5) included
   bool attr_expects_data = false;   // flip-flop: false = the next 0x3C0 write is an index
-  std::array<uint8_t, 768> dac{};   // 256 entries of red, green, blue, 6 bits each
+  std::array<uint8_t, DAC_BYTES> dac{};  // 256 entries of red, green, blue, 6 bits each
   uint8_t dac_read_index = 0;       // entry the next 0x3C9 read comes from
   uint8_t dac_read_component = 0;   // 0 red, 1 green, 2 blue
   uint8_t dac_write_index = 0;      // entry the next complete triple goes to
@@ -39,7 +42,7 @@ struct VgaRegisters {
   uint8_t pel_mask = 0xFF;          // DAC pixel mask (0x3C6), ANDed with every pixel shown
   bool dac_last_was_read = false;   // which of 0x3C7/0x3C8 was written last (0x3C7 reads back 3 or 0)
   std::array<uint8_t, 4> latch{};   // one byte per plane, loaded by every read of the window
-  uint8_t mode = 0x03;              // the mode number the video BIOS last set
+  uint8_t mode = MODE_TEXT;         // the mode number the video BIOS last set
 };
 
 const VgaRegisters& vga_registers();

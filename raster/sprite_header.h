@@ -6,28 +6,34 @@
 //   then width * height pixel bytes, rows top to bottom without gaps.
 //
 // The lowest floor that reads a Sprite (the off-screen target) keeps it;
-// every reader above takes these helpers instead of decoding bytes itself.
+// every reader above, the tools' included, takes these helpers instead of
+// decoding bytes itself. None of them checks that the pixels are there.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr size_t SPRITE_HEADER_SIZE = 4;  // bytes in front of a Sprite's pixels
+inline constexpr size_t SPRITE_HEADER_SIZE = 4;       // bytes in front of a Sprite's pixels
+inline constexpr size_t SPRITE_SIDE_MAX = 0x10000;    // the widest or tallest side a header can give
+
+// The two header words as stored: width - 1 and height - 1.
+inline uint16_t sprite_width_minus_1(const uint8_t* sprite) { return static_cast<uint16_t>(sprite[0] | sprite[1] << 8); }
+inline uint16_t sprite_height_minus_1(const uint8_t* sprite) { return static_cast<uint16_t>(sprite[2] | sprite[3] << 8); }
 
 // The header's width and height as 16-bit values: a stored 0xFFFF gives 0
 // here, as the 16-bit arithmetic of the drawing routines sees it.
-inline uint16_t sprite_width(const uint8_t* sprite) { return static_cast<uint16_t>(sprite[0] + 256 * sprite[1] + 1); }
-inline uint16_t sprite_height(const uint8_t* sprite) { return static_cast<uint16_t>(sprite[2] + 256 * sprite[3] + 1); }
+inline uint16_t sprite_width(const uint8_t* sprite) { return static_cast<uint16_t>(sprite_width_minus_1(sprite) + 1); }
+inline uint16_t sprite_height(const uint8_t* sprite) { return static_cast<uint16_t>(sprite_height_minus_1(sprite) + 1); }
 inline uint8_t* sprite_pixels(uint8_t* sprite) { return sprite + SPRITE_HEADER_SIZE; }
 inline const uint8_t* sprite_pixels(const uint8_t* sprite) { return sprite + SPRITE_HEADER_SIZE; }
 
-// The pixels the header promises, counted in size_t: a stored 0xFFFF is a
-// side of 65536, so the product never wraps.
-inline size_t sprite_pixel_count(const uint8_t* sprite) {
-  const size_t width = size_t{sprite[0]} + 256 * size_t{sprite[1]} + 1;
-  const size_t height = size_t{sprite[2]} + 256 * size_t{sprite[3]} + 1;
-  return width * height;
-}
+// The sides the header promises, 1..65536 each, in size_t: a stored 0xFFFF
+// is a side of 65536, so nothing computed from them wraps.
+inline size_t sprite_columns(const uint8_t* sprite) { return size_t{sprite_width_minus_1(sprite)} + 1; }
+inline size_t sprite_rows(const uint8_t* sprite) { return size_t{sprite_height_minus_1(sprite)} + 1; }
+inline size_t sprite_pixel_count(const uint8_t* sprite) { return sprite_columns(sprite) * sprite_rows(sprite); }
+// Bytes the whole record occupies: the header and every pixel it promises.
+inline size_t sprite_record_bytes(const uint8_t* sprite) { return SPRITE_HEADER_SIZE + sprite_pixel_count(sprite); }
 
 // Stores width - 1 and height - 1 as the header: byte 0 the low byte, byte 1
 // the value / 256, likewise bytes 2 and 3.

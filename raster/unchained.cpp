@@ -8,6 +8,7 @@
 
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/services.h>
 #include <dosgfx/platform/vga_regs.h>
 #include <dosgfx/raster/pixel.h>
 
@@ -17,8 +18,6 @@ constexpr uint16_t PAGE0_SEGMENT = 0xA000;     // page 0 of the unchained layout
 constexpr uint8_t PAGE_SEGMENT_BASE = 0xA0;    // high byte of every page's segment before the page bits
 constexpr uint8_t START_HIGH_PER_PAGE = 0x40;  // Start Address High step from one page to the next
 constexpr uint32_t WINDOW_WORDS = 32768;       // 16-bit words in the 64 KiB window
-constexpr uint16_t BIOS_GET_FONT = 0x1130;     // INT 0x10 AX: character generator information
-constexpr uint16_t FONT_ROM_8X8 = 0x0300;      // BH 3: the ROM's 8x8 table, characters 0..127
 constexpr uint8_t DRAW_DIRECTION = 1;          // the only direction that draws here
 
 // Reads an indexed adapter register, keeps the bits in keep, sets those in
@@ -155,8 +154,8 @@ void clear_video_memory() { clear_window(PAGE0_SEGMENT); }
 // Asks the video BIOS for its 8x8 character table and returns ES:BP.
 pc::FarPtr get_rom_font() {
   pc::Regs regs;
-  regs.ax = BIOS_GET_FONT;
-  regs.bx = FONT_ROM_8X8;
+  regs.ax = pc::VIDEO_FONT_INFO;
+  regs.bx = static_cast<uint16_t>(pc::VIDEO_FONT_ROM_8X8 << 8);
   pc::int10(regs);
   return pc::FarPtr{regs.es, regs.bp};
 }
@@ -165,8 +164,8 @@ pc::FarPtr get_rom_font() {
 // passes beside ES:BP, for callers that read the table as bytes.
 const uint8_t* get_rom_font_table() {
   pc::Regs regs;
-  regs.ax = BIOS_GET_FONT;
-  regs.bx = FONT_ROM_8X8;
+  regs.ax = pc::VIDEO_FONT_INFO;
+  regs.bx = static_cast<uint16_t>(pc::VIDEO_FONT_ROM_8X8 << 8);
   pc::int10(regs);
   return static_cast<const uint8_t*>(regs.far_data);
 }

@@ -12,13 +12,13 @@ namespace {
 constexpr uint8_t KEY_ESCAPE = 27;
 
 int hosted_main() {
-  set_video_mode(0x13);
+  set_video_mode(pc::MODE_256_COLOUR);
   init_screen_target();
   example::draw_rectangle();
   if (!example::shows_rectangle(pc::scan_out())) return 1;
   while (pc::read_key() != KEY_ESCAPE) {
   }
-  set_video_mode(0x03);  // back to text mode: the window closes
+  set_video_mode(pc::MODE_TEXT);  // back to text mode: the window closes
   return 0;
 }
 

@@ -10,7 +10,7 @@
 
 int main() {
   pc::reset_machine();   // power-on state: text mode, memory cleared
-  set_video_mode(0x13);  // 320x200, 256 colours, through the video BIOS
+  set_video_mode(pc::MODE_256_COLOUR);  // 320x200, 256 colours, through the video BIOS
   init_screen_target();  // the linear routines write to segment 0xA000
   example::draw_rectangle();
   if (!example::shows_rectangle(pc::scan_out())) return 1;

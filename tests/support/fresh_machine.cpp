@@ -4,6 +4,6 @@
 
 void start_mode13() {
   reset_library();
-  set_video_mode(0x13);
+  set_video_mode(pc::MODE_256_COLOUR);
   init_screen_target();
 }

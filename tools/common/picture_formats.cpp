@@ -12,9 +12,6 @@
 namespace tools {
 namespace {
 
-constexpr size_t TPS_BYTES = SCREEN_BYTES + PALETTE_BYTES;
-constexpr size_t SPRITE_SIDE_MAX = 65536;  // a 16-bit "side - 1" field
-
 const char* const COMPONENT_NAMES[3] = {"red", "green", "blue"};
 
 std::string bytes_text(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
@@ -23,7 +20,7 @@ std::string size_text(size_t width, size_t height) { return std::to_string(width
 
 // The length of a TIM (or with a palette, TPI) of width x height.
 size_t sprite_file_bytes(size_t width, size_t height, bool with_palette) {
-  return SPRITE_HEADER_BYTES + width * height + (with_palette ? PALETTE_BYTES : 0);
+  return SPRITE_HEADER_SIZE + width * height + (with_palette ? TPA_SIZE : 0);
 }
 
 // Why a width x height Sprite file cannot be, or "" when it can.
@@ -35,10 +32,10 @@ std::string sprite_size_problem(PictureFormat format, size_t width, size_t heigh
   }
   const bool with_palette = format == PictureFormat::TPI;
   const size_t bytes = sprite_file_bytes(width, height, with_palette);
-  if (bytes > PICTURE_FILE_LIMIT) {
+  if (bytes > PICTURE_FILE_MAX) {
     return "a " + size_text(width, height) + " " + name + " would be " + bytes_text(bytes) + " (4 + " +
            size_text(width, height) + (with_palette ? " + 768" : "") + "), more than the " +
-           std::to_string(PICTURE_FILE_LIMIT) + " the loaders can read";
+           std::to_string(PICTURE_FILE_MAX) + " the loaders can read";
   }
   return "";
 }
@@ -95,9 +92,9 @@ bool picture_format_has_pixels(PictureFormat format) { return format != PictureF
 
 std::string palette_range_problem(const Palette6& palette) {
   for (size_t i = 0; i < palette.size(); ++i) {
-    if (palette[i] > PALETTE_COMPONENT_MAX) {
+    if (palette[i] > pc::DAC_COMPONENT_MAX) {
       return "palette entry " + std::to_string(i / 3) + " has " + COMPONENT_NAMES[i % 3] + " " +
-             std::to_string(palette[i]) + ", above " + std::to_string(PALETTE_COMPONENT_MAX);
+             std::to_string(palette[i]) + ", above " + std::to_string(pc::DAC_COMPONENT_MAX);
     }
   }
   return "";
@@ -108,32 +105,32 @@ bool parse_picture(PictureFormat format, const uint8_t* data, size_t size, Pictu
   std::string problem;
   switch (format) {
     case PictureFormat::TSC:
-      problem = exact_length_problem(format, size, SCREEN_BYTES, "320 x 200 pixels");
+      problem = exact_length_problem(format, size, TSC_SIZE, "320 x 200 pixels");
       read.width = SCREEN_WIDTH;
       read.height = SCREEN_HEIGHT;
       break;
     case PictureFormat::TPS:
-      problem = exact_length_problem(format, size, TPS_BYTES, "320 x 200 pixels, then a 768-byte palette");
+      problem = exact_length_problem(format, size, TPS_SIZE, "320 x 200 pixels, then a 768-byte palette");
       read.width = SCREEN_WIDTH;
       read.height = SCREEN_HEIGHT;
       break;
     case PictureFormat::TPA:
-      problem = exact_length_problem(format, size, PALETTE_BYTES, "256 entries of red, green, blue");
+      problem = exact_length_problem(format, size, TPA_SIZE, "256 entries of red, green, blue");
       break;
     case PictureFormat::TIM:
     case PictureFormat::TPI: {
-      if (size < SPRITE_HEADER_BYTES) {
+      if (size < SPRITE_HEADER_SIZE) {
         problem = "is " + bytes_text(size) + ", too short for the 4-byte Sprite header";
         break;
       }
-      const size_t width = static_cast<size_t>(data[0]) + 256 * static_cast<size_t>(data[1]) + 1;
-      const size_t height = static_cast<size_t>(data[2]) + 256 * static_cast<size_t>(data[3]) + 1;
+      const size_t width = sprite_columns(data);
+      const size_t height = sprite_rows(data);
       const bool with_palette = format == PictureFormat::TPI;
       const size_t expected = sprite_file_bytes(width, height, with_palette);
       const std::string header = "its header gives a " + size_text(width, height) + " Sprite";
-      if (expected > PICTURE_FILE_LIMIT) {
+      if (expected > PICTURE_FILE_MAX) {
         problem = header + ", " + bytes_text(expected) + " with the header" + (with_palette ? " and palette" : "") +
-                  ", more than the " + std::to_string(PICTURE_FILE_LIMIT) + " the loaders can read";
+                  ", more than the " + std::to_string(PICTURE_FILE_MAX) + " the loaders can read";
       } else if (size < expected) {
         problem = header + " (" + bytes_text(expected) + " in all) but the file holds only " + bytes_text(size);
       } else if (size > expected) {
@@ -150,14 +147,14 @@ bool parse_picture(PictureFormat format, const uint8_t* data, size_t size, Pictu
     return false;
   }
   if (picture_format_has_pixels(format)) {
-    const size_t offset = format == PictureFormat::TIM || format == PictureFormat::TPI ? SPRITE_HEADER_BYTES : 0;
+    const size_t offset = format == PictureFormat::TIM || format == PictureFormat::TPI ? SPRITE_HEADER_SIZE : 0;
     const size_t pixel_bytes = static_cast<size_t>(read.width) * static_cast<size_t>(read.height);
     read.pixels.assign(data + offset, data + offset + pixel_bytes);
   }
   if (picture_format_has_palette(format)) {
     // The palette is the last 768 bytes; the exact lengths above make that
     // the place right behind the pixels as well.
-    std::copy(data + size - PALETTE_BYTES, data + size, read.palette.begin());
+    std::copy(data + size - TPA_SIZE, data + size, read.palette.begin());
     read.has_palette = true;
     const std::string range = palette_range_problem(read.palette);
     if (!range.empty()) {
@@ -186,10 +183,8 @@ bool build_picture(PictureFormat format, const PictureFile& picture, std::vector
         *why = problem;
         return false;
       }
-      built.push_back(static_cast<uint8_t>((width - 1) & 0xFF));
-      built.push_back(static_cast<uint8_t>((width - 1) >> 8));
-      built.push_back(static_cast<uint8_t>((height - 1) & 0xFF));
-      built.push_back(static_cast<uint8_t>((height - 1) >> 8));
+      built.resize(SPRITE_HEADER_SIZE);
+      store_sprite_header(built.data(), static_cast<uint16_t>(width - 1), static_cast<uint16_t>(height - 1));
     }
     if (picture.pixels.size() != width * height) {
       *why = "a " + size_text(width, height) + " picture holds " + bytes_text(picture.pixels.size()) + " of pixels";
@@ -215,7 +210,7 @@ bool build_picture(PictureFormat format, const PictureFile& picture, std::vector
 
 std::array<uint8_t, 768> widen_palette(const Palette6& palette) {
   std::array<uint8_t, 768> wide{};
-  for (size_t i = 0; i < palette.size(); ++i) wide[i] = widen_component(palette[i]);
+  for (size_t i = 0; i < palette.size(); ++i) wide[i] = pc::widen_dac(palette[i]);
   return wide;
 }
 

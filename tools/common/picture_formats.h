@@ -15,7 +15,9 @@
 // file converted to PNG and back is byte for byte what it was.
 //
 // A PNG palette component c becomes the 6-bit c >> 2; a 6-bit v becomes
-// (v << 2) | (v >> 4), the monitor's full scale, and back again unchanged.
+// pc::widen_dac(v), the monitor's full scale, and back again unchanged.
+// The sizes, the Sprite header and the 6-bit scale are the library's own
+// (gfx/picture_file.h, raster/sprite_header.h, platform/dac.h).
 #pragma once
 
 #include <array>
@@ -24,22 +26,18 @@
 #include <string>
 #include <vector>
 
+#include <dosgfx/gfx/picture_file.h>
 #include <dosgfx/host/indexed_png.h>
+#include <dosgfx/platform/dac.h>
+#include <dosgfx/raster/sprite_header.h>
 
 namespace tools {
 
 enum class PictureFormat { TSC, TPA, TIM, TPI, TPS };
 
-inline constexpr int SCREEN_WIDTH = 320;  // TSC and TPS pictures
-inline constexpr int SCREEN_HEIGHT = 200;
-inline constexpr size_t SCREEN_BYTES = 64000;         // a TSC file
-inline constexpr size_t PALETTE_BYTES = 768;          // a TPA file, the tail of TPI and TPS
-inline constexpr size_t SPRITE_HEADER_BYTES = 4;      // width - 1, height - 1
-inline constexpr size_t PICTURE_FILE_LIMIT = 65535;   // the longest file the loaders can read
-inline constexpr uint8_t PALETTE_COMPONENT_MAX = 63;  // the DAC's 6-bit scale
-inline constexpr int SWATCH_SIDE = 16;                // a TPA as a PNG: 16 x 16 pixels, pixel = index
+inline constexpr int SWATCH_SIDE = 16;  // a TPA as a PNG: 16 x 16 pixels, pixel = index
 
-using Palette6 = std::array<uint8_t, PALETTE_BYTES>;  // 256 entries of 6-bit red, green, blue
+using Palette6 = std::array<uint8_t, TPA_SIZE>;  // 256 entries of 6-bit red, green, blue
 
 // What a picture file holds, whatever its format.
 struct PictureFile {
@@ -66,8 +64,8 @@ bool parse_picture(PictureFormat format, const uint8_t* data, size_t size, Pictu
 // size does not fit the format or its palette holds a component above 63.
 bool build_picture(PictureFormat format, const PictureFile& picture, std::vector<uint8_t>* bytes, std::string* why);
 
-// The component rules between the DAC's 6 bits and a PNG's 8.
-constexpr uint8_t widen_component(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+// The component rules between the DAC's 6 bits and a PNG's 8: widen_palette
+// applies pc::widen_dac, narrow_palette the inverse c >> 2.
 constexpr uint8_t narrow_component(uint8_t c) { return static_cast<uint8_t>(c >> 2); }
 std::array<uint8_t, 768> widen_palette(const Palette6& palette);
 Palette6 narrow_palette(const std::array<uint8_t, 768>& png_palette);

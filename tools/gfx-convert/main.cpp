@@ -36,7 +36,6 @@ namespace {
 
 constexpr int EXIT_BAD_INPUT = 1;  // the input could not be read or converted, or OUT not written
 constexpr int EXIT_USAGE = 2;
-constexpr uint16_t MODE_256_COLOURS = 0x13;  // the mode whose colour table pictures without a palette get
 
 // What a conversion makes: the bytes of OUT, or a picture written as a PNG.
 struct Output {
@@ -107,7 +106,7 @@ bool read_picture_file(const std::string& path, tools::PictureFormat format, too
                        std::string& error) {
   std::vector<uint8_t> bytes;
   const std::string what = std::string(tools::picture_format_name(format)) + " file";
-  if (!read_input(path, tools::PICTURE_FILE_LIMIT, what.c_str(), bytes, error)) return false;
+  if (!read_input(path, PICTURE_FILE_MAX, what.c_str(), bytes, error)) return false;
   std::string why;
   if (!tools::parse_picture(format, bytes.data(), bytes.size(), &picture, &why)) {
     error = path + ": " + why;
@@ -120,7 +119,7 @@ bool read_picture_file(const std::string& path, tools::PictureFormat format, too
 // without a palette of its own shows in until a program sets one.
 tools::Palette6 mode_13_palette() {
   pc::reset_machine();
-  set_video_mode(MODE_256_COLOURS);
+  set_video_mode(pc::MODE_256_COLOUR);
   tools::Palette6 palette{};
   get_palette(palette.data());
   return palette;
@@ -169,7 +168,7 @@ bool png_to_picture(const Request& request, Output& output, std::string& error) 
 
 bool tf8_to_png(const Request& request, Output& output, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!read_input(request.in, tools::PICTURE_FILE_LIMIT, ".tf8 font", bytes, error)) return false;
+  if (!read_input(request.in, PICTURE_FILE_MAX, ".tf8 font", bytes, error)) return false;
   tools::Tf8Font font;
   std::string why;
   if (!tools::parse_tf8(bytes.data(), bytes.size(), &font, &why)) {

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 
+#include <dosgfx/gfx/palette.h>
+
 namespace demo {
 
-using Colours = std::array<uint8_t, 768>;
+using Colours = std::array<uint8_t, PALETTE_SIZE>;
 
 struct Rgb {
   uint8_t r, g, b;  // 0..63 each

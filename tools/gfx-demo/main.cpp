@@ -20,12 +20,10 @@ const Scene* const SCENES[SCENE_COUNT] = {&SPRITE_SCENE, &PAGES_SCENE, &PANELS_S
 
 namespace {
 
-constexpr uint16_t START_MODE = 0x13;  // the mode the font and the input are set up in
-constexpr uint16_t TEXT_MODE = 0x03;   // back to text at the end
 
 // Runs the scenes in turn until Escape.
 int run_demo(std::span<const std::string>) {
-  set_video_mode(START_MODE);
+  set_video_mode(pc::MODE_256_COLOUR);  // the mode the font and the input are set up in
   init_screen_target();
   demo::set_up_font();
   demo::reset_input();
@@ -39,7 +37,7 @@ int run_demo(std::span<const std::string>) {
     scene.end();
     if (command == demo::Command::QUIT) break;
   }
-  set_video_mode(TEXT_MODE);
+  set_video_mode(pc::MODE_TEXT);
   return 0;
 }
 

@@ -20,7 +20,7 @@
 namespace demo {
 namespace {
 
-constexpr uint16_t MODE = 0x12;
+constexpr uint16_t MODE = pc::MODE_PLANAR_640X480;
 constexpr int W = 640, H = 480;
 constexpr uint16_t LINE_BYTES = W / 8;  // eight pixels a byte in each plane
 constexpr int COLOURS = 16;

@@ -25,7 +25,7 @@
 namespace demo {
 namespace {
 
-constexpr uint16_t MODE = 0x13;
+constexpr uint16_t MODE = pc::MODE_256_COLOUR;
 constexpr int PICTURE_W = 640, PICTURE_H = 400;
 constexpr int SCREEN_W = 320, SCREEN_H = 200;
 constexpr uint16_t LINE_BYTES = PICTURE_W / 4;  // one byte of each plane per four pixels

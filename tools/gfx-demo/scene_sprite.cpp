@@ -16,7 +16,7 @@
 namespace demo {
 namespace {
 
-constexpr uint16_t MODE = 0x13;
+constexpr uint16_t MODE = pc::MODE_256_COLOUR;
 constexpr int W = 320, H = 200;
 constexpr int HORIZON = 140;
 

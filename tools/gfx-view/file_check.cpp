@@ -1,36 +1,22 @@
 // file_check.cpp - plain-language reasons why a picture file will show
 // nothing or only part of itself.
 //
-// The rules mirror what show_picture_file does with a file (gfx/picture_file.h):
+// The rules are those show_picture_file applies to a file (gfx/picture_file.h):
 // only the last three letters choose the format, a file over 65535 bytes or a
 // Sprite header promising more pixels than the file holds shows nothing, and a
 // short picture or palette shows only what it holds.
 #include "file_check.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include <dosgfx/gfx/picture_file.h>
-#include <dosgfx/gfx/sprite.h>
 #include <dosgfx/platform/dosfile.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/sprite_header.h>
 
 namespace {
-
-enum class Kind { NONE, TSC, TPA, TIM, TPI, TPS };
-
-Kind kind_of(const std::string& path) {
-  if (path.size() < 3) return Kind::NONE;
-  std::string ending = path.substr(path.size() - 3);
-  for (char& c : ending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (ending == "TSC") return Kind::TSC;
-  if (ending == "TPA") return Kind::TPA;
-  if (ending == "TIM") return Kind::TIM;
-  if (ending == "TPI") return Kind::TPI;
-  if (ending == "TPS") return Kind::TPS;
-  return Kind::NONE;
-}
 
 std::string bytes(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
 
@@ -51,13 +37,13 @@ std::string sprite_check(const std::string& path, size_t sprite_bytes) {
   const size_t got = std::fread(header, 1, sizeof header, file);
   std::fclose(file);
   if (got != sizeof header) return "cannot be read: nothing is shown";
-  const size_t width = size_t{header[0]} + 256 * size_t{header[1]} + 1;
-  const size_t height = size_t{header[2]} + 256 * size_t{header[3]} + 1;
-  if (SPRITE_HEADER_SIZE + width * height > sprite_bytes) {
+  const size_t width = sprite_columns(header);
+  const size_t height = sprite_rows(header);
+  if (sprite_record_bytes(header) > sprite_bytes) {
     return "its header promises a " + std::to_string(width) + " x " + std::to_string(height) +
            " sprite, more pixels than the file holds: nothing is shown";
   }
-  if (width > 320 || height > 200) {
+  if (width > size_t{SCREEN_WIDTH} || height > size_t{SCREEN_HEIGHT}) {
     return "its " + std::to_string(width) + " x " + std::to_string(height) +
            " sprite is larger than the 320 x 200 screen and wraps round it";
   }
@@ -69,25 +55,25 @@ std::string sprite_check(const std::string& path, size_t sprite_bytes) {
 FileCheck check_picture_file(const std::string& path) {
   const int32_t measured = pc::file_length(path.c_str());
   if (measured < 0) return {"cannot be opened"};
-  const Kind kind = kind_of(path);
-  if (kind == Kind::NONE) return {"does not end in TSC, TPA, TIM, TPI or TPS: nothing is shown"};
+  const PictureFileFormat format = picture_file_format(path.c_str());
+  if (format == PictureFileFormat::NONE) return {"does not end in TSC, TPA, TIM, TPI or TPS: nothing is shown"};
   const size_t length = static_cast<size_t>(measured);
-  switch (kind) {
-    case Kind::TSC:
+  switch (format) {
+    case PictureFileFormat::TSC:
       return {fixed_size(length, TSC_SIZE, "a TSC picture")};
-    case Kind::TPA:
+    case PictureFileFormat::TPA:
       return {fixed_size(length, TPA_SIZE, "a TPA palette")};
-    case Kind::TPS:
+    case PictureFileFormat::TPS:
       return {fixed_size(length, TPS_SIZE, "a TPS picture with palette")};
-    case Kind::TIM:
-    case Kind::TPI: {
+    case PictureFileFormat::TIM:
+    case PictureFileFormat::TPI: {
       if (length > PICTURE_FILE_MAX)
         return {"is " + bytes(length) + ", over " + bytes(PICTURE_FILE_MAX) + ": nothing is shown"};
-      if (kind == Kind::TPI && length < TPA_SIZE)
+      if (format == PictureFileFormat::TPI && length < TPA_SIZE)
         return {"too short to hold a sprite and its palette: nothing is shown"};
-      return {sprite_check(path, kind == Kind::TPI ? length - TPA_SIZE : length)};
+      return {sprite_check(path, format == PictureFileFormat::TPI ? length - TPA_SIZE : length)};
     }
-    case Kind::NONE:
+    case PictureFileFormat::NONE:
       break;
   }
   return {};

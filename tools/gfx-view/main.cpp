@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint16_t GRAPHICS_MODE = 0x13;  // 320x200, 256 colours, linear
-constexpr uint16_t TEXT_MODE = 0x03;      // back to text when the viewer ends
 constexpr const char* PROGRAM = "gfx-view";
 
 // The folder the program was started in, taken before the host may change
@@ -42,13 +40,13 @@ int view(std::span<const std::string> arguments) {
   const FileCheck check = check_picture_file(path);
   if (!check.message.empty()) std::cerr << PROGRAM << ": " << arguments[0] << ": " << check.message << "\n";
 
-  set_video_mode(GRAPHICS_MODE);
+  set_video_mode(pc::MODE_256_COLOUR);
   init_screen_target();
   set_sprite_load_buffer(g_sprite_buffer.data(), g_sprite_buffer.size());
   show_picture_file(path.c_str());  // ends the program with 255 if the file cannot be measured
 
   wait_for_key_or_click();
-  set_video_mode(TEXT_MODE);
+  set_video_mode(pc::MODE_TEXT);  // back to text when the viewer ends
   return 0;
 }
 

@@ -30,7 +30,7 @@ bool on_screen(int x, int y) { return x >= 0 && x < W && y >= 0 && y < H; }
 
 void begin_canvas(const std::string& font_path) {
   reset_library();
-  set_video_mode(0x13);
+  set_video_mode(pc::MODE_256_COLOUR);
   init_screen_target();
   if (!font_path.empty()) load_font(font_path.c_str());
   box(0, 0, W - 1, H - 1, 0);

@@ -11,9 +11,11 @@
 #include <array>
 #include <cstdint>
 
+#include <dosgfx/gfx/palette.h>
+
 namespace demo {
 
-using Palette = std::array<uint8_t, 768>;
+using Palette = std::array<uint8_t, PALETTE_SIZE>;
 
 enum Ramp : int {
   GREY, STONE, WOOD, RED, ORANGE, GOLD, GREEN, TEAL, BLUE, VIOLET, SKIN, MOSS, STEEL, CREAM,
