@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <dosgfx/app/data_files.h>
 #include <dosgfx/app/guide.h>
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/host/headless_host.h>
@@ -66,34 +67,34 @@ TEST_F(StartupTest, EveryFilePresentLoadsEverythingAndEndsOnPictureZero) {
   EXPECT_EQ(last_picture, 4);
   EXPECT_EQ(help_page, 0);
 
-  const char* const files[] = {"SCREEN.TSC", "SCREENHG.TSC", "B5.TSC", "HLDDEF.TSC", "NEWGAME.TSC"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(picture_in_block(i), read_file(dir + "/" + files[i])) << files[i];
+  for (int i = 0; i < PICTURE_COUNT; ++i)
+    EXPECT_EQ(picture_in_block(i), read_file(dir + "/" + PICTURE_FILES[i])) << PICTURE_FILES[i];
   // Nothing is written behind the fifth picture.
   EXPECT_TRUE(all_zero(picture_block + 5 * PAGE_STEP, PICTURE_BLOCK_SIZE - 5 * PAGE_STEP));
 
-  EXPECT_EQ(bytes_of(scroll_sprite, SCROLL_FILE_BYTES), read_file(dir + "/ROLLE.TIM"));
-  EXPECT_EQ(bytes_of(std_palette, PALETTE_SIZE), read_file(dir + "/STD.TPA"));
-  EXPECT_EQ(bytes_of(hldpal_palette, PALETTE_SIZE), read_file(dir + "/HLDPAL.TPA"));
-  EXPECT_EQ(bytes_of(newgame_palette, PALETTE_SIZE), read_file(dir + "/NEWGAME.TPA"));
+  EXPECT_EQ(bytes_of(scroll_sprite, SCROLL_FILE_BYTES), read_file(dir + "/" + SCROLL_FILE));
+  EXPECT_EQ(bytes_of(std_palette, PALETTE_SIZE), read_file(dir + "/" + STD_PALETTE_FILE));
+  EXPECT_EQ(bytes_of(hldpal_palette, PALETTE_SIZE), read_file(dir + "/" + HLDPAL_PALETTE_FILE));
+  EXPECT_EQ(bytes_of(newgame_palette, PALETTE_SIZE), read_file(dir + "/" + NEWGAME_PALETTE_FILE));
   EXPECT_TRUE(all_zero(black_palette, PALETTE_SIZE));
   // The title went through the work buffer.
-  EXPECT_EQ(bytes_of(work_buffer, PICTURE_BYTES), read_file(dir + "/KURZ.TSC"));
+  EXPECT_EQ(bytes_of(work_buffer, PICTURE_BYTES), read_file(dir + "/" + TITLE_PICTURE_FILE));
 
   EXPECT_FALSE(pc::graphics_active()) << "the guide ends in text mode";
 }
 
 TEST_F(StartupTest, MissingB5LeavesPictureTwoEmptyAndTheMarksInPlace) {
-  const std::string dir = copy_demo_data({"B5.TSC"});
+  const std::string dir = copy_demo_data({PICTURE_FILES[2]});
   ASSERT_EQ(run_guide(dir), 0);
   EXPECT_TRUE(all_zero(picture_block + 2 * PAGE_STEP, PICTURE_BYTES));
   EXPECT_EQ(picture3_mark, 3);
   EXPECT_EQ(picture4_mark, 4);
   EXPECT_EQ(last_picture, 4);
-  EXPECT_EQ(picture_in_block(3), read_file(dir + "/HLDDEF.TSC"));
+  EXPECT_EQ(picture_in_block(3), read_file(dir + "/" + PICTURE_FILES[3]));
 }
 
 TEST_F(StartupTest, MissingScreenOpensNoneOfTheOtherPictures) {
-  const std::string dir = copy_demo_data({"SCREEN.TSC"});
+  const std::string dir = copy_demo_data({PICTURE_FILES[0]});
   ASSERT_EQ(run_guide(dir), 0);
   EXPECT_EQ(last_picture, FIRST_PICTURE);
   EXPECT_EQ(current_picture, FIRST_PICTURE);
@@ -118,17 +119,17 @@ TEST_F(StartupTest, NoFilesAtAllStillStartsAndEndsOnEscape) {
 
 TEST_F(StartupTest, LongerFilesAreReadOnlyForTheirCount) {
   const std::string dir = copy_demo_data();
-  const std::string screen = read_file(dir + "/SCREEN.TSC");
-  const std::string std_tpa = read_file(dir + "/STD.TPA");
-  const std::string rolle = read_file(dir + "/ROLLE.TIM");
-  ASSERT_TRUE(write_file(dir + "/SCREEN.TSC", screen + std::string(6000, '\xAB')));
-  ASSERT_TRUE(write_file(dir + "/STD.TPA", std_tpa + std::string(100, '\xCD')));
+  const std::string screen = read_file(dir + "/" + PICTURE_FILES[0]);
+  const std::string std_tpa = read_file(dir + "/" + STD_PALETTE_FILE);
+  const std::string rolle = read_file(dir + "/" + SCROLL_FILE);
+  ASSERT_TRUE(write_file(dir + "/" + PICTURE_FILES[0], screen + std::string(6000, '\xAB')));
+  ASSERT_TRUE(write_file(dir + "/" + STD_PALETTE_FILE, std_tpa + std::string(100, '\xCD')));
   // A scroll file bigger than its whole buffer must not spill past it.
-  ASSERT_TRUE(write_file(dir + "/ROLLE.TIM", rolle + std::string(40000, '\xEE')));
+  ASSERT_TRUE(write_file(dir + "/" + SCROLL_FILE, rolle + std::string(40000, '\xEE')));
   ASSERT_EQ(run_guide(dir), 0);
 
   EXPECT_EQ(picture_in_block(0), screen);
-  EXPECT_EQ(picture_in_block(1), read_file(dir + "/SCREENHG.TSC"));
+  EXPECT_EQ(picture_in_block(1), read_file(dir + "/" + PICTURE_FILES[1]));
   EXPECT_EQ(bytes_of(std_palette, PALETTE_SIZE), std_tpa);
   EXPECT_EQ(bytes_of(scroll_sprite, SCROLL_FILE_BYTES), rolle);
   EXPECT_TRUE(all_zero(scroll_sprite + SCROLL_FILE_BYTES, SCROLL_SPRITE_SIZE - SCROLL_FILE_BYTES));
@@ -136,24 +137,24 @@ TEST_F(StartupTest, LongerFilesAreReadOnlyForTheirCount) {
 
 TEST_F(StartupTest, ShorterFilesFillOnlyWhatTheyHold) {
   const std::string dir = copy_demo_data();
-  const std::string screen = read_file(dir + "/SCREEN.TSC");
-  const std::string hldpal = read_file(dir + "/HLDPAL.TPA");
-  ASSERT_TRUE(write_file(dir + "/SCREEN.TSC", screen.substr(0, 1000)));
-  ASSERT_TRUE(write_file(dir + "/HLDPAL.TPA", hldpal.substr(0, 300)));
+  const std::string screen = read_file(dir + "/" + PICTURE_FILES[0]);
+  const std::string hldpal = read_file(dir + "/" + HLDPAL_PALETTE_FILE);
+  ASSERT_TRUE(write_file(dir + "/" + PICTURE_FILES[0], screen.substr(0, 1000)));
+  ASSERT_TRUE(write_file(dir + "/" + HLDPAL_PALETTE_FILE, hldpal.substr(0, 300)));
   ASSERT_EQ(run_guide(dir), 0);
 
   EXPECT_EQ(bytes_of(picture_block, 1000), screen.substr(0, 1000));
   EXPECT_TRUE(all_zero(picture_block + 1000, PICTURE_BYTES - 1000));
   // A short first picture still counts as opened: the others are read.
-  EXPECT_EQ(picture_in_block(4), read_file(dir + "/NEWGAME.TSC"));
+  EXPECT_EQ(picture_in_block(4), read_file(dir + "/" + PICTURE_FILES[4]));
   EXPECT_EQ(bytes_of(hldpal_palette, 300), hldpal.substr(0, 300));
   EXPECT_TRUE(all_zero(hldpal_palette + 300, PALETTE_SIZE - 300));
 }
 
 TEST_F(StartupTest, MissingStdKeepsTheTitlePaletteForPictureZero) {
-  const std::string dir = copy_demo_data({"STD.TPA"});
+  const std::string dir = copy_demo_data({STD_PALETTE_FILE});
   ASSERT_EQ(run_guide(dir), 0);
-  EXPECT_EQ(bytes_of(std_palette, PALETTE_SIZE), read_file(dir + "/KURZ.TPA"));
+  EXPECT_EQ(bytes_of(std_palette, PALETTE_SIZE), read_file(dir + "/" + TITLE_PALETTE_FILE));
 }
 
 }  // namespace

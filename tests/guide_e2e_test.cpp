@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <dosgfx/app/data_files.h>
 #include <dosgfx/app/help_texts.h>
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
@@ -57,17 +58,17 @@ TEST(GuideStartup, TitleInItsPaletteThenPictureZeroInTheStandardPalette) {
                          snapshot("picture0.png") + "key esc\nwait 100\n");
   ASSERT_EQ(run.status, 0) << describe(run);
   EXPECT_TRUE(snapshot_matches(output_path("title.png"),
-                               expected_picture(file_bytes(dir, "KURZ.TSC"), file_bytes(dir, "KURZ.TPA"))));
+                               expected_picture(file_bytes(dir, TITLE_PICTURE_FILE), file_bytes(dir, TITLE_PALETTE_FILE))));
   EXPECT_TRUE(snapshot_matches(output_path("picture0.png"),
-                               picture_with_arrow(dir, "SCREEN.TSC", "STD.TPA", PARK_X, PARK_Y)));
+                               picture_with_arrow(dir, PICTURE_FILES[0], STD_PALETTE_FILE, PARK_X, PARK_Y)));
 }
 
 TEST(GuideStartup, MissingStdShowsPictureZeroInTheTitlePalette) {
-  const std::string dir = copy_demo_data({"STD.TPA"});
+  const std::string dir = copy_demo_data({STD_PALETTE_FILE});
   const ProgramRun run = run_guide(dir, INTO_THE_LOOP + snapshot("picture0.png") + "key esc\nwait 100\n");
   ASSERT_EQ(run.status, 0) << describe(run);
   EXPECT_TRUE(snapshot_matches(output_path("picture0.png"),
-                               picture_with_arrow(dir, "SCREEN.TSC", "KURZ.TPA", PARK_X, PARK_Y)));
+                               picture_with_arrow(dir, PICTURE_FILES[0], TITLE_PALETTE_FILE, PARK_X, PARK_Y)));
 }
 
 struct MissingCase {
@@ -77,13 +78,12 @@ struct MissingCase {
 
 const MissingCase MISSING_CASES[] = {
     {"Nothing", {}},
-    {"Title", {"KURZ.TPA", "KURZ.TSC"}},
-    {"Scroll", {"ROLLE.TIM"}},
-    {"Font", {"tt.tf8"}},
-    {"FirstPicture", {"SCREEN.TSC"}},
+    {"Title", {TITLE_PALETTE_FILE, TITLE_PICTURE_FILE}},
+    {"Scroll", {SCROLL_FILE}},
+    {"Font", {FONT_FILE}},
+    {"FirstPicture", {PICTURE_FILES[0]}},
     {"Everything",
-     {"tt.tf8", "KURZ.TPA", "KURZ.TSC", "STD.TPA", "HLDPAL.TPA", "NEWGAME.TPA", "ROLLE.TIM", "SCREEN.TSC",
-      "SCREENHG.TSC", "B5.TSC", "HLDDEF.TSC", "NEWGAME.TSC"}},
+     {std::begin(DATA_FILES), std::end(DATA_FILES)}},
 };
 
 class GuideMissingFiles : public testing::TestWithParam<MissingCase> {};
@@ -115,14 +115,14 @@ struct Page {
 TEST(GuidePaging, ForwardRoundAndBackWithThePaletteOfThePictureArrivedAt) {
   const std::string dir = copy_demo_data();
   const std::vector<Page> pages = {
-      {true, "SCREENHG.TSC", "STD.TPA"},    {true, "B5.TSC", "STD.TPA"},
-      {true, "HLDDEF.TSC", "HLDPAL.TPA"},   {true, "NEWGAME.TSC", "NEWGAME.TPA"},
-      {true, "SCREEN.TSC", "STD.TPA"},      // forward past the last wraps to the first
-      {false, "NEWGAME.TSC", "NEWGAME.TPA"},  // back past the first wraps to the last
-      {false, "HLDDEF.TSC", "HLDPAL.TPA"},
-      {false, "B5.TSC", "HLDPAL.TPA"},      // no fade on arriving at 2: 3's palette stays
-      {false, "SCREENHG.TSC", "HLDPAL.TPA"},
-      {false, "SCREEN.TSC", "STD.TPA"},
+      {true, PICTURE_FILES[1], STD_PALETTE_FILE},    {true, PICTURE_FILES[2], STD_PALETTE_FILE},
+      {true, PICTURE_FILES[3], HLDPAL_PALETTE_FILE},   {true, PICTURE_FILES[4], NEWGAME_PALETTE_FILE},
+      {true, PICTURE_FILES[0], STD_PALETTE_FILE},      // forward past the last wraps to the first
+      {false, PICTURE_FILES[4], NEWGAME_PALETTE_FILE},  // back past the first wraps to the last
+      {false, PICTURE_FILES[3], HLDPAL_PALETTE_FILE},
+      {false, PICTURE_FILES[2], HLDPAL_PALETTE_FILE},      // no fade on arriving at 2: 3's palette stays
+      {false, PICTURE_FILES[1], HLDPAL_PALETTE_FILE},
+      {false, PICTURE_FILES[0], STD_PALETTE_FILE},
   };
   std::string script = INTO_THE_LOOP;
   for (size_t i = 0; i < pages.size(); ++i) {
@@ -160,8 +160,8 @@ TEST(GuidePaging, FadeOnArrivalStartsFromThePaletteTheArrivalImplies) {
   ASSERT_TRUE(load_snapshot(output_path("mid_fade.png"), &image));
   std::array<uint8_t, 768> dac{};
   ASSERT_TRUE(snapshot_dac(image, &dac));
-  const std::vector<uint8_t> hldpal = file_bytes(dir, "HLDPAL.TPA"), newgame = file_bytes(dir, "NEWGAME.TPA");
-  const std::vector<uint8_t> std_tpa = file_bytes(dir, "STD.TPA");
+  const std::vector<uint8_t> hldpal = file_bytes(dir, HLDPAL_PALETTE_FILE), newgame = file_bytes(dir, NEWGAME_PALETTE_FILE);
+  const std::vector<uint8_t> std_tpa = file_bytes(dir, STD_PALETTE_FILE);
   int step = -1;
   for (int k = 1; k < 63 && step < 0; ++k)
     if (dac == fade_after(hldpal, newgame, k)) step = k;
@@ -181,7 +181,7 @@ TEST(GuidePointer, WanderingLeavesNoTraceOnThePicture) {
   script += "move 60 70\nwait 100\n" + snapshot("after.png") + "key esc\nwait 100\n";
   const ProgramRun run = run_guide(dir, script);
   ASSERT_EQ(run.status, 0) << describe(run);
-  EXPECT_TRUE(snapshot_matches(output_path("after.png"), picture_with_arrow(dir, "SCREEN.TSC", "STD.TPA", 60, 70)));
+  EXPECT_TRUE(snapshot_matches(output_path("after.png"), picture_with_arrow(dir, PICTURE_FILES[0], STD_PALETTE_FILE, 60, 70)));
 }
 
 // ---- Inputs that change nothing, and quitting --------------------------------
@@ -210,7 +210,7 @@ TEST_P(GuideQuietInput, LeavesPictureZeroAsItWas) {
       run_guide(dir, INTO_THE_LOOP + GetParam().input + "wait 1000\n" + snapshot("after.png") + "key esc\nwait 100\n");
   ASSERT_EQ(run.status, 0) << describe(run);
   EXPECT_TRUE(snapshot_matches(output_path("after.png"),
-                               picture_with_arrow(dir, "SCREEN.TSC", "STD.TPA", QUIET_X, QUIET_Y)));
+                               picture_with_arrow(dir, PICTURE_FILES[0], STD_PALETTE_FILE, QUIET_X, QUIET_Y)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, GuideQuietInput, testing::ValuesIn(QUIET_CASES),
@@ -244,9 +244,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, GuideQuit, testing::ValuesIn(QUIT_CASES),
 
 // ---- The demo data set ------------------------------------------------------
 
-const char* const DATA_FILES[] = {"tt.tf8",     "KURZ.TPA",     "KURZ.TSC", "STD.TPA",    "HLDPAL.TPA",  "NEWGAME.TPA",
-                                  "ROLLE.TIM", "SCREEN.TSC", "SCREENHG.TSC", "B5.TSC", "HLDDEF.TSC", "NEWGAME.TSC"};
-
 TEST(DemoData, EveryRunWritesTheSameBytes) {
   const std::string first = make_temp_dir("first"), second = make_temp_dir("second");
   for (const std::string& dir : {first, second}) {
@@ -262,7 +259,7 @@ TEST(DemoData, EveryRunWritesTheSameBytes) {
 
 TEST(DemoData, ScrollAndPalettesGiveTheFixedIndicesTheirRoles) {
   const std::string dir = GUIDE_DEMO_DATA_DIR;
-  const std::vector<uint8_t> scroll = file_bytes(dir, "ROLLE.TIM");
+  const std::vector<uint8_t> scroll = file_bytes(dir, SCROLL_FILE);
   ASSERT_EQ(scroll.size(), 4u + 178 * 124);
   EXPECT_EQ((std::vector<uint8_t>{scroll[0], scroll[1], scroll[2], scroll[3]}), (std::vector<uint8_t>{177, 0, 123, 0}));
   auto scroll_at = [&](int x, int y) { return scroll[4 + static_cast<size_t>(y) * 178 + x]; };
@@ -272,9 +269,9 @@ TEST(DemoData, ScrollAndPalettesGiveTheFixedIndicesTheirRoles) {
   for (int y = 10; y <= 108; ++y)
     for (int x = 10; x <= 175; ++x) ASSERT_EQ(scroll_at(x, y), 245) << x << "," << y;
 
-  const std::vector<uint8_t> std_tpa = file_bytes(dir, "STD.TPA");
-  const std::vector<std::vector<uint8_t>> palettes = {file_bytes(dir, "KURZ.TPA"), std_tpa,
-                                                      file_bytes(dir, "HLDPAL.TPA"), file_bytes(dir, "NEWGAME.TPA")};
+  const std::vector<uint8_t> std_tpa = file_bytes(dir, STD_PALETTE_FILE);
+  const std::vector<std::vector<uint8_t>> palettes = {file_bytes(dir, TITLE_PALETTE_FILE), std_tpa,
+                                                      file_bytes(dir, HLDPAL_PALETTE_FILE), file_bytes(dir, NEWGAME_PALETTE_FILE)};
   for (const std::vector<uint8_t>& p : palettes) {
     ASSERT_EQ(p.size(), 768u);
     for (uint8_t v : p) EXPECT_LE(v, 63);
@@ -299,9 +296,8 @@ TEST(DemoData, ScrollAndPalettesGiveTheFixedIndicesTheirRoles) {
 }
 
 TEST(DemoData, EveryHelpRegionShowsAControl) {
-  const char* const pictures[] = {"SCREEN.TSC", "SCREENHG.TSC", "B5.TSC", "HLDDEF.TSC", "NEWGAME.TSC"};
   for (int page = 0; page < HELP_PAGES; ++page) {
-    const std::vector<uint8_t> picture = file_bytes(GUIDE_DEMO_DATA_DIR, pictures[page]);
+    const std::vector<uint8_t> picture = file_bytes(GUIDE_DEMO_DATA_DIR, PICTURE_FILES[page]);
     ASSERT_EQ(picture.size(), 64000u);
     int region_number = 0;
     for (const HelpRegion& region : help_pages[page]) {
@@ -309,7 +305,7 @@ TEST(DemoData, EveryHelpRegionShowsAControl) {
       std::set<uint8_t> colours;
       for (int y = region.y1; y <= region.y2; ++y)
         for (int x = region.x1; x <= region.x2; ++x) colours.insert(picture[static_cast<size_t>(y) * 320 + x]);
-      EXPECT_GE(colours.size(), 4u) << pictures[page] << " region " << region_number << " looks empty";
+      EXPECT_GE(colours.size(), 4u) << PICTURE_FILES[page] << " region " << region_number << " looks empty";
     }
   }
 }
@@ -334,10 +330,10 @@ TEST(DemoData, UsageAndErrors) {
 
   // A file that cannot be written: a folder stands in its place.
   const std::string blocked = base + "/blocked";
-  std::filesystem::create_directories(blocked + "/KURZ.TSC");
+  std::filesystem::create_directories(blocked + "/" + TITLE_PICTURE_FILE);
   const ProgramRun no_file = run_binary("make-demo-data", {blocked});
   EXPECT_EQ(no_file.status, 1) << describe(no_file);
-  EXPECT_NE(no_file.err.find("KURZ.TSC"), std::string::npos) << describe(no_file);
+  EXPECT_NE(no_file.err.find(TITLE_PICTURE_FILE), std::string::npos) << describe(no_file);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <dosgfx/app/data_files.h>
 #include "support/headless_run.h"
 #include "support/random_guide_script.h"
 
@@ -138,9 +139,7 @@ std::map<std::string, std::string> folder_contents(const std::string& dir) {
   return contents;
 }
 
-const std::vector<std::string> ALL_DATA_FILES = {"tt.tf8",     "KURZ.TPA",     "KURZ.TSC", "STD.TPA",
-                                                 "HLDPAL.TPA", "NEWGAME.TPA",  "ROLLE.TIM", "SCREEN.TSC",
-                                                 "SCREENHG.TSC", "B5.TSC",     "HLDDEF.TSC", "NEWGAME.TSC"};
+const std::vector<std::string> ALL_DATA_FILES(std::begin(DATA_FILES), std::end(DATA_FILES));
 
 struct WriteCase {
   const char* name;
@@ -237,14 +236,14 @@ TEST(TraceJudge, FlagsEveryWriteButTheSnapshotWriters) {
       "102  +++ exited with 0 +++\n";
   const TraceVerdict verdict = judge(parse_trace(trace), {"/out/a.png"});
   ASSERT_EQ(verdict.forbidden.size(), 6u);
-  EXPECT_NE(verdict.forbidden[0].find("STD.TPA"), std::string::npos);
+  EXPECT_NE(verdict.forbidden[0].find(STD_PALETTE_FILE), std::string::npos);
   EXPECT_NE(verdict.forbidden[1].find("b.png.part"), std::string::npos);
   EXPECT_NE(verdict.forbidden[2].find("c.png"), std::string::npos);
   EXPECT_NE(verdict.forbidden[3].find("creat"), std::string::npos);
   EXPECT_NE(verdict.forbidden[4].find("log"), std::string::npos);
   EXPECT_NE(verdict.forbidden[5].find("unlinkat"), std::string::npos);
   EXPECT_EQ(verdict.snapshots_written, std::set<std::string>{"/out/a.png"});
-  EXPECT_EQ(verdict.files_read, std::set<std::string>{"SCREEN.TSC"});
+  EXPECT_EQ(verdict.files_read, std::set<std::string>{PICTURE_FILES[0]});
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, GuideWritesNothing, testing::ValuesIn(WRITE_CASES),

@@ -21,15 +21,13 @@
 #include <string>
 #include <vector>
 
+#include <dosgfx/app/data_files.h>
 #include <dosgfx/host/indexed_png.h>
 #include "support/headless_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const char* const DATA_FILES[] = {"tt.tf8",    "KURZ.TPA",   "KURZ.TSC",     "STD.TPA", "HLDPAL.TPA", "NEWGAME.TPA",
-                                  "ROLLE.TIM", "SCREEN.TSC", "SCREENHG.TSC", "B5.TSC",  "HLDDEF.TSC", "NEWGAME.TSC"};
 
 // A broken version of a file's demo bytes, made from them and a seed.
 using Breaker = std::function<std::string(const std::string& original, uint32_t seed)>;
@@ -103,7 +101,7 @@ struct HostileCase {
 // Shown by GoogleTest in place of the record's bytes.
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.file << " " << c.variant.name; }
 
-// "ROLLE.TIM" -> "RolleTim", "tt.tf8" -> "TtTf8".
+// SCROLL_FILE -> "RolleTim", FONT_FILE -> "TtTf8".
 std::string camel_case(const std::string& file) {
   std::string out;
   bool word_start = true;
@@ -128,8 +126,8 @@ std::vector<HostileCase> all_cases() {
   for (const char* file : DATA_FILES) {
     for (const Variant& variant : GENERIC_VARIANTS) add(file, variant);
   }
-  for (const Variant& variant : SCROLL_VARIANTS) add("ROLLE.TIM", variant);
-  for (const Variant& variant : FONT_VARIANTS) add("tt.tf8", variant);
+  for (const Variant& variant : SCROLL_VARIANTS) add(SCROLL_FILE, variant);
+  for (const Variant& variant : FONT_VARIANTS) add(FONT_FILE, variant);
   return cases;
 }
 

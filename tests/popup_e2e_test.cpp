@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <dosgfx/app/data_files.h>
 #include <dosgfx/app/guide.h>
 #include <dosgfx/app/pointer.h>
 #include <dosgfx/app/popup.h>
@@ -187,7 +188,7 @@ class PopupStep : public FreshGuide {
     dir_ = make_temp_dir("font");
     font_ = test_font();
     const Bytes file = tf8_bytes(font_);
-    const std::string path = (dir_ / "tt.tf8").string();
+    const std::string path = (dir_ / FONT_FILE).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
     ASSERT_EQ(load_font(path.c_str()), 1);
 
@@ -444,7 +445,7 @@ int sprite_width_of(const Bytes& sprite) { return sprite.size() < 2 ? 0 : (sprit
 Bytes demo_file(const std::string& name) { return read_bytes_of(std::string(GUIDE_DEMO_DATA_DIR) + "/" + name); }
 
 Font demo_font() {
-  const Bytes file = demo_file("tt.tf8");
+  const Bytes file = demo_file(FONT_FILE);
   if (file.size() < 4) return {};
   Font font{file[0] | file[1] << 8, file[2] | file[3] << 8, {}};
   font.table.assign(file.begin() + 4, file.end());
@@ -500,13 +501,13 @@ const std::vector<std::string> kViewWindow = {"Das ist das Spiel-", "fenster..."
 
 std::vector<HeadlessCase> headless_cases() {
   return {
-      {"ViewWindow", "", "SCREEN.TSC", 102, 86, 102, 86, "click left", kViewWindow},
-      {"OverlapAt239x63", "", "SCREEN.TSC", 239, 63, 239, 63, "click left", overlaid(kTurnLeft, kViewDirection)},
-      {"ReleasePositionChooses", "", "SCREEN.TSC", 239, 63, 102, 86, "click left", kViewWindow},
-      {"CornerClamped", "", "SCREEN.TSC", 319, 199, 319, 199, "click left", {}},
-      {"FunctionKeyCloses", "", "SCREEN.TSC", 102, 86, 102, 86, "key f1", kViewWindow},
-      {"LetterKeyCloses", "", "SCREEN.TSC", 102, 86, 102, 86, "key a", kViewWindow},
-      {"NewGamePage", "click right 160 150\nwait 2000\n", "NEWGAME.TSC", 102, 87, 102, 87, "click left",
+      {"ViewWindow", "", PICTURE_FILES[0], 102, 86, 102, 86, "click left", kViewWindow},
+      {"OverlapAt239x63", "", PICTURE_FILES[0], 239, 63, 239, 63, "click left", overlaid(kTurnLeft, kViewDirection)},
+      {"ReleasePositionChooses", "", PICTURE_FILES[0], 239, 63, 102, 86, "click left", kViewWindow},
+      {"CornerClamped", "", PICTURE_FILES[0], 319, 199, 319, 199, "click left", {}},
+      {"FunctionKeyCloses", "", PICTURE_FILES[0], 102, 86, 102, 86, "key f1", kViewWindow},
+      {"LetterKeyCloses", "", PICTURE_FILES[0], 102, 86, 102, 86, "key a", kViewWindow},
+      {"NewGamePage", "click right 160 150\nwait 2000\n", PICTURE_FILES[4], 102, 87, 102, 87, "click left",
        kNewGameHeroDef},
   };
 }
@@ -520,7 +521,7 @@ TEST_P(PopupHeadless, ShowsTheLinesAndPutsThePictureBack) {
   const Font font = demo_font();
   ASSERT_EQ(font.width, 8) << "the demo font is missing from " GUIDE_DEMO_DATA_DIR;
   const Bytes picture = window_of(demo_file(c.picture));
-  const Bytes scroll = demo_file("ROLLE.TIM");
+  const Bytes scroll = demo_file(SCROLL_FILE);
   ASSERT_EQ(scroll.size(), 4u + SCROLL_W * SCROLL_H);
   ASSERT_EQ(sprite_width_of(scroll), SCROLL_W);
 
@@ -574,9 +575,9 @@ class PopupHostileFile : public testing::TestWithParam<HostileFileCase> {};
 
 TEST_P(PopupHostileFile, GuideStaysSound) {
   const HostileFileCase& c = GetParam();
-  const std::string data = copy_demo_data({"ROLLE.TIM"});
+  const std::string data = copy_demo_data({SCROLL_FILE});
   if (!c.missing) {
-    ASSERT_TRUE(write_file(data + "/ROLLE.TIM", std::string(c.file.begin(), c.file.end())));
+    ASSERT_TRUE(write_file(data + "/" + SCROLL_FILE, std::string(c.file.begin(), c.file.end())));
   }
   const std::string open_png = output_path("open.png"), closed_png = output_path("closed.png");
   const ProgramRun run = run_headless(
@@ -584,7 +585,7 @@ TEST_P(PopupHostileFile, GuideStaysSound) {
   ASSERT_EQ(run.status, 0) << describe(run);
 
   const Font font = demo_font();
-  const Bytes picture = window_of(demo_file("SCREEN.TSC"));
+  const Bytes picture = window_of(demo_file(PICTURE_FILES[0]));
   // The scroll as the guide holds it: what the file gave, zeros after.
   Bytes pixels(SCROLL_W * SCROLL_H, 0);
   if (c.file.size() > 4) std::copy(c.file.begin() + 4, c.file.end(), pixels.begin());

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <dosgfx/app/data_files.h>
 #include <dosgfx/app/pointer.h>
+#include <dosgfx/raster/sprite_header.h>
 #include "support/headless_run.h"
 #include "support/random_guide_script.h"
 #include "support/snapshot_compare.h"
@@ -33,8 +35,7 @@ constexpr int WIDTH = 320, HEIGHT = 200;
 constexpr size_t SCREEN_BYTES = WIDTH * HEIGHT;
 constexpr int MAX_REPORTED_MISMATCHES = 5;  // a broken guide would otherwise fail thousands of times
 
-const char* const PICTURE_FILES[] = {"SCREEN.TSC", "SCREENHG.TSC", "B5.TSC", "HLDDEF.TSC", "NEWGAME.TSC"};
-const char* const PALETTE_FILES[] = {"STD.TPA", "HLDPAL.TPA", "NEWGAME.TPA"};  // by GuidePalette
+const char* const PALETTE_FILES[] = {STD_PALETTE_FILE, HLDPAL_PALETTE_FILE, NEWGAME_PALETTE_FILE};  // by GuidePalette
 
 uint64_t from_environment(const char* name, uint64_t fallback) {
   const char* text = std::getenv(name);
@@ -58,10 +59,10 @@ std::vector<uint8_t> expected_screen(const std::vector<uint8_t>& picture, const 
   std::vector<uint8_t> screen(picture);
   screen.resize(SCREEN_BYTES);
   if (check.origin_cleared) screen[0] = 0;
-  const int arrow_width = pointer_sprite[0] + 1, arrow_height = pointer_sprite[2] + 1;
+  const int arrow_width = sprite_width(pointer_sprite), arrow_height = sprite_height(pointer_sprite);
   for (int dy = 0; dy < arrow_height; ++dy) {
     for (int dx = 0; dx < arrow_width; ++dx) {
-      const uint8_t colour = pointer_sprite[4 + dy * arrow_width + dx];
+      const uint8_t colour = sprite_pixels(pointer_sprite)[dy * arrow_width + dx];
       if (colour == 0) continue;
       const unsigned offset = static_cast<unsigned>((check.arrow_y + dy) * WIDTH + check.arrow_x + dx) & 0xFFFFu;
       if (offset < SCREEN_BYTES) screen[offset] = colour;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <dosgfx/app/data_files.h>
 #include "demo_palette.h"
 #include "screens.h"
 #include "common/psf.h"
@@ -21,16 +22,25 @@ namespace {
 constexpr const char* PROGRAM = "make-demo-data";
 constexpr const char* CONSOLE_FONT = "/usr/share/consolefonts/default8x9.psf.gz";
 
+// The guide's twelve files in the order it reads them, on three lines.
+std::string data_file_list() {
+  std::string list;
+  for (int i = 0; i < DATA_FILE_COUNT; ++i) {
+    if (i > 0) list += i == DATA_FILE_COUNT - 1 ? " and " : i == 3 || i == 9 ? ",\n" : ", ";
+    list += DATA_FILES[i];
+    if (std::strcmp(DATA_FILES[i], FONT_FILE) == 0) list += std::string(" (from ") + CONSOLE_FONT + ")";
+  }
+  return list + ".";
+}
+
 void print_usage(std::FILE* out) {
   std::fprintf(out,
                "usage: %s DIR\n"
                "Writes the screen guide's data files, drawn by the library itself, into DIR\n"
-               "(created if missing): tt.tf8 (from %s), KURZ.TPA, KURZ.TSC,\n"
-               "STD.TPA, HLDPAL.TPA, NEWGAME.TPA, ROLLE.TIM, SCREEN.TSC, SCREENHG.TSC,\n"
-               "B5.TSC, HLDDEF.TSC and NEWGAME.TSC.\n"
+               "(created if missing): %s\n"
                "\n"
                "  --help  show this text\n",
-               PROGRAM, CONSOLE_FONT);
+               PROGRAM, data_file_list().c_str());
 }
 
 // Writes bytes to path whole; on failure prints a message naming the file.
@@ -93,7 +103,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", PROGRAM, font_error.c_str());
     return 1;
   }
-  const std::filesystem::path font_path = dir / "tt.tf8";
+  const std::filesystem::path font_path = dir / FONT_FILE;
   if (!write_file(font_path, font)) return 1;
   const std::string labels = font_path.string();
 
@@ -102,20 +112,20 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> (*make)(const std::string& font);
   };
   static const Output PICTURES[] = {
-      {"KURZ.TSC", demo::title_picture},   {"ROLLE.TIM", demo::scroll_sprite},
-      {"SCREEN.TSC", demo::main_screen},   {"SCREENHG.TSC", demo::hero_page},
-      {"B5.TSC", demo::spell_screen},      {"HLDDEF.TSC", demo::hero_definition},
-      {"NEWGAME.TSC", demo::new_game_menu},
+      {TITLE_PICTURE_FILE, demo::title_picture}, {SCROLL_FILE, demo::scroll_sprite},
+      {PICTURE_FILES[0], demo::main_screen},     {PICTURE_FILES[1], demo::hero_page},
+      {PICTURE_FILES[2], demo::spell_screen},    {PICTURE_FILES[3], demo::hero_definition},
+      {PICTURE_FILES[4], demo::new_game_menu},
   };
   struct PaletteOutput {
     const char* name;
     demo::Tint tint;
   };
   static const PaletteOutput PALETTES[] = {
-      {"KURZ.TPA", demo::Tint::Sepia},
-      {"STD.TPA", demo::Tint::Standard},
-      {"HLDPAL.TPA", demo::Tint::Moonlight},
-      {"NEWGAME.TPA", demo::Tint::Crimson},
+      {TITLE_PALETTE_FILE, demo::Tint::Sepia},
+      {STD_PALETTE_FILE, demo::Tint::Standard},
+      {HLDPAL_PALETTE_FILE, demo::Tint::Moonlight},
+      {NEWGAME_PALETTE_FILE, demo::Tint::Crimson},
   };
   for (const PaletteOutput& p : PALETTES)
     if (!write_file(dir / p.name, palette_bytes(p.tint))) return 1;
