@@ -9,19 +9,12 @@
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/raster/pixel.h>
+#include "support/adapter_access.h"
 #include "support/fresh_guide.h"
 
 namespace {
 
-constexpr size_t WINDOW_BYTES = 65536;
-
-// The whole display window, hidden part included: the arrow near the bottom
-// edge reaches into it.
-std::vector<uint8_t> read_window() {
-  std::vector<uint8_t> bytes(WINDOW_BYTES);
-  pc::read_bytes(pc::VIDEO_SEGMENT, 0, bytes.data(), bytes.size());
-  return bytes;
-}
+constexpr size_t WINDOW_BYTES = 65536;  // the whole window: the arrow near the bottom edge reaches its hidden part
 
 // A picture in which every pixel differs from its neighbours and none is 0,
 // so that a lost, shifted or zeroed pixel shows.
@@ -82,8 +75,7 @@ TEST_F(PollMouseTest, HalvesTheDriversXAndPassesYAndButtons) {
   };
   for (const Case& c : {Case{639, 199, 1, 319, 199}, Case{1, 0, 2, 0, 0}, Case{0, 57, 3, 0, 57},
                         Case{638, 100, 4, 319, 100}, Case{321, 5, 0, 160, 5}}) {
-    pc::feed_mouse_position(c.raw_x, c.raw_y);
-    pc::feed_mouse_buttons(c.buttons);
+    feed_mouse(c.raw_x, c.raw_y, c.buttons);
     poll_mouse();
     EXPECT_EQ(mouse_x, c.x) << "raw x " << c.raw_x;
     EXPECT_EQ(mouse_y, c.y) << "raw y " << c.raw_y;
@@ -101,11 +93,11 @@ TEST_F(PollMouseTest, NegativeXIsHalvedTowardZero) {
 
 TEST_F(PollMouseTest, NeverDraws) {
   fill_window_with_pattern();
-  const std::vector<uint8_t> before = read_window();
+  const std::vector<uint8_t> before = window_bytes();
   mouse_reset();
   pc::feed_mouse_position(200, 50);
   poll_mouse();
-  EXPECT_EQ(read_window(), before);
+  EXPECT_EQ(window_bytes(), before);
 }
 
 // ---- The arrow and its save-under ------------------------------------------
@@ -115,7 +107,7 @@ class PointerTest : public FreshGuide {
   void SetUp() override {
     FreshGuide::SetUp();
     fill_window_with_pattern();
-    picture = read_window();
+    picture = window_bytes();
   }
   std::vector<uint8_t> picture;
 };
@@ -125,7 +117,7 @@ TEST_F(PointerTest, ArrowIsDrawnKeyedWithItsTipAtTheMouse) {
   pointer_draw();
   EXPECT_EQ(pointer_x, 100);
   EXPECT_EQ(pointer_y, 60);
-  const std::vector<uint8_t> screen = read_window();
+  const std::vector<uint8_t> screen = window_bytes();
   for (int r = 0; r < 17; ++r) {
     for (int c = 0; c < 17; ++c) {
       const size_t offset = static_cast<size_t>(60 + r) * 320 + 100 + c;
@@ -151,7 +143,7 @@ TEST_F(PointerTest, MovingBackAndForthLeavesOnlyTheFirstEraseAtTheOrigin) {
   pointer_erase();
   std::vector<uint8_t> expected = picture;
   expected[0] = 0;  // the zeroed save-under, put back once by the first move
-  EXPECT_EQ(read_window(), expected);
+  EXPECT_EQ(window_bytes(), expected);
 }
 
 struct EdgeCase {
@@ -172,7 +164,7 @@ class PointerEdgeTest : public PointerTest, public testing::WithParamInterface<E
 TEST_P(PointerEdgeTest, ArrowLandsWhereTheWindowOffsetWrapsAndIsRestoredExactly) {
   place_mouse(GetParam().x, GetParam().y);
   pointer_draw();
-  const std::vector<uint8_t> screen = read_window();
+  const std::vector<uint8_t> screen = window_bytes();
   for (int r = 0; r < 17; ++r) {
     for (int c = 0; c < 16; ++c) {
       // Row r of the arrow starts 320 * r bytes on, modulo the 64 KiB window.
@@ -184,7 +176,7 @@ TEST_P(PointerEdgeTest, ArrowLandsWhereTheWindowOffsetWrapsAndIsRestoredExactly)
     }
   }
   pointer_erase();
-  EXPECT_EQ(read_window(), picture);
+  EXPECT_EQ(window_bytes(), picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, PointerEdgeTest, testing::ValuesIn(EDGE_CASES),

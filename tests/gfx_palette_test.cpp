@@ -26,8 +26,6 @@ std::array<uint8_t, PALETTE_SIZE> test_palette(unsigned seed) {
   return p;
 }
 
-std::array<uint8_t, PALETTE_SIZE> dac() { return pc::vga_registers().dac; }
-
 class PaletteTest : public FreshMachine {};
 
 TEST_F(PaletteTest, SetThenGetGivesBackTheSameBytes) {
@@ -39,7 +37,7 @@ TEST_F(PaletteTest, SetThenGetGivesBackTheSameBytes) {
 
   const auto palette = test_palette(1);
   set_palette(palette.data());
-  EXPECT_EQ(dac(), palette);
+  EXPECT_EQ(pc::vga_registers().dac, palette);
   pc::outb(vga::DAC_READ_INDEX, 77);
   (void)pc::inb(vga::DAC_DATA);
   std::array<uint8_t, PALETTE_SIZE> read{};
@@ -53,7 +51,7 @@ TEST_F(PaletteTest, GetThenSetLeavesTheColoursUnchanged) {
   std::array<uint8_t, PALETTE_SIZE> read{};
   get_palette(read.data());
   set_palette(read.data());
-  EXPECT_EQ(dac(), palette);
+  EXPECT_EQ(pc::vga_registers().dac, palette);
 }
 
 TEST_F(PaletteTest, GreyRampReplacesTheTopTenEntriesAndReadsOnly738Bytes) {
@@ -63,7 +61,7 @@ TEST_F(PaletteTest, GreyRampReplacesTheTopTenEntriesAndReadsOnly738Bytes) {
   std::copy(full.begin(), full.begin() + 738, head.get());
   set_palette(test_palette(9).data());
   set_palette_grey_ramp(head.get());
-  const auto now = dac();
+  const auto now = pc::vga_registers().dac;
   for (size_t i = 0; i < 738; ++i) ASSERT_EQ(now[i], full[i]) << "byte " << i;
   for (unsigned k = 0; k < 10; ++k)
     for (unsigned c = 0; c < 3; ++c) EXPECT_EQ(now[3 * (246 + k) + c], 6 * k) << "entry " << 246 + k;

@@ -21,6 +21,7 @@
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/unchained.h>
+#include "support/adapter_access.h"
 #include "support/fresh_machine.h"
 
 namespace {
@@ -82,10 +83,6 @@ class PictureFiles : public FreshMachine {
     pc::read_bytes(pc::VIDEO_SEGMENT, 0, s.data(), s.size());
     return s;
   }
-  static Bytes dac() {
-    const auto& d = pc::vga_registers().dac;
-    return Bytes(d.begin(), d.end());
-  }
   // The exit status show_picture_file ended the program with, or -1 if it returned.
   static int exit_status_of(const char* path) {
     try {
@@ -115,10 +112,10 @@ TEST_P(Extensions, LastThreeCharactersChooseTheFormat) {
   const ExtensionCase& c = GetParam();
   const Bytes picture = picture_bytes(9);
   write_file(c.path, picture);
-  const Bytes before = screen(), colours = dac();
+  const Bytes before = screen(), colours = dac_bytes();
   EXPECT_EQ(exit_status_of(c.path), -1);
   EXPECT_EQ(screen(), c.shown ? picture : before);
-  EXPECT_EQ(dac(), colours);
+  EXPECT_EQ(dac_bytes(), colours);
 }
 
 const ExtensionCase kExtensions[] = {
@@ -143,29 +140,29 @@ TEST_F(PictureFiles, TpsShowsPictureAndPaletteTpaOnlyThePalette) {
   write_file("a.tps", picture + palette);
   show_picture_file("a.tps");
   EXPECT_EQ(screen(), picture);
-  EXPECT_EQ(dac(), palette);
+  EXPECT_EQ(dac_bytes(), palette);
 
   const Bytes other = palette_bytes(33);
   write_file("b.TPA", other);
   show_picture_file("b.TPA");
   EXPECT_EQ(screen(), picture);
-  EXPECT_EQ(dac(), other);
+  EXPECT_EQ(dac_bytes(), other);
 }
 
 TEST_F(PictureFiles, ShortFilesWriteWhatTheyHoldAndNoMadeUpColours) {
-  const Bytes colours = dac();
+  const Bytes colours = dac_bytes();
   write_file("short.TPS", Bytes(100, 77));
   show_picture_file("short.TPS");
   Bytes want(64000, 3);
   std::fill(want.begin(), want.begin() + 100, 77);
   EXPECT_EQ(screen(), want);
-  EXPECT_EQ(dac(), colours) << "a palette that is not there loads nothing";
+  EXPECT_EQ(dac_bytes(), colours) << "a palette that is not there loads nothing";
 
   write_file("ten.TPA", Bytes(31, 21));  // ten whole entries and one byte
   show_picture_file("ten.TPA");
   Bytes ten = colours;
   std::fill(ten.begin(), ten.begin() + 30, 21);
-  EXPECT_EQ(dac(), ten);
+  EXPECT_EQ(dac_bytes(), ten);
 }
 
 TEST_F(PictureFiles, SpriteFilesNeedALoadBufferThatHoldsThem) {
@@ -192,7 +189,7 @@ TEST_F(PictureFiles, SpriteFilesNeedALoadBufferThatHoldsThem) {
 TEST_F(PictureFiles, SpriteFilesWhoseHeaderLiesAreNotDrawn) {
   Bytes buffer(65535, 0xCD);
   set_sprite_load_buffer(buffer.data(), buffer.size());
-  const Bytes before = screen(), colours = dac();
+  const Bytes before = screen(), colours = dac_bytes();
   write_file("lie.TIM", sprite_bytes(200, 200, 100));                 // promises 40000 pixels
   write_file("lie.TPI", sprite_bytes(10, 5, 49) + palette_bytes(2));  // one pixel short
   write_file("tiny.TPI", Bytes(700, 1));                              // shorter than its palette
@@ -200,7 +197,7 @@ TEST_F(PictureFiles, SpriteFilesWhoseHeaderLiesAreNotDrawn) {
   for (const char* path : {"lie.TIM", "lie.TPI", "tiny.TPI", "hdr.TIM"}) {
     show_picture_file(path);
     EXPECT_EQ(screen(), before) << path;
-    EXPECT_EQ(dac(), colours) << path;
+    EXPECT_EQ(dac_bytes(), colours) << path;
   }
   EXPECT_EQ(buffer, Bytes(65535, 0xCD)) << "nothing read into the buffer";
 }
@@ -212,7 +209,7 @@ TEST_F(PictureFiles, TpiDrawsItsSpriteThenLoadsTheLastPalette) {
   write_file("p.tpi", sprite + palette);
   show_picture_file("p.tpi");
   EXPECT_EQ(get_pixel_row(2, 10), Bytes(sprite.begin() + 24, sprite.begin() + 34));
-  EXPECT_EQ(dac(), palette);
+  EXPECT_EQ(dac_bytes(), palette);
 }
 
 // ---------------------------------------------------------------------------
@@ -307,7 +304,7 @@ TEST_F(PictureFiles, ShortTpsBlockIsPaddedSoShowTpsStaysInside) {
   Bytes want(64000, 0);
   std::fill(want.begin(), want.begin() + 100, 9);
   EXPECT_EQ(screen(), want);
-  EXPECT_EQ(dac(), Bytes(768, 0));
+  EXPECT_EQ(dac_bytes(), Bytes(768, 0));
   free_picture(block);
 }
 
@@ -319,26 +316,26 @@ TEST_F(PictureFiles, ShowTpiLoadsThePaletteBehindTheSpritesPixels) {
   Bytes block = sprite_bytes(10, 5, 50) + palette_bytes(17);
   ASSERT_EQ(block.size(), 822u);
   show_tpi(100, 20, block.data(), DRAW_COPY);
-  EXPECT_EQ(dac(), Bytes(block.begin() + 54, block.begin() + 822));
+  EXPECT_EQ(dac_bytes(), Bytes(block.begin() + 54, block.begin() + 822));
   EXPECT_EQ(get_pixel_row(20, 10, 100), Bytes(block.begin() + 4, block.begin() + 14));
 
   set_unchained_mode();
   Bytes other = sprite_bytes(10, 5, 50) + palette_bytes(44);
   show_tpi_unchained(100, 20, other.data(), DRAW_COPY);
-  EXPECT_EQ(dac(), Bytes(other.begin() + 54, other.begin() + 822));
+  EXPECT_EQ(dac_bytes(), Bytes(other.begin() + 54, other.begin() + 822));
   EXPECT_EQ(get_pixel_unchained(109, 24), other[53]);
 }
 
 TEST_F(PictureFiles, ShowTpaAndItsUnchainedNameLoadTheSameColours) {
   Bytes palette = palette_bytes(12);
   show_tpa(palette.data());
-  const Bytes linear = dac();
+  const Bytes linear = dac_bytes();
   show_tpa(nullptr);  // a loader's null shows nothing
   set_unchained_mode();
   Bytes zero(768, 0);
   show_tpa_unchained(zero.data());
   show_tpa_unchained(palette.data());
-  EXPECT_EQ(dac(), linear);
+  EXPECT_EQ(dac_bytes(), linear);
   EXPECT_EQ(linear, palette);
 }
 
@@ -348,7 +345,7 @@ TEST_F(PictureFiles, WholePicturesShowOnBothScreens) {
   EXPECT_EQ(screen(), picture);
   show_tps(tps.data());
   EXPECT_EQ(screen(), Bytes(tps.begin(), tps.begin() + 64000));
-  EXPECT_EQ(dac(), Bytes(tps.begin() + 64000, tps.end()));
+  EXPECT_EQ(dac_bytes(), Bytes(tps.begin() + 64000, tps.end()));
 
   set_unchained_mode();
   show_tsc_unchained(picture.data());

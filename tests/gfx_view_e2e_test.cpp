@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <dosgfx/platform/scanout.h>
+#include "support/adapter_access.h"
 #include "support/fresh_machine.h"
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
@@ -24,8 +25,7 @@ std::string show_and_end() { return "wait 200\nsnapshot " + output_path("shown.p
 // The colour table mode 0x13 starts with: what a file without a palette is shown in.
 Bytes mode13_dac() {
   start_mode13();
-  const pc::Picture picture = pc::scan_out();
-  return Bytes(picture.dac.begin(), picture.dac.end());
+  return dac_bytes();
 }
 
 Bytes picture_pixels() {

@@ -147,28 +147,6 @@ host::Script parsed(const std::string& text) {
   return script;
 }
 
-struct MouseState {
-  uint16_t buttons = 0, x = 0, y = 0;
-  bool operator==(const MouseState&) const = default;
-  friend void PrintTo(const MouseState& m, std::ostream* out) {
-    *out << "buttons " << m.buttons << " at (" << m.x << ", " << m.y << ")";
-  }
-};
-
-MouseState read_mouse() {
-  pc::Regs regs;
-  regs.ax = 3;
-  pc::int33(regs);
-  return {regs.bx, regs.cx, regs.dx};
-}
-
-void set_dac_entry(uint8_t entry, uint8_t r, uint8_t g, uint8_t b) {
-  pc::outb(vga::DAC_WRITE_INDEX, entry);
-  pc::outb(vga::DAC_DATA, r);
-  pc::outb(vga::DAC_DATA, g);
-  pc::outb(vga::DAC_DATA, b);
-}
-
 class HeadlessRun : public testing::Test {
  protected:
   int run(const std::string& text, const std::function<int()>& main) {
@@ -180,7 +158,7 @@ class HeadlessRun : public testing::Test {
 TEST_F(HeadlessRun, FeedsInputsAtTheirTimesAndEndsWithTheProgram) {
   struct Seen {
     uint64_t at_us;
-    MouseState mouse;
+    MouseReading mouse;
   };
   std::vector<Seen> seen;
   std::vector<std::pair<uint64_t, uint8_t>> keys;
@@ -188,9 +166,9 @@ TEST_F(HeadlessRun, FeedsInputsAtTheirTimesAndEndsWithTheProgram) {
       "wait 100\nmove 10 20\npress left\nwait 30\nrelease left\nwait 20\nkey esc\nkey f1\nwait 5000\nsnapshot never.png\n",
       [&]() {
         bios_set_mode(0x13);
-        MouseState last = read_mouse();
+        MouseReading last = read_mouse();
         for (;;) {
-          const MouseState now = read_mouse();
+          const MouseReading now = read_mouse();
           if (!(now == last)) seen.push_back({pc::now_us(), now});
           last = now;
           while (pc::key_waiting()) {
@@ -202,10 +180,10 @@ TEST_F(HeadlessRun, FeedsInputsAtTheirTimesAndEndsWithTheProgram) {
   EXPECT_EQ(status, 7) << diagnostics_.str();
   constexpr uint64_t FRAME_US = 1'000'000 / 70 + 1;
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].mouse, (MouseState{1, 20, 20}));
+  EXPECT_EQ(seen[0].mouse, (MouseReading{1, 20, 20}));
   EXPECT_GE(seen[0].at_us, 100'000u);
   EXPECT_LE(seen[0].at_us, 100'000u + FRAME_US);
-  EXPECT_EQ(seen[1].mouse, (MouseState{0, 20, 20}));
+  EXPECT_EQ(seen[1].mouse, (MouseReading{0, 20, 20}));
   EXPECT_GE(seen[1].at_us, 130'000u);
   EXPECT_LE(seen[1].at_us, 130'000u + FRAME_US);
   ASSERT_EQ(keys.size(), 3u);

@@ -175,13 +175,6 @@ TEST(WindowWithoutDisplay, SaysSoAndPointsToHeadless) {
 
 #ifdef GUIDE_HAVE_WINDOW
 
-void set_dac_entry(uint8_t entry, uint8_t r, uint8_t g, uint8_t b) {
-  pc::outb(vga::DAC_WRITE_INDEX, entry);
-  pc::outb(vga::DAC_DATA, r);
-  pc::outb(vga::DAC_DATA, g);
-  pc::outb(vga::DAC_DATA, b);
-}
-
 host::WindowInput pointer(host::WindowInput::Kind kind, int x, int y, uint16_t button = 0) {
   host::WindowInput input;
   input.kind = kind;
@@ -198,25 +191,10 @@ host::WindowInput typed(host::WindowInput::Kind kind, const std::string& text = 
   return input;
 }
 
-struct Mouse {
-  uint16_t buttons, x, y;
-  bool operator==(const Mouse&) const = default;
-  friend void PrintTo(const Mouse& m, std::ostream* out) {
-    *out << "buttons " << m.buttons << " at (" << m.x << ", " << m.y << ")";
-  }
-};
-
-Mouse read_mouse() {
-  pc::Regs regs;
-  regs.ax = 3;
-  pc::int33(regs);
-  return {regs.bx, regs.cx, regs.dx};
-}
-
 // Polls the mouse until it reads `want` or a second of real time passes.
-Mouse mouse_becomes(const Mouse& want) {
+MouseReading mouse_becomes(const MouseReading& want) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  Mouse now = read_mouse();
+  MouseReading now = read_mouse();
   while (!(now == want) && std::chrono::steady_clock::now() < give_up) now = read_mouse();
   return now;
 }
@@ -315,16 +293,16 @@ TEST_F(WindowHost, FeedsPointerButtonsAndKeysAsThePcGivesThem) {
     // The 960x720 window of the 4:3 look: picture rows are 3.6 points tall.
     // Window point (301, 183) lies in picture pixel (100, 50): driver units (200, 50).
     host::push_window_input(pointer(host::WindowInput::Motion, 301, 183));
-    EXPECT_EQ(mouse_becomes({0, 200, 50}), (Mouse{0, 200, 50}));
+    EXPECT_EQ(mouse_becomes({0, 200, 50}), (MouseReading{0, 200, 50}));
     host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 719, 1));
     host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 719, 2));
-    EXPECT_EQ(mouse_becomes({3, 638, 199}), (Mouse{3, 638, 199}));
+    EXPECT_EQ(mouse_becomes({3, 638, 199}), (MouseReading{3, 638, 199}));
     host::push_window_input(pointer(host::WindowInput::ButtonUp, 959, 719, 1));
     host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 719, 4));
-    EXPECT_EQ(mouse_becomes({6, 638, 199}), (Mouse{6, 638, 199}));
+    EXPECT_EQ(mouse_becomes({6, 638, 199}), (MouseReading{6, 638, 199}));
     // Outside the picture the pointer stays on its edge.
     host::push_window_input(pointer(host::WindowInput::Motion, -40, 5000));
-    EXPECT_EQ(mouse_becomes({6, 0, 199}), (Mouse{6, 0, 199}));
+    EXPECT_EQ(mouse_becomes({6, 0, 199}), (MouseReading{6, 0, 199}));
 
     // Every named key gives what the script's key of that name gives.
     for (const char* name : {"esc", "enter", "tab", "backspace", "up", "down", "left", "right", "home", "end", "pgup",
@@ -454,17 +432,17 @@ TEST_F(WindowHost, AResizedWindowLetterboxesAndThePointerMapsThroughTheBars) {
 
     // Over the picture: its pixel, and the system pointer hidden.
     host::push_window_input(pointer(host::WindowInput::Motion, 500, 250));
-    EXPECT_EQ(mouse_becomes({0, 320, 100}), (Mouse{0, 320, 100}));
+    EXPECT_EQ(mouse_becomes({0, 320, 100}), (MouseReading{0, 320, 100}));
     EXPECT_FALSE(host::system_pointer_shown());
     // Over a bar: the picture's edge, and the system pointer shown.
     host::push_window_input(pointer(host::WindowInput::Motion, 20, 499));
-    EXPECT_EQ(mouse_becomes({0, 0, 199}), (Mouse{0, 0, 199}));
+    EXPECT_EQ(mouse_becomes({0, 0, 199}), (MouseReading{0, 0, 199}));
     EXPECT_TRUE(host::system_pointer_shown());
     host::push_window_input(pointer(host::WindowInput::Motion, 832, 0));
-    EXPECT_EQ(mouse_becomes({0, 638, 0}), (Mouse{0, 638, 0}));
+    EXPECT_EQ(mouse_becomes({0, 638, 0}), (MouseReading{0, 638, 0}));
     EXPECT_FALSE(host::system_pointer_shown());
     host::push_window_input(pointer(host::WindowInput::Motion, 999, 0));
-    EXPECT_EQ(mouse_becomes({0, 638, 0}), (Mouse{0, 638, 0}));
+    EXPECT_EQ(mouse_becomes({0, 638, 0}), (MouseReading{0, 638, 0}));
     EXPECT_TRUE(host::system_pointer_shown());
 
     // A picture of another size keeps the size the user gave the window.

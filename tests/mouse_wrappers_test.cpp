@@ -12,6 +12,7 @@
 #include <dosgfx/mouse/mouse.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/mouse_driver.h>
+#include "support/adapter_access.h"
 #include "support/fresh_machine.h"
 
 namespace {
@@ -31,8 +32,7 @@ const ButtonCase kButtons[] = {
 class MouseReadTest : public FreshMachine, public testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(MouseReadTest, ReportsPositionAndHeldButtons) {
-  pc::feed_mouse_position(123, 45);
-  pc::feed_mouse_buttons(GetParam().held);
+  feed_mouse(123, 45, GetParam().held);
   int16_t x = -1, y = -1, buttons = -1;
   mouse_read(&x, &y, &buttons);
   EXPECT_EQ(x, 123);
@@ -75,11 +75,9 @@ TEST_F(MouseWrapperTest, SetPositionReadsBackWithinTheRanges) {
 }
 
 TEST_F(MouseWrapperTest, PressInfoStoresTheButtonMaskLast) {
-  pc::feed_mouse_position(60, 30);
-  pc::feed_mouse_buttons(1);
+  feed_mouse(60, 30, 1);
   pc::feed_mouse_buttons(0);
-  pc::feed_mouse_position(80, 40);
-  pc::feed_mouse_buttons(1);  // two presses of the left button, the left one held
+  feed_mouse(80, 40, 1);  // two presses of the left button, the left one held
 
   // One variable for button and count: the mask (1) wins over the count (2).
   int16_t x = 0, y = 0, shared = 0;
@@ -98,10 +96,8 @@ TEST_F(MouseWrapperTest, PressInfoStoresTheButtonMaskLast) {
 }
 
 TEST_F(MouseWrapperTest, ReleaseInfoAsksAboutTheButtonGiven) {
-  pc::feed_mouse_position(10, 20);
-  pc::feed_mouse_buttons(2);
-  pc::feed_mouse_position(30, 40);
-  pc::feed_mouse_buttons(1);  // right released at (30, 40), left now held
+  feed_mouse(10, 20, 2);
+  feed_mouse(30, 40, 1);  // right released at (30, 40), left now held
   int16_t x = 0, y = 0, button = 1, count = 0;
   mouse_release_info(&x, &y, &button, &count);
   EXPECT_EQ(x, 30);

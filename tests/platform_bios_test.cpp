@@ -12,6 +12,7 @@
 #include <dosgfx/platform/scanout.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
+#include "support/adapter_access.h"
 
 namespace {
 
@@ -122,11 +123,7 @@ TEST_F(VideoBios, UnknownModeChangesNothing) {
 }
 
 TEST_F(VideoBios, ModeSetPutsTheMouseInTheModesRange) {
-  pc::Regs range;
-  range.ax = 0x0007;
-  range.cx = 100;
-  range.dx = 200;
-  pc::int33(range);
+  mouse_call(0x0007, 0, 100, 200);  // a horizontal range of 100..200
   call(0x0013);
   const auto& mouse = pc::mouse_driver_state();
   EXPECT_EQ(mouse.max_x, 639);

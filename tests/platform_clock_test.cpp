@@ -20,6 +20,7 @@
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
+#include "support/adapter_access.h"
 
 namespace {
 
@@ -63,9 +64,7 @@ class Clock : public ::testing::Test {
   void SetUp() override {
     pc::reset_machine();
     pc::attach_host(&host);
-    pc::Regs regs;
-    regs.ax = 0x13;
-    pc::int10(regs);
+    bios_set_mode(0x13);
   }
   void TearDown() override { pc::attach_host(nullptr); }
   CountingHost host;
@@ -120,11 +119,8 @@ TEST_F(Clock, StatusReadsBetweenOtherPortAccessesDoNotSleep) {
 
 TEST_F(Clock, PollsThatFindNothingNewIdleToTheNextFrame) {
   host.now = 1000;
-  pc::Regs regs;
-  regs.ax = 0x0003;
-  pc::int33(regs);  // the first look is news
-  regs.ax = 0x0003;
-  pc::int33(regs);
+  read_mouse();  // the first look is news
+  read_mouse();
   // Each idle wakes shortly before the next retrace, so a program that polls
   // once between two retrace waits does not miss the retrace.
   EXPECT_EQ(host.idles, 1);
@@ -135,27 +131,21 @@ TEST_F(Clock, PollsThatFindNothingNewIdleToTheNextFrame) {
 }
 
 TEST_F(Clock, OneEmptyPollBetweenRetraceWaitsLosesNoFrame) {
-  pc::Regs regs;
-  regs.ax = 0x0003;
-  pc::int33(regs);  // the first look is news
+  read_mouse();  // the first look is news
   wait_vretrace();
   for (int frame = 1; frame <= 10; ++frame) {
     const uint64_t next_retrace = pc::next_frame_start_us(host.now);
-    regs.ax = 0x0003;
-    pc::int33(regs);  // nothing new: idles, but not past the next retrace
+    read_mouse();  // nothing new: idles, but not past the next retrace
     wait_vretrace();
     EXPECT_EQ(host.now, next_retrace) << "frame " << frame;
   }
 }
 
 TEST_F(Clock, AMouseQueryWithAKeyStillWaitingDoesNotIdle) {
-  pc::Regs regs;
-  regs.ax = 0x0003;
   pc::feed_scan_key(0x3B);
-  pc::int33(regs);       // the first look is news
+  read_mouse();          // the first look is news
   (void)pc::read_key();  // the 0; the scan code is still queued
-  regs.ax = 0x0003;
-  pc::int33(regs);       // nothing new for the mouse, but a key waits
+  read_mouse();          // nothing new for the mouse, but a key waits
   EXPECT_EQ(host.idles, 0);
   EXPECT_EQ(pc::read_key(), 0x3B);
 }
@@ -163,11 +153,7 @@ TEST_F(Clock, AMouseQueryWithAKeyStillWaitingDoesNotIdle) {
 TEST_F(Clock, PollsThatSeeChangesDoNotIdle) {
   int step = 0;
   host.on_poll = [&] { pc::feed_mouse_position(step++ % 600, 50); };
-  for (int i = 0; i < 50; ++i) {
-    pc::Regs regs;
-    regs.ax = 0x0003;
-    pc::int33(regs);
-  }
+  for (int i = 0; i < 50; ++i) read_mouse();
   EXPECT_EQ(host.idles, 0);
   host.on_poll = [&] { pc::feed_key('k'); };
   for (int i = 0; i < 50; ++i) {
@@ -178,16 +164,12 @@ TEST_F(Clock, PollsThatSeeChangesDoNotIdle) {
 }
 
 TEST_F(Clock, InputArrivingDuringAnIdleIsSeenAtOnce) {
-  pc::Regs regs;
-  regs.ax = 0x0003;
-  pc::int33(regs);
+  read_mouse();
   int polls = 0;
   host.on_poll = [&] {
     if (++polls == 2) pc::feed_mouse_buttons(0x01);  // arrives while the PC idles
   };
-  regs.ax = 0x0003;
-  pc::int33(regs);
-  EXPECT_EQ(regs.bx, 1);
+  EXPECT_EQ(read_mouse().buttons, 1);
 }
 
 TEST(BuiltInClock, SpinningLoopsAlwaysMoveVirtualTimeOn) {
@@ -196,11 +178,7 @@ TEST(BuiltInClock, SpinningLoopsAlwaysMoveVirtualTimeOn) {
   for (int i = 0; i < 70; ++i) EXPECT_FALSE(pc::key_waiting());
   EXPECT_GE(pc::now_us(), 990000u);  // about a frame per empty poll
   const uint64_t before = pc::now_us();
-  for (int i = 0; i < 70; ++i) {
-    pc::Regs regs;
-    regs.ax = 0x0003;
-    pc::int33(regs);
-  }
+  for (int i = 0; i < 70; ++i) read_mouse();
   EXPECT_GE(pc::now_us() - before, 980000u);
   for (int i = 0; i < 1000; ++i) (void)pc::inb(vga::INPUT_STATUS_1);
   EXPECT_GT(pc::now_us(), before + 1000000);

@@ -10,76 +10,60 @@
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/mouse_driver.h>
+#include "support/adapter_access.h"
 
 namespace {
-
-pc::Regs mouse(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t si = 0, uint16_t di = 0) {
-  pc::Regs regs;
-  regs.ax = ax;
-  regs.bx = bx;
-  regs.cx = cx;
-  regs.dx = dx;
-  regs.si = si;
-  regs.di = di;
-  pc::int33(regs);
-  return regs;
-}
 
 class MouseDriver : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::reset_machine();
-    pc::Regs regs;
-    regs.ax = 0x13;
-    pc::int10(regs);
+    bios_set_mode(0x13);
   }
 };
 
 TEST_F(MouseDriver, ResetAnswersInstalledAndCentresThePointer) {
-  mouse(0x0007, 0, 10, 20);
-  mouse(0x0001);
-  const pc::Regs reset = mouse(0x0000);
+  mouse_call(0x0007, 0, 10, 20);
+  mouse_call(0x0001);
+  const pc::Regs reset = mouse_call(0x0000);
   EXPECT_EQ(reset.ax, 0xFFFF);
   EXPECT_EQ(reset.bx, 3);
-  const pc::Regs read = mouse(0x0003);
+  const pc::Regs read = mouse_call(0x0003);
   EXPECT_EQ(read.cx, 320);
   EXPECT_EQ(read.dx, 100);
   EXPECT_EQ(pc::mouse_driver_state().min_x, 0);
   EXPECT_EQ(pc::mouse_driver_state().max_x, 639);
   EXPECT_EQ(pc::mouse_driver_state().hide_counter, -1);
-  EXPECT_EQ(mouse(0x0021).ax, 0xFFFF);
+  EXPECT_EQ(mouse_call(0x0021).ax, 0xFFFF);
 }
 
 TEST_F(MouseDriver, ReadGivesPositionAndHeldButtons) {
-  pc::feed_mouse_position(123, 45);
-  pc::feed_mouse_buttons(0x01);
-  pc::Regs read = mouse(0x0003);
+  feed_mouse(123, 45, 0x01);
+  pc::Regs read = mouse_call(0x0003);
   EXPECT_EQ(read.bx, 1);
   EXPECT_EQ(read.cx, 123);
   EXPECT_EQ(read.dx, 45);
   pc::feed_mouse_buttons(0x03);
-  EXPECT_EQ(mouse(0x0003).bx, 3);
+  EXPECT_EQ(mouse_call(0x0003).bx, 3);
   pc::feed_mouse_buttons(0xFF);  // only three buttons exist
-  EXPECT_EQ(mouse(0x0003).bx, 7);
+  EXPECT_EQ(mouse_call(0x0003).bx, 7);
 }
 
 TEST_F(MouseDriver, PressAndReleaseInfoCountSinceTheLastAskAndKeepPositions) {
-  pc::feed_mouse_position(10, 20);
-  pc::feed_mouse_buttons(0x02);  // right down at (10, 20)
-  pc::feed_mouse_position(30, 40);
-  pc::feed_mouse_buttons(0x00);  // right up at (30, 40)
+  feed_mouse(10, 20, 0x02);  // right down at (10, 20)
+  feed_mouse(30, 40, 0x00);  // right up at (30, 40)
   pc::feed_mouse_buttons(0x02);  // right down at (30, 40)
-  pc::Regs press = mouse(0x0005, 1);
+  pc::Regs press = mouse_call(0x0005, 1);
   EXPECT_EQ(press.ax, 0x02);  // buttons held now
   EXPECT_EQ(press.bx, 2);     // presses since the last ask
   EXPECT_EQ(press.cx, 30);
   EXPECT_EQ(press.dx, 40);
-  EXPECT_EQ(mouse(0x0005, 1).bx, 0);  // the ask cleared the count
-  const pc::Regs release = mouse(0x0006, 1);
+  EXPECT_EQ(mouse_call(0x0005, 1).bx, 0);  // the ask cleared the count
+  const pc::Regs release = mouse_call(0x0006, 1);
   EXPECT_EQ(release.bx, 1);
   EXPECT_EQ(release.cx, 30);
-  EXPECT_EQ(mouse(0x0005, 0).bx, 0);  // the left button was never pressed
-  EXPECT_EQ(mouse(0x0005, 7).bx, 0);  // no such button
+  EXPECT_EQ(mouse_call(0x0005, 0).bx, 0);  // the left button was never pressed
+  EXPECT_EQ(mouse_call(0x0005, 7).bx, 0);  // no such button
 }
 
 struct RangeCase {
@@ -93,11 +77,11 @@ class MouseRange : public MouseDriver, public ::testing::WithParamInterface<Rang
 
 TEST_P(MouseRange, IsOrderedAndClampsThePointer) {
   const auto& c = GetParam();
-  mouse(c.function, 0, c.from, c.to);
+  mouse_call(c.function, 0, c.from, c.to);
   const auto& s = pc::mouse_driver_state();
   EXPECT_EQ(c.function == 7 ? s.min_x : s.min_y, c.lo);
   EXPECT_EQ(c.function == 7 ? s.max_x : s.max_y, c.hi);
-  const pc::Regs read = mouse(0x0003);
+  const pc::Regs read = mouse_call(0x0003);
   EXPECT_EQ(static_cast<int16_t>(read.cx), c.x);
   EXPECT_EQ(static_cast<int16_t>(read.dx), c.y);
 }
@@ -114,34 +98,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MouseDriver, SetPositionAndFedPositionsAreClampedToTheRanges) {
-  mouse(0x0007, 0, 100, 200);
-  mouse(0x0008, 0, 10, 20);
-  mouse(0x0004, 0, 150, 15);
-  pc::Regs read = mouse(0x0003);
+  mouse_call(0x0007, 0, 100, 200);
+  mouse_call(0x0008, 0, 10, 20);
+  mouse_call(0x0004, 0, 150, 15);
+  pc::Regs read = mouse_call(0x0003);
   EXPECT_EQ(read.cx, 150);
   EXPECT_EQ(read.dx, 15);
-  mouse(0x0004, 0, 900, static_cast<uint16_t>(-5));
-  read = mouse(0x0003);
+  mouse_call(0x0004, 0, 900, static_cast<uint16_t>(-5));
+  read = mouse_call(0x0003);
   EXPECT_EQ(read.cx, 200);
   EXPECT_EQ(read.dx, 10);
   pc::feed_mouse_position(-100, 1000);
-  read = mouse(0x0003);
+  read = mouse_call(0x0003);
   EXPECT_EQ(read.cx, 100);
   EXPECT_EQ(read.dx, 20);
 }
 
 TEST_F(MouseDriver, ShowCountsUpToZeroAndHideCountsDown) {
   const auto& s = pc::mouse_driver_state();
-  mouse(0x0002);
-  mouse(0x0002);
+  mouse_call(0x0002);
+  mouse_call(0x0002);
   EXPECT_EQ(s.hide_counter, -3);
-  mouse(0x0001);
-  mouse(0x0001);
+  mouse_call(0x0001);
+  mouse_call(0x0001);
   EXPECT_EQ(s.hide_counter, -1);
-  mouse(0x0001);
-  mouse(0x0001);
+  mouse_call(0x0001);
+  mouse_call(0x0001);
   EXPECT_EQ(s.hide_counter, 0);
-  mouse(0x0002);
+  mouse_call(0x0002);
   EXPECT_EQ(s.hide_counter, -1);
 }
 
@@ -160,11 +144,11 @@ TEST_F(MouseDriver, KeepsThePointerShapeAndExclusionRectangle) {
   EXPECT_EQ(s.shape[0], 0x0100);   // words are little-endian
   EXPECT_EQ(s.shape[31], 0x3F3E);
 
-  mouse(0x0010, 0, 10, 20, 30, 40);
+  mouse_call(0x0010, 0, 10, 20, 30, 40);
   EXPECT_TRUE(s.exclusion_active);
   EXPECT_EQ(s.exclusion_left, 10);
   EXPECT_EQ(s.exclusion_bottom, 40);
-  mouse(0x0001);  // showing the pointer ends the exclusion
+  mouse_call(0x0001);  // showing the pointer ends the exclusion
   EXPECT_FALSE(s.exclusion_active);
 }
 

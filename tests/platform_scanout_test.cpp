@@ -54,8 +54,7 @@ TEST_F(ScanOut, ModeThirteenShowsTheLinearWindowInTheDacsColours) {
   std::vector<uint8_t> screen(64000);
   for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<uint8_t>(i * 7 + i / 320);
   pc::write_bytes(pc::VIDEO_SEGMENT, 0, screen.data(), screen.size());
-  pc::outb(vga::DAC_WRITE_INDEX, screen[321]);
-  for (uint8_t v : {63, 32, 1}) pc::outb(vga::DAC_DATA, v);
+  set_dac_entry(screen[321], 63, 32, 1);
 
   const pc::Picture picture = pc::scan_out();
   ASSERT_EQ(picture.width, 320);
@@ -199,7 +198,7 @@ TEST_F(ScanOut, GenerationMovesWithEverythingThePictureShows) {
   const Change changes[] = {
       {"memory write", [] { pc::write_byte(pc::VIDEO_SEGMENT, 0, 1); }, true},
       {"block write", [] { const uint8_t b[2] = {1, 2}; pc::write_bytes(pc::VIDEO_SEGMENT, 8, b, 2); }, true},
-      {"dac entry", [] { pc::outb(vga::DAC_WRITE_INDEX, 3); for (int i = 0; i < 3; ++i) pc::outb(vga::DAC_DATA, 9); }, true},
+      {"dac entry", [] { set_dac_entry(3, 9, 9, 9); }, true},
       {"start address", [] { out_crtc(vga::CRTC_START_HIGH, 0x40); }, true},
       {"offset", [] { out_crtc(vga::CRTC_OFFSET, 80); }, true},
       {"pel panning", [] { pel_pan(2); }, true},
