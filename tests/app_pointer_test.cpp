@@ -10,9 +10,12 @@
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/raster/pixel.h>
 #include "support/adapter_access.h"
+#include "support/case_names.h"
 #include "support/fresh_guide.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 constexpr size_t WINDOW_BYTES = 65536;  // the whole window: the arrow near the bottom edge reaches its hidden part
 

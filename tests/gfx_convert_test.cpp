@@ -15,12 +15,15 @@
 
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/host/indexed_png.h>
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 #include "support/headless_run.h"
 #include "common/picture_formats.h"
 #include "common/tf8_font.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;

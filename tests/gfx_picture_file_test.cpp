@@ -22,9 +22,12 @@
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/unchained.h>
 #include "support/adapter_access.h"
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;

@@ -14,9 +14,12 @@
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/raster/linear.h>
 #include "support/adapter_access.h"
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 // ---------------------------------------------------------------------------
 // save_sprite
@@ -29,8 +32,6 @@ struct SaveCase {
 };
 
 // Case names, not bytes, in test listings.
-void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
-
 const SaveCase kSaves[] = {
     {"SinglePixel", 10, 20, 10, 20, {0, 0, 0, 0}},
     {"PointerSaveUnder", 100, 50, 116, 66, {16, 0, 16, 0}},         // 17 x 17, both corners included
@@ -74,8 +75,6 @@ struct ModeCase {
 };
 
 // Case names, not bytes, in test listings.
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
-
 const ModeCase kModes[] = {
     {"Copy", DRAW_COPY, [](uint8_t, uint8_t s) { return s; }},
     {"Keyed", DRAW_KEYED, [](uint8_t t, uint8_t s) { return s != 0 ? s : t; }},

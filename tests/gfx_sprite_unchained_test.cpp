@@ -14,9 +14,12 @@
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/offscreen.h>
 #include <dosgfx/raster/unchained.h>
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 uint8_t shade(int x, int y) { return static_cast<uint8_t>((x * 7 + y * 13) % 251 + 1); }
 

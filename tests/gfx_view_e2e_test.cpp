@@ -9,11 +9,14 @@
 
 #include <dosgfx/platform/scanout.h>
 #include "support/adapter_access.h"
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 using Bytes = std::vector<uint8_t>;
 

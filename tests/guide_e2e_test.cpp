@@ -16,10 +16,13 @@
 
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/app/help_texts.h>
+#include "support/case_names.h"
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 constexpr int ARROW_SIDE = 17;  // the arrow and the column right of it
 

@@ -17,10 +17,13 @@
 #include <vector>
 
 #include <dosgfx/app/data_files.h>
+#include "support/case_names.h"
 #include "support/headless_run.h"
 #include "support/random_guide_script.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 namespace fs = std::filesystem;
 

@@ -17,13 +17,16 @@
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga_regs.h>
+#include "support/adapter_access.h"
+#include "support/case_names.h"
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
-#include "support/adapter_access.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 // The schedule as text, one command a line: "TIME_MS action args".
 std::string schedule_of(const host::Script& script) {

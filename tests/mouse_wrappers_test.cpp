@@ -13,9 +13,12 @@
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/mouse_driver.h>
 #include "support/adapter_access.h"
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 struct ButtonCase {
   const char* name;
@@ -23,8 +26,6 @@ struct ButtonCase {
 };
 
 // Case names, not bytes, in test listings.
-void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
-
 const ButtonCase kButtons[] = {
     {"None", 0}, {"Left", 1}, {"Right", 2}, {"LeftAndRight", 3}, {"Middle", 4}, {"All", 7},
 };

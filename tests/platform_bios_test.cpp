@@ -13,8 +13,11 @@
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 #include "support/adapter_access.h"
+#include "support/case_names.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 // A virtual clock that remembers the mode sets it was told about.
 class ModeRecorder : public pc::Host {

@@ -11,8 +11,11 @@
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/mouse_driver.h>
 #include "support/adapter_access.h"
+#include "support/case_names.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 class MouseDriver : public ::testing::Test {
  protected:

@@ -14,8 +14,11 @@
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 #include "support/adapter_access.h"
+#include "support/case_names.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 
 // What the library's switch to the unchained layout changes.

@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/headless_run.h"
 #include "common/psf.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -184,8 +187,6 @@ std::vector<FormatCase> format_cases() {
   };
 }
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
-
 class PsfFormats : public PsfFiles, public testing::WithParamInterface<FormatCase> {};
 
 TEST_P(PsfFormats, PlacesEveryGlyph) {
@@ -301,8 +302,6 @@ std::vector<RefusalCase> refusal_cases() {
       {"Psf2BadUtf8", bad_utf8, "malformed UTF-8"},
   };
 }
-
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class PsfRefusals : public PsfFiles, public testing::WithParamInterface<RefusalCase> {};
 

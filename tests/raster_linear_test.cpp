@@ -15,9 +15,12 @@
 #include <dosgfx/platform/scanout.h>
 #include <dosgfx/raster/linear.h>
 #include "support/adapter_access.h"
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 using Transfer = void (*)(int16_t, int16_t, uint16_t, uint16_t, uint8_t*, uint16_t);
 using Rule = uint8_t (*)(uint8_t target, uint8_t source);
@@ -29,8 +32,6 @@ struct TransferCase {
 };
 
 // Case names, not bytes, in test listings.
-void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
-
 const TransferCase kTransfers[] = {
     {"Copy", blit_copy, [](uint8_t, uint8_t s) { return s; }},
     {"Keyed", blit_keyed, [](uint8_t t, uint8_t s) { return s != 0 ? s : t; }},
@@ -51,8 +52,6 @@ struct DirectionCase {
 };
 
 // Case names, not bytes, in test listings.
-void PrintTo(const DirectionCase& c, std::ostream* os) { *os << c.name; }
-
 const DirectionCase kDirections[] = {
     {"Capture0", 0, false},
     {"Draw1", 1, true},

@@ -11,9 +11,12 @@
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/offscreen.h>
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 constexpr size_t GUARD = 256;  // bytes past the Sprite's block that must stay untouched
 constexpr uint8_t GUARD_BYTE = 0xEE;

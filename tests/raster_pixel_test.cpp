@@ -16,9 +16,12 @@
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/pixel.h>
 #include "support/adapter_access.h"
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 using Point = std::pair<int, int>;
 
@@ -35,8 +38,6 @@ struct LineCase {
 };
 
 // Case names, not bytes, in test listings.
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
-
 const LineCase kLines[] = {
     {"ShallowDownRight", 0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
     {"SteepDownRight", 0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},

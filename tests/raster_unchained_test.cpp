@@ -20,9 +20,12 @@
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/pixel.h>
 #include <dosgfx/raster/unchained.h>
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 using Point = std::pair<int, int>;
 
@@ -97,6 +100,7 @@ struct PageCase {
   uint16_t segment;
   uint8_t start_high;
 };
+void PrintTo(const PageCase& c, std::ostream* os) { *os << "Page" << c.page; }
 
 class Pages : public Unchained, public testing::WithParamInterface<PageCase> {};
 

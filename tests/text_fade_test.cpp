@@ -16,10 +16,13 @@
 #include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/vga.h>
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 #include <dosgfx/text/fade.h>
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 using Palette = std::array<uint8_t, PALETTE_SIZE>;
 
@@ -122,8 +125,6 @@ struct SpeedCase {
 };
 
 // Case names, not bytes, in test listings.
-void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
-
 const SpeedCase kSpeeds[] = {
     {"Title10", 10, 40},   {"Paging40", 40, 10}, {"Fastest49", 49, 1},  {"Beyond50", 50, 1},
     {"Huge1000", 1000, 1}, {"Zero", 0, 50},      {"MinusTen", -10, 60}, {"MostNegative", -32768, 32818},

@@ -12,11 +12,14 @@
 
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/platform/memory.h>
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 #include "support/test_files.h"
 #include <dosgfx/text/font.h>
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;

@@ -11,10 +11,13 @@
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/unchained.h>
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 #include <dosgfx/text/font.h>
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 constexpr uint8_t BACKGROUND = 90;  // the page's colour before any glyph
 

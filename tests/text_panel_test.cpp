@@ -13,11 +13,14 @@
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/pixel.h>
 #include <dosgfx/raster/unchained.h>
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 #include <dosgfx/text/font.h>
 #include <dosgfx/text/panel.h>
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 uint8_t shade(int x, int y) { return static_cast<uint8_t>((x * 3 + y * 11) % 200 + 1); }
 

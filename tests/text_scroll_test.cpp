@@ -18,10 +18,13 @@
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
+#include "support/case_names.h"
 #include "support/fresh_machine.h"
 #include <dosgfx/text/scroll.h>
 
 namespace {
+
+using test_support::PrintTo;  // case records print as their names
 
 // A virtual-clock host that looks at the adapter at every poll point (every
 // Input Status 1 read) and logs each change of the pel panning and the
@@ -220,6 +223,7 @@ struct LineWidthCase {
   uint8_t offset;
   uint16_t in_force;
 };
+void PrintTo(const LineWidthCase& c, std::ostream* os) { *os << "Width" << c.width; }
 
 class LineWidth : public FreshMachine, public testing::WithParamInterface<LineWidthCase> {};
 

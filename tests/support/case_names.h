@@ -1,0 +1,22 @@
+// case_names.h - parameterised test cases printed by their names.
+//
+// GoogleTest prints a parameter it has no printer for as its raw bytes
+// ("16-byte object <00-0B 16-08 ...>"), pointers and all, so the names ctest
+// lists would read as noise and change from build to build. A test file
+// says `using test_support::PrintTo;` in the namespace of its case records,
+// and every record with a `name` prints as that name; a record without one
+// gets a PrintTo of its own beside it.
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+namespace test_support {
+
+template <typename Case>
+  requires requires(const Case& c) { std::string_view(c.name); }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+}  // namespace test_support
