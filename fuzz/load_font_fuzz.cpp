@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr size_t FONT_GLYPHS = 256;
 constexpr uint16_t DRAW_MODES = 8;  // 0..6 and one that draws nothing
 
 }  // namespace
@@ -23,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::require(loaded == 1, "load_font reported no memory");
   if (font_glyphs != nullptr) {
     fuzz::require(glyph_width != 0 && glyph_height != 0, "a font with an empty glyph");
-    fuzz::require(size_t{glyph_width} * glyph_height <= 255, "a glyph table over 65535 bytes");
+    fuzz::require(size_t{glyph_width} * glyph_height <= FONT_CELL_MAX, "a glyph table over 65535 bytes");
   }
 
   char all_codes[FONT_GLYPHS];

@@ -22,16 +22,6 @@
 
 namespace {
 
-constexpr size_t FONT_GLYPHS = 256;                                  // codes 0..255
-constexpr size_t MAX_GLYPH_BYTES = SOLID_CELL_BYTES;  // W x H: 256 glyphs fit one 64 KiB read
-constexpr size_t FONT_HEADER_BYTES = 4;                              // 16-bit W, 16-bit H
-
-}  // namespace
-
-// Module state.
-
-namespace {
-
 
 // Releases the table load_font allocated, if there is one.
 void release_owned_table() {
@@ -44,21 +34,17 @@ void release_owned_table() {
 
 }  // namespace
 
-// Loads a ".tf8" font. Returns 1 and changes nothing when the file cannot be
-// opened or its header is unusable (W or H of 0, W x H above 255, fewer than
-// 4 bytes); 0 with no font when the table cannot be allocated; else 1. A
-// file shorter than its header announces leaves the rest of the table 0.
 uint16_t load_font(const char* name) {
   if (name == nullptr) return 1;
   std::FILE* file = std::fopen(name, "rb");
   if (file == nullptr) return 1;
 
-  uint8_t header[FONT_HEADER_BYTES] = {};
+  uint8_t header[FONT_HEADER_SIZE] = {};
   const bool header_read = std::fread(header, 1, sizeof header, file) == sizeof header;
-  const uint16_t width = static_cast<uint16_t>(header[0] | header[1] << 8);
-  const uint16_t height = static_cast<uint16_t>(header[2] | header[3] << 8);
+  const uint16_t width = font_file_width(header);
+  const uint16_t height = font_file_height(header);
   const size_t cell = static_cast<size_t>(width) * height;
-  if (!header_read || cell == 0 || cell > MAX_GLYPH_BYTES) {
+  if (!header_read || cell == 0 || cell > FONT_CELL_MAX) {
     // Not a font this module can hold: treat it like a file that is not there.
     std::fclose(file);
     return 1;
@@ -83,8 +69,6 @@ uint16_t load_font(const char* name) {
   return 1;
 }
 
-// Draws glyph code at (x, y) on the linear screen in draw_mode; modes above
-// DRAW_TEXT draw nothing. Nothing is clipped.
 void draw_glyph(int16_t x, int16_t y, uint8_t code) {
   uint8_t* glyph = font_internal::glyph_of(code);
   if (glyph == nullptr) return;
@@ -95,25 +79,15 @@ void draw_glyph(int16_t x, int16_t y, uint8_t code) {
   }
 }
 
-// Draws text glyph after glyph from (x, y); after a glyph, x at or past
-// column 320 goes to 0 one text line down. Every byte is a glyph.
 void draw_text(int16_t x, int16_t y, const char* text) {
   font_internal::walk_text(x, y, text, [](int16_t gx, int16_t gy, uint8_t code) { draw_glyph(gx, gy, code); });
 }
 
-// Draws (or captures) buffer as an opaque cell: ink in the low byte of
-// fore_colour, background in the low byte of back_colour. Afterwards every
-// background byte is 0 and every ink byte holds the last ink value in row
-// order. When the two colours are equal the cell is drawn as a solid
-// rectangle and the buffer is not touched, since the restore step could
-// not tell ink from background.
 void blit_text(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   const bool drawing = static_cast<uint8_t>(direction) != DIR_CAPTURE;
   font_internal::blit_text_through(blit_copy, drawing, x, y, width, height, buffer, direction);
 }
 
-// Gives all ink of the font the low byte of colour; 0 swaps ink and
-// background, ink becoming 1. No font: nothing happens.
 void recolour_font(uint16_t colour) {
   if (font_glyphs == nullptr) return;
   const uint8_t value = static_cast<uint8_t>(colour);
@@ -127,7 +101,6 @@ void recolour_font(uint16_t colour) {
   }
 }
 
-// The setters store their argument unchanged; the getters return it.
 void set_draw_mode(uint16_t mode) { draw_mode = mode; }
 void set_fore_colour(uint16_t colour) { fore_colour = colour; }
 void set_back_colour(uint16_t colour) { back_colour = colour; }

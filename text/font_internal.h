@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include <dosgfx/raster/linear.h>
 #include <dosgfx/text/font.h>
 
 namespace font_internal {
@@ -17,7 +18,7 @@ namespace font_internal {
 // A rectangle transfer: (x, y, width, height, buffer, direction).
 using Transfer = void (*)(int16_t, int16_t, uint16_t, uint16_t, uint8_t*, uint16_t);
 
-inline constexpr int16_t TEXT_LINE_END = 320;    // after a glyph, x at or past this wraps to column 0
+inline constexpr int16_t TEXT_LINE_END = SCREEN_WIDTH;  // after a glyph, x at or past this wraps to column 0
 
 
 // Draws a width x height rectangle of one colour through transfer, in
@@ -25,10 +26,10 @@ inline constexpr int16_t TEXT_LINE_END = 320;    // after a glyph, x at or past 
 inline void draw_solid_cell(Transfer transfer, int16_t x, int16_t y, uint16_t width, uint16_t height,
                             uint16_t direction, uint8_t colour) {
   uint8_t* const solid_cell = text_state.solid_cell;
-  std::memset(solid_cell, colour, SOLID_CELL_BYTES);
-  for (uint32_t column = 0; column < width; column += SOLID_CELL_BYTES) {
-    const uint16_t strip = static_cast<uint16_t>(width - column < SOLID_CELL_BYTES ? width - column : SOLID_CELL_BYTES);
-    const uint16_t rows_per_call = static_cast<uint16_t>(SOLID_CELL_BYTES / strip);
+  std::memset(solid_cell, colour, FONT_CELL_MAX);
+  for (uint32_t column = 0; column < width; column += FONT_CELL_MAX) {
+    const uint16_t strip = static_cast<uint16_t>(width - column < FONT_CELL_MAX ? width - column : FONT_CELL_MAX);
+    const uint16_t rows_per_call = static_cast<uint16_t>(FONT_CELL_MAX / strip);
     for (uint32_t row = 0; row < height; row += rows_per_call) {
       const uint16_t rows = static_cast<uint16_t>(height - row < rows_per_call ? height - row : rows_per_call);
       transfer(static_cast<int16_t>(x + column), static_cast<int16_t>(y + row), strip, rows, solid_cell, direction);

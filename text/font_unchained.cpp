@@ -16,8 +16,6 @@ constexpr uint8_t UNCHAINED_DRAW = 1;  // the only direction the unchained trans
 
 }  // namespace
 
-// Draws glyph code at (x, y) of the unchained page in draw_mode: DRAW_COPY,
-// DRAW_KEYED and DRAW_TEXT; every other mode draws nothing.
 void draw_glyph_unchained(int16_t x, int16_t y, uint8_t code) {
   uint8_t* glyph = font_internal::glyph_of(code);
   if (glyph == nullptr) return;
@@ -36,15 +34,11 @@ void draw_glyph_unchained(int16_t x, int16_t y, uint8_t code) {
   }
 }
 
-// Draws text from (x, y) on the unchained page, wrapping at column 320 to
-// column 0 one text line down, exactly as draw_text does.
 void draw_text_unchained(int16_t x, int16_t y, const char* text) {
   font_internal::walk_text(x, y, text,
                            [](int16_t gx, int16_t gy, uint8_t code) { draw_glyph_unchained(gx, gy, code); });
 }
 
-// DRAW_TEXT cell on the unchained page: recolour, blit_copy_unchained,
-// restore. Only direction 1 draws here, as for the unchained transfers.
 void blit_text_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   const bool drawing = static_cast<uint8_t>(direction) == UNCHAINED_DRAW;
   font_internal::blit_text_through(blit_copy_unchained, drawing, x, y, width, height, buffer, direction);

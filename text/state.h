@@ -10,7 +10,7 @@
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/platform/memory.h>
 
-inline constexpr size_t SOLID_CELL_BYTES = 255;  // the largest glyph cell a font can have
+inline constexpr size_t FONT_CELL_MAX = 255;  // the largest glyph cell (W x H): 256 glyphs fit one 65535-byte read
 
 struct TextState {
   // Font and text (font.h).
@@ -21,7 +21,7 @@ struct TextState {
   uint16_t fore_colour = 1;        // ink in DRAW_TEXT; colour of lines, frames and fills
   uint16_t back_colour = 0;        // cell background in DRAW_TEXT
   uint8_t* owned_table = nullptr;  // the block load_font allocated; only this one is ever released here
-  uint8_t solid_cell[SOLID_CELL_BYTES] = {};  // one colour for a solid cell, so a glyph itself is never written
+  uint8_t solid_cell[FONT_CELL_MAX] = {};  // one colour for a solid cell, so a glyph itself is never written
 
   // Fades (fade.h).
   uint8_t fade_work[PALETTE_SIZE] = {};  // the working palette every fade loads into the DAC

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include <dosgfx/platform/cp437.h>
+#include <dosgfx/text/font.h>
 
 namespace tools {
 namespace {
@@ -40,9 +41,9 @@ constexpr uint8_t PSF2_SEPARATOR = 0xFF;
 constexpr uint8_t PSF2_STARTSEQ = 0xFE;
 
 constexpr size_t MAX_FILE_BYTES = 16u << 20;  // far beyond any console font; guards against gzip bombs
-constexpr uint64_t MAX_CELL_BYTES = 255;      // W * H of a ".tf8" glyph: 256 glyphs in one 64 KiB read
-constexpr int TF8_GLYPHS = 256;
-constexpr size_t TF8_HEADER_SIZE = 4;
+// The ".tf8" layout (text/font.h) in the types counted in here.
+constexpr uint64_t MAX_CELL_BYTES = FONT_CELL_MAX;  // W * H of a ".tf8" glyph
+constexpr int TF8_GLYPHS = static_cast<int>(FONT_GLYPHS);
 
 
 // What the header says, once checked against the file.
@@ -268,13 +269,12 @@ bool psf_to_tf8(const std::string& path, std::vector<uint8_t>& tf8, std::string&
   const size_t height = static_cast<size_t>(layout.height);
   const size_t cell = width * height;
   const size_t row_bytes = (width + 7) / 8;
-  tf8.assign(TF8_HEADER_SIZE + TF8_GLYPHS * cell, 0);
-  tf8[0] = static_cast<uint8_t>(width), tf8[1] = static_cast<uint8_t>(width >> 8);
-  tf8[2] = static_cast<uint8_t>(height), tf8[3] = static_cast<uint8_t>(height >> 8);
+  tf8.assign(FONT_HEADER_SIZE + TF8_GLYPHS * cell, 0);
+  store_font_header(tf8.data(), static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   for (int code = 0; code < TF8_GLYPHS; ++code) {
     if (placement[code] < 0) continue;
     const uint8_t* bits = data.data() + layout.bitmap_offset + placement[code] * layout.bytes_per_glyph;
-    uint8_t* out = tf8.data() + TF8_HEADER_SIZE + code * cell;
+    uint8_t* out = tf8.data() + FONT_HEADER_SIZE + code * cell;
     for (size_t row = 0; row < height; ++row) {
       for (size_t column = 0; column < width; ++column) {
         const bool ink = bits[row * row_bytes + column / 8] & (0x80 >> (column % 8));

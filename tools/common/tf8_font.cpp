@@ -29,12 +29,12 @@ size_t table_bytes(const Tf8Font& font) {
 }  // namespace
 
 bool parse_tf8(const uint8_t* data, size_t size, Tf8Font* font, std::string* why) {
-  if (size < TF8_HEADER_BYTES) {
+  if (size < FONT_HEADER_SIZE) {
     *why = "is " + bytes_text(size) + ", too short for the 4-byte font header";
     return false;
   }
-  const size_t width = static_cast<size_t>(data[0]) + 256 * static_cast<size_t>(data[1]);
-  const size_t height = static_cast<size_t>(data[2]) + 256 * static_cast<size_t>(data[3]);
+  const size_t width = font_file_width(data);
+  const size_t height = font_file_height(data);
   const std::string problem = cell_problem(width, height);
   if (!problem.empty()) {
     *why = "the header gives " + problem;
@@ -43,24 +43,21 @@ bool parse_tf8(const uint8_t* data, size_t size, Tf8Font* font, std::string* why
   Tf8Font read;
   read.width = static_cast<int>(width);
   read.height = static_cast<int>(height);
-  const size_t expected = TF8_HEADER_BYTES + table_bytes(read);
+  const size_t expected = FONT_HEADER_SIZE + table_bytes(read);
   if (size != expected) {
     *why = "the header gives " + std::to_string(width) + "x" + std::to_string(height) + " glyphs (" +
            bytes_text(expected) + " in all) but the file holds " + (size < expected ? "only " : "") + bytes_text(size);
     return false;
   }
-  read.glyphs.assign(data + TF8_HEADER_BYTES, data + size);
+  read.glyphs.assign(data + FONT_HEADER_SIZE, data + size);
   *font = std::move(read);
   return true;
 }
 
 std::vector<uint8_t> build_tf8(const Tf8Font& font) {
   std::vector<uint8_t> bytes;
-  bytes.reserve(TF8_HEADER_BYTES + font.glyphs.size());
-  bytes.push_back(static_cast<uint8_t>(font.width & 0xFF));
-  bytes.push_back(static_cast<uint8_t>((font.width >> 8) & 0xFF));
-  bytes.push_back(static_cast<uint8_t>(font.height & 0xFF));
-  bytes.push_back(static_cast<uint8_t>((font.height >> 8) & 0xFF));
+  bytes.resize(FONT_HEADER_SIZE);
+  store_font_header(bytes.data(), static_cast<uint16_t>(font.width), static_cast<uint16_t>(font.height));
   bytes.insert(bytes.end(), font.glyphs.begin(), font.glyphs.end());
   return bytes;
 }

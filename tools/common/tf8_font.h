@@ -16,15 +16,16 @@
 #include <vector>
 
 #include <dosgfx/host/indexed_png.h>
+#include <dosgfx/text/font.h>
 #include "common/picture_formats.h"
 
 namespace tools {
 
-inline constexpr size_t TF8_HEADER_BYTES = 4;
-inline constexpr int TF8_GLYPHS = 256;
+// The library's ".tf8" layout (text/font.h) in the types counted in here.
+inline constexpr int TF8_GLYPHS = static_cast<int>(FONT_GLYPHS);
+inline constexpr size_t TF8_CELL_MAX = FONT_CELL_MAX;  // W x H: 256 glyphs in one 65535-byte read
 inline constexpr int SHEET_COLUMNS = 16;  // glyphs per sheet row
 inline constexpr int SHEET_ROWS = 16;
-inline constexpr size_t TF8_CELL_MAX = 255;  // W x H: 256 glyphs in one 65535-byte read
 
 struct Tf8Font {
   int width = 0;                // W, pixels

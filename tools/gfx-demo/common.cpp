@@ -20,7 +20,6 @@ constexpr uint8_t KEY_SPACE = 32;
 constexpr char FONT_FILE[] = "tt.tf8";
 constexpr uint16_t ROM_GLYPH_SIDE = 8;  // the BIOS's characters are 8 x 8 pixels
 constexpr size_t ROM_CHARACTERS = 128;  // ... for codes 0..127
-constexpr size_t FONT_CODES = 256;
 
 // What the next look asks: the keyboard, then each button's press count.
 enum Turn { KEYBOARD, LEFT_BUTTON, RIGHT_BUTTON, MIDDLE_BUTTON, TURNS };
@@ -80,7 +79,7 @@ bool set_up_font() {
   if (font_glyphs != nullptr) return true;
   // The BIOS table: one byte a row, leftmost pixel in bit 7.
   const pc::FarPtr rom = get_rom_font();
-  g_rom_glyphs.assign(FONT_CODES * ROM_GLYPH_SIDE * ROM_GLYPH_SIDE, 0);
+  g_rom_glyphs.assign(FONT_GLYPHS * ROM_GLYPH_SIDE * ROM_GLYPH_SIDE, 0);
   for (size_t code = 0; code < ROM_CHARACTERS; ++code) {
     for (size_t row = 0; row < ROM_GLYPH_SIDE; ++row) {
       const uint8_t bits = pc::read_byte(rom.segment, static_cast<uint16_t>(rom.offset + code * ROM_GLYPH_SIDE + row));
