@@ -13,8 +13,6 @@
 #include <dosgfx/platform/services.h>
 #include <dosgfx/raster/linear.h>
 
-
-// 1 when the BIOS answers the display combination service (AL = 0x1A).
 uint16_t vga_present() {
   pc::Regs regs;
   regs.ax = pc::VIDEO_DISPLAY_COMBINATION;
@@ -22,8 +20,6 @@ uint16_t vga_present() {
   return (regs.ax & 0xFF) == pc::VIDEO_SERVICE_PRESENT ? 1 : 0;
 }
 
-// Sets the mode given by the low byte; the high byte is dropped. Returns
-// whatever AX the BIOS leaves, untested.
 uint16_t set_video_mode(uint16_t mode) {
   pc::Regs regs;
   regs.ax = static_cast<uint16_t>(pc::VIDEO_SET_MODE << 8 | (mode & 0xFF));
@@ -31,8 +27,6 @@ uint16_t set_video_mode(uint16_t mode) {
   return regs.ax;
 }
 
-// Points the linear routines and the picture loader at segment 0xA000.
-// Touches neither the adapter nor display memory.
 void init_screen_target() {
   picture_target = {pc::VIDEO_SEGMENT, 0};
   screen_segment = pc::VIDEO_SEGMENT;

@@ -139,12 +139,8 @@ void set_sprite_load_buffer(uint8_t* block, size_t size) {
   sprite_load_buffer_size = block == nullptr ? 0 : size;
 }
 
-// Measures the file (exit 255 if it cannot be), chooses the format by the
-// path's last three characters and puts the file on the screen or into the
-// DAC: TSC/TPS pixels to picture_target, TIM/TPI Sprites through
-// sprite_load_buffer drawn at (0, 0), palettes straight into the DAC. An
-// unknown extension, a failed open, no sprite_load_buffer or a Sprite that
-// does not fit return quietly with nothing changed.
+// The length comes from the unbuffered measure; the bytes are read through
+// buffered files, palettes a byte at a time.
 void show_picture_file(const char* path) {
   const int32_t length = path == nullptr ? -1 : pc::file_length(path);
   if (length == -1) pc::exit_program(EXIT_UNMEASURABLE);
@@ -184,8 +180,6 @@ void show_picture_file(const char* path) {
   if (draw) draw_sprite(0, 0, sprite_load_buffer, DRAW_COPY);
 }
 
-// The whole TPS file in a block of at least 64768 bytes (zero past a short
-// file's end), so show_tps always finds its picture and palette.
 uint8_t* load_tps(const char* name) {
   char full[PICTURE_NAME_BUFFER];
   size_t length = 0;
@@ -196,10 +190,8 @@ uint8_t* load_tps(const char* name) {
   return block;
 }
 
-// The whole TPI file in a block of its length. A file too short for a 1x1
-// Sprite and a palette, or whose header promises more than it holds, gives
-// null. If the file will not open after measuring, the block comes back
-// unfilled (zero: a 1x1 Sprite that fits).
+// If the file will not open after measuring, the block comes back unfilled:
+// zero, a 1x1 Sprite that fits.
 uint8_t* load_tpi(const char* name) {
   char full[PICTURE_NAME_BUFFER];
   size_t length = 0;
@@ -215,9 +207,7 @@ uint8_t* load_tpi(const char* name) {
   return block;
 }
 
-// The whole TIM file in a block of its length, measured by seeking; null
-// for a file that will not open, is empty, over 65535 bytes, or whose
-// header promises more pixels than it holds.
+// Measured by seeking the open file, not by the unbuffered measure.
 uint8_t* load_tim(const char* name) {
   char full[PICTURE_NAME_BUFFER];
   if (!build_name(full, name, ".TIM")) return nullptr;
@@ -245,8 +235,8 @@ uint8_t* load_tim(const char* name) {
   return block;
 }
 
-// A 64000-byte block, allocated before the file is opened: a missing file
-// gives the block unfilled (zero), not null.
+// The block is allocated before the file is opened, so a missing file
+// gives it unfilled rather than null; likewise load_tpa.
 uint8_t* load_tsc(const char* name) {
   char full[PICTURE_NAME_BUFFER];
   if (!build_name(full, name, ".TSC")) return nullptr;
@@ -256,7 +246,6 @@ uint8_t* load_tsc(const char* name) {
   return block;
 }
 
-// A 768-byte block, allocated before the file is opened, as load_tsc.
 uint8_t* load_tpa(const char* name) {
   char full[PICTURE_NAME_BUFFER];
   if (!build_name(full, name, ".TPA")) return nullptr;
@@ -266,8 +255,6 @@ uint8_t* load_tpa(const char* name) {
   return block;
 }
 
-// The show operations draw first and load the colour table after; a null
-// block (a loader's failure) shows nothing.
 void show_tps(uint8_t* block) {
   if (block == nullptr) return;
   blit_copy(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, block, DIR_DRAW);

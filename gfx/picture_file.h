@@ -10,10 +10,13 @@
 //
 // Files are untrusted. Loaders return a new far-heap block (released with
 // free_picture) or null; a block they return is always large enough for
-// its show operation: TPS blocks hold at least 64768 bytes, TIM and TPI
-// blocks hold every pixel (and the palette) their Sprite header promises,
-// or the loader returns null. Files over 65535 bytes are refused with null
-// by the loaders that take a file's length as their read size.
+// its show operation: TPS blocks hold at least 64768 bytes (zero past a
+// short file's end), TIM and TPI blocks are the file's length and hold
+// every pixel (and the palette) their Sprite header promises, or the loader
+// returns null. Files over 65535 bytes are refused with null by the loaders
+// that take a file's length as their read size. The show operations draw
+// first and load the palette after; a null block (a loader's failure)
+// shows nothing.
 #pragma once
 
 #include <cstddef>
@@ -41,14 +44,18 @@ PictureFileFormat picture_file_format(const char* path);
 // Gives show_picture_file a block of size bytes for TIM and TPI Sprites (null: none).
 void set_sprite_load_buffer(uint8_t* block, size_t size);
 
-// Puts the file at path on the screen and/or into the DAC, chosen by the
-// last three characters of the path (case-insensitive, dot not examined).
-// A file that cannot be measured ends the program with exit status 255.
+// Puts the file at path on the screen and/or into the DAC, chosen by
+// picture_file_format: TSC and TPS pixels to picture_target, TIM and TPI
+// Sprites read into sprite_load_buffer and drawn at (0, 0) with DRAW_COPY,
+// palettes straight into the DAC (a short one up to its last whole entry).
+// A file that cannot be measured ends the program with exit status 255; an
+// unknown format, a failed open, no sprite_load_buffer or a Sprite that does
+// not fit it return with nothing changed.
 void show_picture_file(const char* path);
 
 uint8_t* load_tps(const char* name);  // name + ".TPS": null if missing, empty, over 65535 bytes or name > 77 chars
-uint8_t* load_tpi(const char* name);  // name + ".TPI": null also when the header promises more than the file holds
-uint8_t* load_tim(const char* name);  // name + ".TIM": null if it cannot be opened or its header lies
+uint8_t* load_tpi(const char* name);  // name + ".TPI": null also when shorter than a 1x1 Sprite and a palette or its header lies
+uint8_t* load_tim(const char* name);  // name + ".TIM": null if it cannot be opened, is empty, over 65535 bytes or its header lies
 uint8_t* load_tsc(const char* name);  // name + ".TSC": a 64000-byte block, unfilled (zero) if the file is missing
 uint8_t* load_tpa(const char* name);  // name + ".TPA": a 768-byte block, unfilled (zero) if the file is missing
 

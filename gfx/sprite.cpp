@@ -29,8 +29,6 @@ constexpr uint16_t LINEAR_MODE_COUNT = sizeof(LINEAR_TRANSFERS) / sizeof(LINEAR_
 
 LinearTransfer linear_transfer_for(uint16_t mode) { return mode < LINEAR_MODE_COUNT ? LINEAR_TRANSFERS[mode] : nullptr; }
 
-// Captures the inclusive rectangle, header first. right < left or bottom <
-// top gives a header of 0xFFFF and, with a width or height of 0, no pixels.
 void save_sprite(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t* sprite) {
   const uint16_t width_minus_1 = static_cast<uint16_t>(right - left);
   const uint16_t height_minus_1 = static_cast<uint16_t>(bottom - top);
@@ -39,19 +37,14 @@ void save_sprite(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8
             sprite_pixels(sprite), DIR_CAPTURE);
 }
 
-// Draws with the transfer of the mode (taken as unsigned); any mode past
-// DRAW_NOT draws nothing and touches no memory.
 void draw_sprite(int16_t x, int16_t y, const uint8_t* sprite, uint16_t mode) {
   const LinearTransfer transfer = linear_transfer_for(mode);
   if (transfer == nullptr) return;
   // Drawing only reads the buffer, so the Sprite stays untouched.
-  uint8_t* pixels = const_cast<uint8_t*>(sprite) + SPRITE_HEADER_SIZE;
+  uint8_t* pixels = const_cast<uint8_t*>(sprite_pixels(sprite));
   transfer(x, y, sprite_width(sprite), sprite_height(sprite), pixels, DIR_DRAW);
 }
 
-// At the next retrace: put back what the image covered, keep what lies
-// under the new place, draw the image there keyed. The first placement is
-// the caller's.
 void move_block(int16_t x, int16_t y, int16_t width, int16_t height, int16_t dx, int16_t dy, uint8_t* image,
                 uint8_t* background) {
   const uint16_t w = static_cast<uint16_t>(width);

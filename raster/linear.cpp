@@ -20,16 +20,11 @@
 
 namespace {
 
-constexpr uint16_t ROW_BYTES = 320;          // bytes from one screen row to the next
+constexpr uint16_t ROW_BYTES = SCREEN_WIDTH; // bytes from one screen row to the next
 constexpr size_t BUFFER_SPAN = 0x10000;      // the buffer is walked with a 16-bit offset
 constexpr uint16_t DIRECTION_MASK = 0x00FF;  // only the low byte of direction is tested
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Module state
-// ---------------------------------------------------------------------------
-
 
 // ---------------------------------------------------------------------------
 // Internal helpers
@@ -139,10 +134,9 @@ size_t move_run(uint16_t segment, uint16_t offset, uint8_t* buffer, size_t posit
 // Public functions
 // ---------------------------------------------------------------------------
 
-// Copies the rectangle one row per block move. A rectangle as wide as the
-// screen has no row skip, so its rows form one ascending run on both sides
-// and go as a single block move with exactly the same effect. Width or
-// height 0 moves nothing. Interrupts enabled on return.
+// One block move per row. A rectangle as wide as the screen has no row
+// skip, so its rows form one ascending run on both sides and go as a single
+// block move with exactly the same effect.
 void blit_copy(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   uint16_t offset = screen_offset(x, y);
   pc::disable_interrupts();
@@ -163,29 +157,22 @@ void blit_copy(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* b
   pc::enable_interrupts();
 }
 
-// Copies where the source byte is not 0; elsewhere the target keeps its byte.
 void blit_keyed(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   blit_pixels<KeyedRule>(x, y, width, height, buffer, direction);
 }
 
-// Target XOR source; the same draw twice restores the target.
 void blit_xor(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   blit_pixels<XorRule>(x, y, width, height, buffer, direction);
 }
 
-// Target OR source.
 void blit_or(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   blit_pixels<OrRule>(x, y, width, height, buffer, direction);
 }
 
-// Target AND source.
 void blit_and(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   blit_pixels<AndRule>(x, y, width, height, buffer, direction);
 }
 
-// Complement of the source; the target is never read.
 void blit_not(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   blit_pixels<NotRule>(x, y, width, height, buffer, direction);
 }
-
-// Back to the power-on value, for tests that start a fresh machine.

@@ -28,5 +28,5 @@ void blit_keyed(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* 
 void blit_xor(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);    // target <- target XOR source
 void blit_or(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);     // target <- target OR source
 void blit_and(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);    // target <- target AND source
-void blit_not(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);    // target <- NOT source
+void blit_not(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);    // target <- NOT source (the target is not read)
 

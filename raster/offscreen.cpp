@@ -48,8 +48,8 @@ void for_each_run(int16_t x, int16_t y, uint16_t width, uint16_t height, Move&& 
 }  // namespace
 
 
-// The target becomes the Sprite's pixel area. The header is read only to
-// learn how many bytes the transfers may touch; the Sprite is not changed.
+// The header is read only to learn how many bytes the transfers may touch;
+// the Sprite is not changed.
 void set_target_sprite(uint8_t* sprite) {
   if (sprite == nullptr) {
     target_pixels = nullptr;
@@ -60,8 +60,7 @@ void set_target_sprite(uint8_t* sprite) {
   target_size = sprite_pixel_count(sprite);
 }
 
-// Copies the rectangle between buffer and target, one block move per row
-// (split only where the row wraps or leaves the target's area).
+// A row is split only where it wraps or leaves the target's area.
 void blit_copy_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   pc::disable_interrupts();
   const bool drawing = static_cast<uint8_t>(direction) != DIR_CAPTURE;
@@ -75,9 +74,6 @@ void blit_copy_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uin
   pc::enable_interrupts();
 }
 
-// As blit_copy_target, pixel by pixel, writing only where the source byte
-// is not 0: drawing leaves the target under a 0, capturing leaves the
-// buffer's old byte where the target holds 0.
 void blit_keyed_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   pc::disable_interrupts();
   const bool drawing = static_cast<uint8_t>(direction) != DIR_CAPTURE;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint16_t ROW_BYTES = 320;  // bytes from one screen row to the next
+constexpr uint16_t ROW_BYTES = SCREEN_WIDTH;  // bytes from one screen row to the next
 
 uint16_t screen_offset(int16_t x, int16_t y) {
   return static_cast<uint16_t>(static_cast<uint16_t>(y) * ROW_BYTES + static_cast<uint16_t>(x));
@@ -25,8 +25,7 @@ bool in_retrace() { return (pc::inb(vga::INPUT_STATUS_1) & vga::STATUS_VRETRACE)
 
 }  // namespace
 
-// Waits for the current retrace (if any) to end, then for the next one to
-// begin. No time limit; the interrupt flag is not touched.
+// A retrace under way is let pass first, so the return is always at a start.
 void wait_vretrace() {
   while (in_retrace()) {
   }
@@ -34,24 +33,19 @@ void wait_vretrace() {
   }
 }
 
-// Stores the colour's low byte at (y * 320 + x) mod 65536 in screen_segment;
-// interrupts are left enabled.
 void put_pixel(int16_t x, int16_t y, uint16_t colour) {
   pc::write_byte(screen_segment, screen_offset(x, y), static_cast<uint8_t>(colour));
   pc::enable_interrupts();
 }
 
-// The byte at (y * 320 + x) mod 65536 in screen_segment, zero-extended;
-// interrupts are left enabled.
 uint16_t get_pixel(int16_t x, int16_t y) {
   const uint8_t value = pc::read_byte(screen_segment, screen_offset(x, y));
   pc::enable_interrupts();
   return value;
 }
 
-// Draws the line with walk_line into segment 0xA000 itself (not
-// screen_segment). The offset is y * 256 + y * 64 + x, all modulo 65536, so
-// rows beyond the window simply wrap; interrupts are left enabled.
+// The offset is y * 256 + y * 64 + x (320 y as shifts), all modulo 65536,
+// so rows beyond the window simply wrap.
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
   const uint8_t value = static_cast<uint8_t>(colour);
   walk_line(x1, y1, x2, y2, [value](int16_t x, int16_t y) {

@@ -2,13 +2,14 @@
 // vertical retrace wait, single pixels and straight lines.
 //
 // put_pixel/get_pixel address the window at screen_segment; draw_line
-// writes to segment 0xA000 itself. Nothing is clipped; offsets are formed
-// modulo 65536. None of them disables interrupts; all leave them enabled.
+// writes to segment 0xA000 itself (not screen_segment). Nothing is clipped;
+// offsets are formed modulo 65536. put_pixel, get_pixel and draw_line leave
+// interrupts enabled; wait_vretrace does not touch the flag.
 #pragma once
 
 #include <cstdint>
 
-void wait_vretrace();                                               // returns just after the next vertical retrace has begun
+void wait_vretrace();                                               // returns just after the next vertical retrace has begun; no time limit
 void put_pixel(int16_t x, int16_t y, uint16_t colour);              // low byte of colour at (x, y)
 uint16_t get_pixel(int16_t x, int16_t y);                           // the pixel at (x, y), 0..255
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);  // both end points drawn

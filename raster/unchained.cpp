@@ -63,9 +63,8 @@ void walk_rectangle(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8
 }  // namespace
 
 
-// Turns mode 0x13 into the unchained layout and clears all four pages. The
-// clear relies on the mode set having enabled all four planes; the Map Mask
-// is not touched.
+// The clear relies on the mode set having enabled all four planes, so the
+// Map Mask is not touched.
 void set_unchained_mode() {
   video_segment = PAGE0_SEGMENT;
   modify_register(vga::GC_INDEX, vga::GC_MODE, static_cast<uint8_t>(~vga::GC_MODE_HOST_ODD_EVEN), 0);
@@ -77,21 +76,17 @@ void set_unchained_mode() {
   modify_register(vga::CRTC_INDEX, vga::CRTC_MODE_CONTROL, 0xFF, vga::CRTC_MC_BYTE_MODE);
 }
 
-// Writes the low byte of colour at (x, y) of the page at video_segment,
-// enabling only the pixel's plane. Not clipped; the offset wraps.
 void put_pixel_unchained(int16_t x, int16_t y, uint16_t colour) {
   const uint8_t map_mask = static_cast<uint8_t>(1u << pixel_plane(x));
   pc::outw(vga::SEQ_INDEX, static_cast<uint16_t>(map_mask << 8 | vga::SEQ_MAP_MASK));
   pc::write_byte(video_segment, pixel_offset(x, y), static_cast<uint8_t>(colour));
 }
 
-// Reads (x, y) of the page at video_segment through Read Map Select.
 uint16_t get_pixel_unchained(int16_t x, int16_t y) {
   pc::outw(vga::GC_INDEX, static_cast<uint16_t>(pixel_plane(x) << 8 | vga::GC_READ_MAP));
   return pc::read_byte(video_segment, pixel_offset(x, y));
 }
 
-// Chooses the page the unchained routines draw on; what is shown stays.
 // Only pages 0..3 lie in the display window; the 8-bit formula is kept for
 // the others, whose segments the stand-in PC maps to no memory.
 void set_draw_page(uint16_t page) {
@@ -99,24 +94,20 @@ void set_draw_page(uint16_t page) {
   video_segment = static_cast<uint16_t>(high << 8);
 }
 
-// Shows a page (Start Address High only) and returns at the start of the
-// next vertical retrace, so the flip has taken effect.
+// The wait for the retrace makes the flip take effect before the return.
 void show_page(uint16_t page) {
   const uint8_t start_high = static_cast<uint8_t>(page * START_HIGH_PER_PAGE);
   pc::outw(vga::CRTC_INDEX, static_cast<uint16_t>(start_high << 8 | vga::CRTC_START_HIGH));
   wait_vretrace();
 }
 
-// The library's line walk with each point put by put_pixel_unchained; the
-// Map Mask ends at the plane of the last point. Interrupts end enabled.
+// Each point goes through put_pixel_unchained, so the Map Mask ends at the
+// plane of the last point.
 void draw_line_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour) {
   walk_line(x1, y1, x2, y2, [colour](int16_t x, int16_t y) { put_pixel_unchained(x, y, colour); });
   pc::enable_interrupts();
 }
 
-// Moves every pixel of the rectangle: draws the buffer (direction 1) or
-// captures the screen into it (any other direction). Interrupts are off
-// for the transfer and on at return.
 void blit_copy_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   pc::disable_interrupts();
   if (static_cast<uint8_t>(direction) == DRAW_DIRECTION) {
@@ -130,8 +121,6 @@ void blit_copy_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, 
   pc::enable_interrupts();
 }
 
-// As blit_copy_unchained, but a source byte of 0 is skipped: drawing leaves
-// the screen pixel, capturing leaves the buffer's old byte.
 void blit_keyed_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
   pc::disable_interrupts();
   if (static_cast<uint8_t>(direction) == DRAW_DIRECTION) {
@@ -147,11 +136,8 @@ void blit_keyed_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height,
   pc::enable_interrupts();
 }
 
-// Clears the window at 0xA000 itself (not video_segment) in whatever
-// planes the Map Mask enables; in mode 0x13 that is the screen.
 void clear_video_memory() { clear_window(PAGE0_SEGMENT); }
 
-// Asks the video BIOS for its 8x8 character table and returns ES:BP.
 pc::FarPtr get_rom_font() {
   pc::Regs regs;
   regs.ax = pc::VIDEO_FONT_INFO;
@@ -160,8 +146,7 @@ pc::FarPtr get_rom_font() {
   return pc::FarPtr{regs.es, regs.bp};
 }
 
-// The same service, answering with the flat pointer the stand-in BIOS
-// passes beside ES:BP, for callers that read the table as bytes.
+// The stand-in BIOS passes the table as a flat pointer beside ES:BP.
 const uint8_t* get_rom_font_table() {
   pc::Regs regs;
   regs.ax = pc::VIDEO_FONT_INFO;

@@ -21,10 +21,6 @@ constexpr int16_t FASTEST_SPEED = 49;  // speeds from here on all give 1 ms
 
 }  // namespace
 
-
-// 64 steps of one unit per component towards `to`, each loaded and followed
-// by a pause of 50 - min(speed, 49) ms. `from` itself is never loaded and
-// neither palette is written; no extra load of `to` at the end.
 void fade_palette(const uint8_t* from, const uint8_t* to, int16_t speed) {
   const uint16_t pause_ms = static_cast<uint16_t>(SLOWEST_PAUSE_MS - std::min(speed, FASTEST_SPEED));
   std::memmove(fade_work, from, PALETTE_SIZE);  // from may be fade_work itself

@@ -71,10 +71,7 @@ void panel_with(LineDrawer line, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
 using SaveSprite = void (*)(int16_t, int16_t, int16_t, int16_t, uint8_t*);
 using DrawSprite = void (*)(int16_t, int16_t, const uint8_t*, uint16_t);
 
-// Allocates a SavedArea for the rectangle, saves it and draws the raised
-// panel over it. The size is computed wide; a rectangle turned inside out
-// or too big for one Sprite (more than 65532 pixels) gives null and
-// nothing is saved or drawn.
+// The size is computed wide, so no rectangle can wrap into a small one.
 uint8_t* open_with(SaveSprite save, LineDrawer line, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   const long width = static_cast<long>(x2) - x1 + 1;
   const long height = static_cast<long>(y2) - y1 + 1;
@@ -132,8 +129,6 @@ void button_with(PanelDrawer panel, int16_t x, int16_t y, const char* text) {
 }
 
 }  // namespace
-
-// Module state.
 
 void draw_fore_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { draw_line(x1, y1, x2, y2, fore_colour); }
 void draw_fore_line_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

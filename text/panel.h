@@ -5,7 +5,10 @@
 //
 // Rectangles are inclusive corners (x1, y1) top-left, (x2, y2) bottom-right;
 // nothing is clipped. Lines, frames and fills use fore_colour; panels the
-// fixed indices 247..255. A panel is at least 3 x 3 pixels.
+// fixed indices 247..255. A panel is at least 3 x 3 pixels. open_panel gives
+// null, saving and drawing nothing, for a rectangle turned inside out, one of
+// more than 65532 pixels (a Sprite fits one 64 KiB block) or no memory.
+// Labels and buttons draw their text keyed and put draw_mode back.
 #pragma once
 
 #include <cstdint>

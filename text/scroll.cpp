@@ -118,11 +118,8 @@ uint16_t scroll_left(uint16_t total, uint16_t step) {
 
 }  // namespace
 
-// Module state: the user's four settings, then what the scroll routines keep.
-
-// Colours pixels x1 <= x < x2 of row y through Set/Reset; the pixels beside
-// the span keep their colours through the latches of the partial bytes.
-// Expects write mode 0, no rotation, the replace function.
+// The pixels beside the span keep their colours through the latches of the
+// partial bytes, written under a Bit Mask of the span's bits only.
 void fill_span_planar(int16_t x1, int16_t x2, int16_t y, uint16_t colour) {
   write_gc(vga::GC_SET_RESET, static_cast<uint8_t>(colour));
   write_gc(vga::GC_ENABLE_SET_RESET, ALL_PLANES);
@@ -162,22 +159,19 @@ void fill_span_planar(int16_t x1, int16_t x2, int16_t y, uint16_t colour) {
   write_gc(vga::GC_ENABLE_SET_RESET, 0);
 }
 
-// Start Address High, then Low, through crtc_port; no wait.
 void set_start_address(uint16_t address) {
   write_crtc(vga::CRTC_START_HIGH, static_cast<uint8_t>(address >> 8));
   write_crtc(vga::CRTC_START_LOW, static_cast<uint8_t>(address & 0xFF));
 }
 
-// At the start of the next vertical retrace, Horizontal Pel Panning <- the
-// low byte of value (index with the palette-address bit, so the picture
-// stays on). The status reads leave the attribute controller at its index.
+// The index carries the palette-address bit, so the picture stays on; the
+// status reads of the wait leave the attribute controller expecting an index.
 void set_pel_panning(uint16_t value) {
   wait_retrace_start();
   pc::outb(vga::ATTR_PORT, vga::ATTR_PEL_PANNING | vga::ATTR_PALETTE_SOURCE);
   pc::outb(vga::ATTR_PORT, static_cast<uint8_t>(value));
 }
 
-// CRTC Offset <- width / 2, at most 255; returns the width now in force.
 uint16_t set_line_width(uint16_t width) {
   uint16_t offset = width / 2;
   if (offset > MAX_OFFSET_REGISTER) offset = MAX_OFFSET_REGISTER;
@@ -185,9 +179,6 @@ uint16_t set_line_width(uint16_t width) {
   return static_cast<uint16_t>(2 * offset);
 }
 
-// Moves the start address by step lines per frame, each write at a retrace
-// start, until at least |distance| lines are covered. Reads the start
-// address from the adapter first.
 uint16_t scroll_vertical(int16_t distance, int16_t step) {
   const uint16_t total = static_cast<uint16_t>(distance < 0 ? -static_cast<int32_t>(distance) : distance);
   const uint8_t high = read_crtc(vga::CRTC_START_HIGH);
@@ -204,9 +195,6 @@ uint16_t scroll_vertical(int16_t distance, int16_t step) {
   return start_address;
 }
 
-// Moves the window distance pixels right (positive) or left, step pixels
-// per frame, through pel panning with a start-address step every eight
-// pixels; stops at line boundaries (the limits). Trusts the stored state.
 uint16_t scroll_horizontal(int16_t distance, int16_t step) {
   const uint16_t pixels = step_size(step);
   if (distance == 0 || pixels == 0) return start_address;

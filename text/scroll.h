@@ -14,6 +14,16 @@
 //   frame's worth of reads that never show the wanted state of bit 3.
 // - a leftward scroll at start address 0 stops there (the left limit).
 // - fill_span_planar with x2 <= x1 touches no byte.
+//
+// fill_span_planar expects write mode 0, no rotation and the replace
+// function, and leaves the Bit Mask full and Set/Reset disabled.
+// scroll_vertical starts from the start address the adapter holds and moves
+// it step lines a frame, each write at a retrace start, until at least
+// |distance| lines are covered. scroll_horizontal moves right for a positive
+// distance, left for a negative one, step pixels a frame through pel
+// panning with a start-address step every eight pixels, and stops at a line
+// boundary; it continues from start_address and pel_pan as it last left
+// them, not from the adapter.
 #pragma once
 
 #include <cstdint>
