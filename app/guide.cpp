@@ -157,8 +157,6 @@ static void show_first_picture() {
 
 // ---- Public functions -----------------------------------------------------
 
-// Start-up in its fixed order, the browser loop, then text mode; the mode
-// switch's result is the exit status.
 int guide_main() {
   load_font(FONT_FILE);
   if (!allocate_buffers()) {

@@ -3,5 +3,7 @@
 
 #include <dosgfx/app/state.h>
 
-// The guide: start-up, title, browser loop; returns the exit status.
+// The guide: start-up in its fixed order, title, browser loop, then text
+// mode; returns what the mode switch to text leaves in AX (0), or 1 when
+// its buffers cannot be allocated.
 int guide_main();

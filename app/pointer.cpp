@@ -39,27 +39,20 @@ static constexpr int16_t UNDER_REACH = 16;
 
 // ---- Public functions -----------------------------------------------------
 
-// 1 when (px, py) lies in the inclusive rectangle, signed comparisons; a
-// rectangle with x1 > x2 or y1 > y2 holds no point.
 int16_t point_in_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t px, int16_t py) {
   if (px < x1 || px > x2) return 0;
   if (py < y1 || py > y2) return 0;
   return 1;
 }
 
-// Reads the driver; x comes in half pixels (0..639) and is halved with a
-// signed division that rounds toward zero. Never draws.
+// The driver counts two units per screen column.
 void poll_mouse() {
   mouse_read(&mouse_x, &mouse_y, &mouse_buttons);
   mouse_x = static_cast<int16_t>(mouse_x / 2);
 }
 
-// Puts back the area saved under the arrow at the place it was drawn. Not
-// clipped: near the edges the area wraps as the linear transfers do.
 void pointer_erase() { draw_sprite(pointer_x, pointer_y, pointer_under, DRAW_COPY); }
 
-// Saves the 17x17 area at the mouse position, then draws the arrow keyed
-// with its tip there and remembers the place. Not clipped.
 void pointer_draw() {
   save_sprite(mouse_x, mouse_y, static_cast<int16_t>(mouse_x + UNDER_REACH),
               static_cast<int16_t>(mouse_y + UNDER_REACH), pointer_under);
@@ -68,7 +61,6 @@ void pointer_draw() {
   pointer_y = mouse_y;
 }
 
-// Takes the arrow away and draws it again at the mouse position.
 void pointer_move() {
   pointer_erase();
   pointer_draw();

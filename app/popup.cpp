@@ -79,9 +79,6 @@ void wait_for_click_or_key() {
 
 }  // namespace
 
-// One left click of the browser loop: the scroll at the arrow's tip (moved
-// left or up just enough to fit), the help lines, the picture put back.
-// Returns with no button held and the arrow at the mouse's position.
 void popup_step() {
   if (work_buffer == nullptr) return;  // nowhere to keep the picture: open nothing
   const PopupArea area = popup_area();
@@ -104,9 +101,6 @@ void popup_step() {
   pointer_draw();
 }
 
-// Writes the lines of every region of page under the position polled when
-// the opening click is released, then waits for a click or key and its
-// release. Pages outside 0..4 write nothing but wait all the same.
 void show_help(int16_t page) {
   wait_for_release();
   set_draw_mode(DRAW_TEXT);

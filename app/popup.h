@@ -6,5 +6,10 @@
 
 #include <dosgfx/app/state.h>  // popup_x, popup_y
 
+// popup_step: the scroll at the arrow's tip (moved left or up just enough to
+// fit), the help lines, the picture put back; returns with no button held
+// and the arrow at the mouse's position. show_help writes the lines of every
+// region of page under the position polled when the opening click is
+// released; pages outside 0..4 write nothing but wait all the same.
 void popup_step();                // a left click of the browser loop: open, show_help, close
 void show_help(int16_t page);     // waits for the release, writes the lines, waits for a click or key and its release

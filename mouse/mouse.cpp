@@ -1,8 +1,7 @@
 // mouse.cpp - thin wrappers over the mouse driver's INT 0x33 functions.
 //
-// Depends on platform/bios.h. Each wrapper loads AX with the function
-// number and the inputs its function takes, raises the interrupt and copies
-// back the outputs named. Nothing is tested and no state is kept.
+// Depends on platform/bios.h and the function numbers of
+// platform/services.h. No state is kept.
 
 #include <dosgfx/mouse/mouse.h>
 
@@ -47,16 +46,12 @@ void set_range(uint16_t function, int16_t minimum, int16_t maximum) {
 
 }  // namespace
 
-// Resets the driver; its answer is not passed on.
 void mouse_reset() { call_plain(pc::MOUSE_FN_RESET); }
 
-// Shows the driver's pointer.
 void mouse_show() { call_plain(pc::MOUSE_FN_SHOW); }
 
-// Hides the driver's pointer.
 void mouse_hide() { call_plain(pc::MOUSE_FN_HIDE); }
 
-// x <- CX, y <- DX, buttons <- BX (bit 0 left, 1 right, 2 middle).
 void mouse_read(int16_t* x, int16_t* y, int16_t* buttons) {
   pc::Regs regs;
   regs.ax = pc::MOUSE_FN_READ;
@@ -66,7 +61,6 @@ void mouse_read(int16_t* x, int16_t* y, int16_t* buttons) {
   *buttons = signed_word(regs.bx);
 }
 
-// CX = x, DX = y, in driver units.
 void mouse_set_position(int16_t x, int16_t y) {
   pc::Regs regs;
   regs.ax = pc::MOUSE_FN_SET_POSITION;
@@ -75,24 +69,19 @@ void mouse_set_position(int16_t x, int16_t y) {
   pc::int33(regs);
 }
 
-// Last press of button *button: position, count since the last ask, then the mask.
 void mouse_press_info(int16_t* x, int16_t* y, int16_t* button, int16_t* count) {
   button_info(pc::MOUSE_FN_PRESS_INFO, x, y, button, count);
 }
 
-// Last release of button *button: position, count since the last ask, then the mask.
 void mouse_release_info(int16_t* x, int16_t* y, int16_t* button, int16_t* count) {
   button_info(pc::MOUSE_FN_RELEASE_INFO, x, y, button, count);
 }
 
-// CX = minimum, DX = maximum of the horizontal range.
 void mouse_set_x_range(int16_t minimum, int16_t maximum) { set_range(pc::MOUSE_FN_X_RANGE, minimum, maximum); }
 
-// CX = minimum, DX = maximum of the vertical range.
 void mouse_set_y_range(int16_t minimum, int16_t maximum) { set_range(pc::MOUSE_FN_Y_RANGE, minimum, maximum); }
 
-// BX = hot-spot x, CX = hot-spot y, ES:DX = the 32 mask words. Our memory
-// is flat, so the masks themselves travel in far_data; ES:DX stay 0.
+// Our memory is flat, so the masks themselves travel in far_data; ES:DX stay 0.
 void mouse_set_pointer_shape(int16_t hot_x, int16_t hot_y, const uint16_t* masks) {
   pc::Regs regs;
   regs.ax = pc::MOUSE_FN_POINTER_SHAPE;
@@ -104,7 +93,6 @@ void mouse_set_pointer_shape(int16_t hot_x, int16_t hot_y, const uint16_t* masks
   pc::int33(regs);
 }
 
-// CX = left, DX = top, SI = right, DI = bottom.
 void mouse_hide_in_rect(int16_t left, int16_t top, int16_t right, int16_t bottom) {
   pc::Regs regs;
   regs.ax = pc::MOUSE_FN_HIDE_IN_RECT;
@@ -115,5 +103,4 @@ void mouse_hide_in_rect(int16_t left, int16_t top, int16_t right, int16_t bottom
   pc::int33(regs);
 }
 
-// Software reset; its answer is not passed on.
 void mouse_soft_reset() { call_plain(pc::MOUSE_FN_SOFT_RESET); }

@@ -2,18 +2,9 @@
 // clock behind the retrace bit, the poll-point rules, power-on reset and
 // the program's exit.
 //
-// Poll-point rules (what makes a spinning program cost no CPU and keeps a
-// headless run from hanging):
-//  - Every poll point calls host().poll() first.
-//  - Input Status 1: once two reads in a row, with no other port access
-//    between them, gave the same value, the next read first sleeps to the
-//    next edge of the retrace bit (host().sleep_until). A read that slept to
-//    the start of a retrace reports the retrace even if the host woke late,
-//    so a retrace wait never misses the retrace it slept for.
-//  - Mouse queries and key tests that find nothing new (same position,
-//    buttons and counts, no key queued, nothing fed since that kind of poll
-//    last looked) call host().idle_until(start of the next frame) and then
-//    look again; polls that see changes return at once.
+// The poll-point rules are machine.h's; the mouse driver and the keyboard
+// (mouse_driver.cpp, console.cpp) keep what their last poll saw and call
+// idle_until_next_frame here when nothing changed.
 
 #include <dosgfx/platform/machine.h>
 
