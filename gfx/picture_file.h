@@ -54,8 +54,8 @@ void set_sprite_load_buffer(uint8_t* block, size_t size);
 void show_picture_file(const char* path);
 
 uint8_t* load_tps(const char* name);  // name + ".TPS": null if missing, empty, over 65535 bytes or name > 77 chars
-uint8_t* load_tpi(const char* name);  // name + ".TPI": null also when shorter than a 1x1 Sprite and a palette or its header lies
-uint8_t* load_tim(const char* name);  // name + ".TIM": null if it cannot be opened, is empty, over 65535 bytes or its header lies
+uint8_t* load_tpi(const char* name);  // name + ".TPI": null also below a 1x1 Sprite and a palette, or its header lies
+uint8_t* load_tim(const char* name);  // name + ".TIM": null if it cannot be opened, is empty, too long, or its header lies
 uint8_t* load_tsc(const char* name);  // name + ".TSC": a 64000-byte block, unfilled (zero) if the file is missing
 uint8_t* load_tpa(const char* name);  // name + ".TPA": a 768-byte block, unfilled (zero) if the file is missing
 

@@ -42,7 +42,8 @@ void move_block(int16_t x, int16_t y, int16_t width, int16_t height, int16_t dx,
                 uint8_t* image, uint8_t* background);                                          // keyed image moved by (dx, dy), background kept
 
 // Unchained screen (page at video_segment).
-void save_sprite_unchained(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t* sprite);  // right >= left, bottom >= top
+void save_sprite_unchained(int16_t left, int16_t top, int16_t right, int16_t bottom,
+                           uint8_t* sprite);                                                   // right >= left, bottom >= top
 void draw_sprite_unchained(int16_t x, int16_t y, const uint8_t* sprite, uint16_t mode);       // modes 0 and 1; others draw nothing
 void draw_block_unchained(int16_t x, int16_t y, int16_t width_minus_1, int16_t height_minus_1,
                           uint8_t* block, uint16_t mode);                                      // writes the header into block[0..3], then draws

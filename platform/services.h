@@ -24,7 +24,7 @@ inline constexpr uint16_t VIDEO_FONT_INFO = 0x1130;            // AX; BH = table
 inline constexpr uint8_t VIDEO_FONT_ROM_8X8 = 3;               // BH: the ROM's 8x8 table, characters 0..127
 
 // Mouse driver functions (INT 0x33): AX on entry.
-inline constexpr uint16_t MOUSE_FN_RESET = 0x00;          // reset; answers AX = MOUSE_INSTALLED, BX = buttons
+inline constexpr uint16_t MOUSE_FN_RESET = 0x00;          // pointer centred and hidden, counts cleared; AX <- MOUSE_INSTALLED
 inline constexpr uint16_t MOUSE_FN_SHOW = 0x01;           // show the driver's pointer (count up to 0)
 inline constexpr uint16_t MOUSE_FN_HIDE = 0x02;           // hide the driver's pointer (count down)
 inline constexpr uint16_t MOUSE_FN_READ = 0x03;           // answers BX = buttons, CX = x, DX = y
@@ -35,7 +35,7 @@ inline constexpr uint16_t MOUSE_FN_X_RANGE = 0x07;        // CX, DX = the two en
 inline constexpr uint16_t MOUSE_FN_Y_RANGE = 0x08;        // CX, DX = the two ends of the vertical range
 inline constexpr uint16_t MOUSE_FN_POINTER_SHAPE = 0x09;  // BX, CX = hot spot; ES:DX = 32 mask words
 inline constexpr uint16_t MOUSE_FN_HIDE_IN_RECT = 0x10;   // CX, DX, SI, DI = left, top, right, bottom
-inline constexpr uint16_t MOUSE_FN_SOFT_RESET = 0x21;     // software reset; answers as MOUSE_FN_RESET
-inline constexpr uint16_t MOUSE_INSTALLED = 0xFFFF;       // AX after a reset: a driver is there
+inline constexpr uint16_t MOUSE_FN_SOFT_RESET = 0x21;     // software reset: here the same as MOUSE_FN_RESET
+inline constexpr uint16_t MOUSE_INSTALLED = 0xFFFF;       // AX after a reset: a driver is there (BX: its buttons)
 
 }  // namespace pc

@@ -15,8 +15,10 @@ uint16_t get_pixel(int16_t x, int16_t y);                           // the pixel
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);  // both end points drawn
 
 // Calls plot(x, y) for every point of the line from (x1, y1) to (x2, y2) in
-// order: both ends included, x-major on equal distances, a diagonal step
-// whenever the error term is >= 0. The one line algorithm of the library.
+// order: both ends included, x-major on equal distances, the error term
+// starting at 2 * minor - major and a diagonal step whenever it is >= 0;
+// (0,0)-(4,1) gives (0,0) (1,0) (2,1) (3,1) (4,1). The one line algorithm of
+// the library.
 template <typename Plot>
 void walk_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, Plot&& plot);
 

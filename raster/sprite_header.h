@@ -13,17 +13,23 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr size_t SPRITE_HEADER_SIZE = 4;       // bytes in front of a Sprite's pixels
-inline constexpr size_t SPRITE_SIDE_MAX = 0x10000;    // the widest or tallest side a header can give
+inline constexpr size_t SPRITE_HEADER_SIZE = 4;     // bytes in front of a Sprite's pixels
+inline constexpr size_t SPRITE_SIDE_MAX = 0x10000;  // the widest or tallest side a header can give
 
 // The two header words as stored: width - 1 and height - 1.
-inline uint16_t sprite_width_minus_1(const uint8_t* sprite) { return static_cast<uint16_t>(sprite[0] | sprite[1] << 8); }
-inline uint16_t sprite_height_minus_1(const uint8_t* sprite) { return static_cast<uint16_t>(sprite[2] | sprite[3] << 8); }
+inline uint16_t sprite_width_minus_1(const uint8_t* sprite) {
+  return static_cast<uint16_t>(sprite[0] | sprite[1] << 8);
+}
+inline uint16_t sprite_height_minus_1(const uint8_t* sprite) {
+  return static_cast<uint16_t>(sprite[2] | sprite[3] << 8);
+}
 
 // The header's width and height as 16-bit values: a stored 0xFFFF gives 0
 // here, as the 16-bit arithmetic of the drawing routines sees it.
 inline uint16_t sprite_width(const uint8_t* sprite) { return static_cast<uint16_t>(sprite_width_minus_1(sprite) + 1); }
-inline uint16_t sprite_height(const uint8_t* sprite) { return static_cast<uint16_t>(sprite_height_minus_1(sprite) + 1); }
+inline uint16_t sprite_height(const uint8_t* sprite) {
+  return static_cast<uint16_t>(sprite_height_minus_1(sprite) + 1);
+}
 inline uint8_t* sprite_pixels(uint8_t* sprite) { return sprite + SPRITE_HEADER_SIZE; }
 inline const uint8_t* sprite_pixels(const uint8_t* sprite) { return sprite + SPRITE_HEADER_SIZE; }
 

@@ -34,7 +34,7 @@ void blit_copy_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, 
                          uint16_t direction);  // every pixel moved
 void blit_keyed_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
                           uint16_t direction);  // only source bytes that are not 0
-void clear_video_memory();                      // 0 to the whole window at 0xA000 (not video_segment) in the enabled planes
+void clear_video_memory();                      // 0 to the window at 0xA000 (not video_segment) in the enabled planes
 pc::FarPtr get_rom_font();                      // ES:BP of the BIOS's 8x8 character table
 const uint8_t* get_rom_font_table();            // the same table as a flat pointer (null if the BIOS gives none)
 

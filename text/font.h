@@ -10,7 +10,8 @@
 // 4 bytes); a file shorter than its header announces leaves the rest of the
 // table 0. A glyph is drawn with the transfer of draw_mode (DRAW_COPY ..
 // DRAW_NOT, on the unchained page only DRAW_COPY and DRAW_KEYED) or as a
-// DRAW_TEXT cell; other modes draw nothing. Nothing is clipped.
+// DRAW_TEXT cell; other modes draw nothing. Nothing is clipped. Without a
+// font, the glyph and text writers and recolour_font do nothing.
 //
 // DRAW_TEXT cell (blit_text): ink in the low byte of fore_colour on the low
 // byte of back_colour; afterwards every background byte of the buffer is 0
@@ -44,7 +45,7 @@ void draw_text(int16_t x, int16_t y, const char* text); // every byte a glyph; w
 void draw_text_unchained(int16_t x, int16_t y, const char* text);
 void blit_text(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);  // recolour, blit_copy, restore
 void blit_text_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);
-void recolour_font(uint16_t colour);                    // all ink to colour; colour 0 swaps ink (becoming 1) and background; no font: nothing
+void recolour_font(uint16_t colour);                    // all ink to colour; 0 swaps ink (becoming 1) and background
 void set_draw_mode(uint16_t mode);
 void set_fore_colour(uint16_t colour);
 void set_back_colour(uint16_t colour);
