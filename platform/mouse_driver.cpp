@@ -52,7 +52,7 @@ void clamp_position() {
 void set_ranges_for_mode(uint8_t mode) {
   g_mode = mode;
   g_mouse.min_x = 0;
-  g_mouse.max_x = 639;
+  g_mouse.max_x = MOUSE_UNITS_ACROSS - 1;
   g_mouse.min_y = 0;
   g_mouse.max_y = mode == MODE_PLANAR_640X480 ? 479 : 199;
   g_mouse.x = static_cast<int16_t>((g_mouse.max_x + 1) / 2);

@@ -10,10 +10,13 @@
 namespace pc {
 
 inline constexpr int MOUSE_BUTTONS = 3;  // left, right, middle
+// The horizontal range a reset or mode set gives, in every mode: 0..639,
+// two units per column of a 320-pixel picture. Hosts map the pointer onto it.
+inline constexpr int16_t MOUSE_UNITS_ACROSS = 640;
 
 struct MouseDriverState {
   int16_t x = 0, y = 0;                       // pointer position
-  int16_t min_x = 0, max_x = 639;             // horizontal range (function 7)
+  int16_t min_x = 0, max_x = MOUSE_UNITS_ACROSS - 1;  // horizontal range (function 7)
   int16_t min_y = 0, max_y = 199;             // vertical range (function 8)
   uint16_t buttons = 0;                       // held now: bit 0 left, 1 right, 2 middle
   std::array<uint16_t, MOUSE_BUTTONS> presses{};   // since the last function 5 for that button
