@@ -492,7 +492,7 @@ void WindowHost::toggle_fullscreen() {
 // The first PROGRAM-NNNN.png not yet in folder; "" when all are taken.
 std::filesystem::path next_screenshot_path(const std::filesystem::path& folder, const std::string& program) {
   for (int number = 1; number <= MAX_SCREENSHOT_NUMBER; ++number) {
-    char digits[16];
+    char digits[24];  // room for any int, so the format cannot truncate
     std::snprintf(digits, sizeof digits, "-%0*d.png", SCREENSHOT_DIGITS, number);
     const std::filesystem::path path = folder / (program + digits);
     std::error_code error;
