@@ -24,7 +24,7 @@ inline constexpr uint16_t VIDEO_FONT_INFO = 0x1130;            // AX; BH = table
 inline constexpr uint8_t VIDEO_FONT_ROM_8X8 = 3;               // BH: the ROM's 8x8 table, characters 0..127
 
 // Mouse driver functions (INT 0x33): AX on entry.
-inline constexpr uint16_t MOUSE_FN_RESET = 0x00;          // pointer centred and hidden, counts cleared; AX <- MOUSE_INSTALLED
+inline constexpr uint16_t MOUSE_FN_RESET = 0x00;          // centres and hides the pointer; AX <- MOUSE_INSTALLED
 inline constexpr uint16_t MOUSE_FN_SHOW = 0x01;           // show the driver's pointer (count up to 0)
 inline constexpr uint16_t MOUSE_FN_HIDE = 0x02;           // hide the driver's pointer (count down)
 inline constexpr uint16_t MOUSE_FN_READ = 0x03;           // answers BX = buttons, CX = x, DX = y
