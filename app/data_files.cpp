@@ -3,8 +3,10 @@
 
 #include <cstdio>
 
+#include <dosgfx/platform/dosfile.h>
+
 bool read_start_file(const char* name, uint8_t* dest, size_t count) {
-  std::FILE* file = std::fopen(name, "rb");
+  std::FILE* file = pc::dos_fopen(name, "rb");
   if (!file) return false;
   // Byte-sized items: a short file fills exactly what it holds.
   const size_t got = std::fread(dest, 1, count, file);

@@ -198,5 +198,4 @@ constexpr HelpRegion PAGE_4[] = {
 
 }  // namespace
 
-constinit const std::array<std::span<const HelpRegion>, HELP_PAGES> help_pages = {PAGE_0, PAGE_1, PAGE_2, PAGE_3,
-                                                                                  PAGE_4};
+constinit const HelpPages help_pages = {PAGE_0, PAGE_1, PAGE_2, PAGE_3, PAGE_4};

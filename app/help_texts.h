@@ -1,5 +1,10 @@
 // help_texts.h - the guide's help regions: for each of the five pictures a
-// table of screen rectangles, each with the German lines that explain it.
+// table of screen rectangles, each with the German lines that explain it,
+// and our English version of the same lines over the same rectangles.
+//
+// The guide speaks German, as it always did; help_text_pages (state.h)
+// points at the German tables unless the program's main has chosen the
+// English ones before the guide starts. Nothing in the guide changes it.
 //
 // The lines are written in the source as UTF-8, so a reader can check them
 // against the German text, and turned into code page 437 at compile time:
@@ -28,8 +33,13 @@ struct HelpRegion {
   char lines[MAX_HELP_LINES][MAX_HELP_LINE_LENGTH + 1];  // code page 437, NUL-terminated, first to last
 };
 
-// help_pages[page]: the regions of help_page, in the order they are tested.
-extern const std::array<std::span<const HelpRegion>, HELP_PAGES> help_pages;
+// pages[page]: the regions of help_page, in the order they are tested.
+using HelpPages = std::array<std::span<const HelpRegion>, HELP_PAGES>;
+
+extern const HelpPages help_pages;          // the German lines, the guide's own
+extern const HelpPages help_pages_english;  // the same regions, our English lines
+// The tables show_help writes from, help_pages at start, is part of the
+// guide's state: app_state.help_text_pages (state.h).
 
 // Copies the UTF-8 line utf8 into out as code page 437, NUL-terminated.
 // A character the code page lacks, malformed UTF-8 or a line over 21

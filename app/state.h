@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <dosgfx/app/help_texts.h>
 #include <dosgfx/gfx/picture_file.h>
 
 inline constexpr uint32_t PAGE_STEP = TSC_SIZE;         // bytes between pictures in picture_block: one picture
@@ -56,6 +57,7 @@ struct AppState {
   // The help popup (popup.h).
   int16_t popup_x = 0;  // top-left corner of the open popup, the origin of its text
   int16_t popup_y = 0;
+  const HelpPages* help_text_pages = &help_pages;  // the help tables written: German unless main chose English
 };
 
 extern AppState app_state;
@@ -81,6 +83,7 @@ inline int16_t& mouse_y = app_state.mouse_y;
 inline int16_t& mouse_buttons = app_state.mouse_buttons;
 inline int16_t& popup_x = app_state.popup_x;
 inline int16_t& popup_y = app_state.popup_y;
+inline const HelpPages*& help_text_pages = app_state.help_text_pages;
 
 // The first byte of picture index in picture_block.
 inline uint8_t* picture_at(int16_t index) { return picture_block + static_cast<ptrdiff_t>(index) * PAGE_STEP; }

@@ -91,7 +91,7 @@ uint8_t* new_block(size_t bytes) { return static_cast<uint8_t*>(std::calloc(byte
 
 // Reads up to bytes of the file name into block with one read, if it opens.
 void fill_block(const char* name, uint8_t* block, size_t bytes) {
-  std::FILE* file = std::fopen(name, "rb");
+  std::FILE* file = pc::dos_fopen(name, "rb");
   if (file == nullptr) return;
   (void)std::fread(block, 1, bytes, file);
   std::fclose(file);
@@ -147,7 +147,7 @@ void show_picture_file(const char* path) {
   const PictureFileFormat format = picture_file_format(path);
   if (format == PictureFileFormat::NONE) return;
   if ((format == PictureFileFormat::TIM || format == PictureFileFormat::TPI) && sprite_load_buffer == nullptr) return;
-  std::FILE* file = std::fopen(path, "rb");
+  std::FILE* file = pc::dos_fopen(path, "rb");
   if (file == nullptr) return;
 
   const size_t file_bytes = length < 0 ? 0 : static_cast<size_t>(length);
@@ -211,7 +211,7 @@ uint8_t* load_tpi(const char* name) {
 uint8_t* load_tim(const char* name) {
   char full[PICTURE_NAME_BUFFER];
   if (!build_name(full, name, ".TIM")) return nullptr;
-  std::FILE* file = std::fopen(full, "rb");
+  std::FILE* file = pc::dos_fopen(full, "rb");
   if (file == nullptr) return nullptr;
   long end = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) end = std::ftell(file);

@@ -11,6 +11,7 @@
 
 #include <dosgfx/host/headless_host.h>
 #include <dosgfx/host/window_host.h>
+#include <dosgfx/platform/dosfile.h>
 #include <dosgfx/platform/machine.h>
 
 namespace host {
@@ -31,12 +32,65 @@ struct CommandLine {
   std::vector<std::string> arguments;  // positional
 };
 
+// The demo data installed for program: <folder of the executable>/GUIDE_DATA_FROM_BIN/PROGRAM/demo-data.
+std::filesystem::path demo_data_dir(const ProgramInfo& program) {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return (executable.parent_path() / GUIDE_DATA_FROM_BIN / program.name / "demo-data").lexically_normal();
+}
+
 std::string usage_line(const ProgramInfo& program) {
   std::string line = std::string("usage: ") + program.name +
                      " [--headless SCRIPT] [--data DIR] [--scale N] [--aspect 4:3|square] [--fullscreen]"
                      " [--screenshots DIR] [--help] [--version]";
+  for (const ProgramOption& option : program.options) line += std::string(" [") + option.name + " " + option.value + "]";
   if (program.arguments != nullptr && program.arguments[0] != '\0') line += std::string(" ") + program.arguments;
   return line;
+}
+
+// The program's own options in the layout of the common ones.
+std::string program_options_help(const ProgramInfo& program) {
+  std::string text;
+  for (const ProgramOption& option : program.options) {
+    std::string head = std::string("  ") + option.name + " " + option.value;
+    head += head.size() < 21 ? std::string(21 - head.size(), ' ') : "\n" + std::string(21, ' ');
+    std::string help = option.help;
+    for (size_t at = help.find('\n'); at != std::string::npos && at + 1 < help.size(); at = help.find('\n', at + 1)) {
+      help.insert(at + 1, std::string(21, ' '));
+    }
+    text += head + help + (help.empty() || help.back() != '\n' ? "\n" : "");
+  }
+  return text;
+}
+
+// Where a program with data files finds them, and what is said when some are missing.
+std::string data_files_help(const ProgramInfo& program) {
+  if (program.data_files.empty()) return "";
+  std::ostringstream out;
+  out << "\nData files, read from the current folder, names matched in any case:\n ";
+  int column = 1;
+  for (size_t i = 0; i < program.data_files.size(); ++i) {
+    const std::string name = std::string(" ") + program.data_files[i] + (i + 1 < program.data_files.size() ? "," : ".");
+    if (column + name.size() > 78) {
+      out << "\n ";
+      column = 1;
+    }
+    out << name;
+    column += static_cast<int>(name.size());
+  }
+  out << "\nWithout --data the program stays in the folder it was started in if that\n"
+      << "holds any of them";
+  if (program.demo_data) {
+    const std::filesystem::path demo = demo_data_dir(program);
+    out << "; otherwise it reads the demo data installed with it,\n  " << demo.string() << "\n"
+        << (std::filesystem::is_directory(demo) ? "" : "(not there in this installation)\n");
+  } else {
+    out << ".\n";
+  }
+  out << "Before the program starts, the files that its folder lacks are named on\n"
+      << "standard error, in one line; the program runs without them as it can.\n";
+  return out.str();
 }
 
 std::string help_text(const ProgramInfo& program) {
@@ -63,8 +117,10 @@ std::string help_text(const ProgramInfo& program) {
       << "  --fullscreen       start filling the screen\n"
       << "  --screenshots DIR  the folder Ctrl+F5 saves pictures in, which must exist\n"
       << "                     (default: the folder the program was started in)\n"
+      << program_options_help(program)
       << "  --help             show this text and exit\n"
       << "  --version          show the version and exit\n"
+      << data_files_help(program)
       << "\n"
       << "In the window: the mouse moves the pointer, the left, right and middle\n"
       << "buttons are the mouse's; keys are typed as on the PC (Escape, Enter,\n"
@@ -117,7 +173,14 @@ bool is_option(std::string_view arg, std::string_view name) {
   return arg == name || (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=');
 }
 
-bool parse_command_line(int argc, char** argv, CommandLine* line, std::string* error) {
+const ProgramOption* find_option(const ProgramInfo& program, std::string_view arg) {
+  for (const ProgramOption& option : program.options) {
+    if (is_option(arg, option.name)) return &option;
+  }
+  return nullptr;
+}
+
+bool parse_command_line(int argc, char** argv, const ProgramInfo& program, CommandLine* line, std::string* error) {
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -184,6 +247,10 @@ bool parse_command_line(int argc, char** argv, CommandLine* line, std::string* e
         return false;
       }
       line->window.scale = scale;
+    } else if (const ProgramOption* own = find_option(program, arg)) {
+      auto value = option_value(own->name, arg, &i, argc, argv, error);
+      if (!value) return false;
+      if (!own->set(*value, error)) return false;
     } else {
       *error = "unknown option '" + std::string(arg) + "'";
       return false;
@@ -205,6 +272,67 @@ std::string pinned_argument(const std::string& argument, const std::filesystem::
   return (start_dir / path).lexically_normal().string();
 }
 
+// The folder a program's data files are read from, and why that one.
+struct DataFolder {
+  std::filesystem::path path;
+  const char* why = "";                  // how the message names it
+  bool demo = false;                     // the installed demo data
+  std::vector<const char*> missing;      // the files it lacks
+  std::filesystem::path demo_looked_at;  // the demo data folder tried and not found, if any
+};
+
+std::vector<const char*> missing_files(const ProgramInfo& program, const std::filesystem::path& folder) {
+  std::vector<const char*> missing;
+  for (const char* name : program.data_files) {
+    const std::string path = (folder / name).string();
+    if (pc::file_length(path.c_str()) < 0) missing.push_back(name);
+  }
+  return missing;
+}
+
+// --data DIR; else the current folder when it holds any data file; else the
+// demo data, if installed; else the current folder all the same.
+DataFolder choose_data_folder(const ProgramInfo& program, const std::filesystem::path& start_dir,
+                              const std::optional<std::filesystem::path>& data_dir) {
+  DataFolder chosen;
+  if (data_dir) {
+    chosen.path = *data_dir;
+    chosen.why = "the --data folder";
+    chosen.missing = missing_files(program, chosen.path);
+    return chosen;
+  }
+  chosen.path = start_dir;
+  chosen.why = "the current folder";
+  chosen.missing = missing_files(program, chosen.path);
+  if (chosen.missing.size() < program.data_files.size() || !program.demo_data) return chosen;
+  const std::filesystem::path demo = demo_data_dir(program);
+  std::error_code error;
+  if (demo.empty() || !std::filesystem::is_directory(demo, error)) {
+    chosen.demo_looked_at = demo;
+    return chosen;
+  }
+  chosen.path = demo;
+  chosen.why = "the installed demo data";
+  chosen.demo = true;
+  chosen.missing = missing_files(program, chosen.path);
+  return chosen;
+}
+
+// One line naming what the chosen folder lacks; nothing when it lacks nothing.
+void report_missing_data(const ProgramInfo& program, const DataFolder& data, std::ostream& out) {
+  if (data.missing.empty()) return;
+  out << program.name << ": ";
+  if (data.missing.size() == program.data_files.size()) {
+    out << "none of the data files are in " << data.path.string() << " (" << data.why << ")";
+    if (!data.demo_looked_at.empty()) out << " nor in " << data.demo_looked_at.string() << " (no demo data installed)";
+    out << "; missing:";
+  } else {
+    out << "data files missing from " << data.path.string() << " (" << data.why << "):";
+  }
+  for (size_t i = 0; i < data.missing.size(); ++i) out << (i == 0 ? " " : ", ") << data.missing[i];
+  out << "\n";
+}
+
 int usage_error(const ProgramInfo& program, const std::string& message) {
   std::cerr << program.name << ": " << message << "\n"
             << usage_line(program) << "\n"
@@ -217,7 +345,7 @@ int usage_error(const ProgramInfo& program, const std::string& message) {
 int run_program(int argc, char** argv, const ProgramInfo& program) {
   CommandLine line;
   std::string error;
-  if (!parse_command_line(argc, argv, &line, &error)) return usage_error(program, error);
+  if (!parse_command_line(argc, argv, program, &line, &error)) return usage_error(program, error);
   if (line.help) {
     std::cout << help_text(program) << (program.details != nullptr ? program.details : "");
     return 0;
@@ -251,6 +379,8 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
       return USAGE_STATUS;
     }
   }
+  const DataFolder data = choose_data_folder(program, start_dir, data_dir);
+  if (!data_dir && data.demo) data_dir = data.path;
   // Screenshots go where the program was started unless told otherwise;
   // the folder is fixed now, so --data does not move it.
   line.window.screenshots_dir = start_dir.string();
@@ -289,6 +419,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     }
   }
 
+  report_missing_data(program, data, std::cerr);
   const std::function<int()> main = [&]() { return program.main(arguments); };
   int status = 0;
   try {

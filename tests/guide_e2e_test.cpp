@@ -334,9 +334,31 @@ TEST(DemoData, UsageAndErrors) {
   // A file that cannot be written: a folder stands in its place.
   const std::string blocked = base + "/blocked";
   std::filesystem::create_directories(blocked + "/" + TITLE_PICTURE_FILE);
-  const ProgramRun no_file = run_binary("make-demo-data", {blocked});
+  const ProgramRun no_file = run_binary("make-demo-data", {"--force", blocked});
   EXPECT_EQ(no_file.status, 1) << describe(no_file);
   EXPECT_NE(no_file.err.find(TITLE_PICTURE_FILE), std::string::npos) << describe(no_file);
+}
+
+// A folder with a data set of its own (here one picture, named in lower
+// case as off a DOS disk) is left alone; --force replaces that very file.
+TEST(DemoData, LeavesAFolderWithDataFilesAloneUnlessForced) {
+  const std::string dir = make_temp_dir("own");
+  ASSERT_TRUE(write_file(dir + "/b5.tsc", "my own picture"));
+  ASSERT_TRUE(write_file(dir + "/notes.txt", "kept"));
+  const ProgramRun refused = run_binary("make-demo-data", {dir});
+  EXPECT_EQ(refused.status, 1) << describe(refused);
+  EXPECT_NE(refused.err.find("b5.tsc"), std::string::npos) << describe(refused);
+  EXPECT_NE(refused.err.find("--force"), std::string::npos) << describe(refused);
+  EXPECT_EQ(read_file(dir + "/b5.tsc"), "my own picture");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 2u) << "nothing may be written into the refused folder";
+
+  const ProgramRun forced = run_binary("make-demo-data", {"--force", dir});
+  ASSERT_EQ(forced.status, 0) << describe(forced);
+  EXPECT_EQ(read_file(dir + "/b5.tsc"), read_file(std::string(GUIDE_DEMO_DATA_DIR) + "/B5.TSC"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/B5.TSC")) << "the file in lower case is replaced, not joined by a second";
+  EXPECT_EQ(read_file(dir + "/notes.txt"), "kept");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include <dosgfx/gfx/sprite.h>
+#include <dosgfx/platform/dosfile.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/text/font_internal.h>
 
@@ -36,7 +37,7 @@ void release_owned_table() {
 
 uint16_t load_font(const char* name) {
   if (name == nullptr) return 1;
-  std::FILE* file = std::fopen(name, "rb");
+  std::FILE* file = pc::dos_fopen(name, "rb");
   if (file == nullptr) return 1;
 
   uint8_t header[FONT_HEADER_SIZE] = {};

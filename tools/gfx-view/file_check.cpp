@@ -32,7 +32,7 @@ std::string fixed_size(size_t length, size_t expected, const char* what) {
 std::string sprite_check(const std::string& path, size_t sprite_bytes) {
   if (sprite_bytes < SPRITE_HEADER_SIZE) return "too short to hold a sprite: nothing is shown";
   uint8_t header[SPRITE_HEADER_SIZE] = {};
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = pc::dos_fopen(path.c_str(), "rb");
   if (file == nullptr) return "cannot be read: nothing is shown";
   const size_t got = std::fread(header, 1, sizeof header, file);
   std::fclose(file);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <dosgfx/app/data_files.h>
+#include <dosgfx/platform/dosfile.h>
+
 #include "demo_palette.h"
 #include "screens.h"
 #include "common/psf.h"
@@ -35,16 +37,42 @@ std::string data_file_list() {
 
 void print_usage(std::FILE* out) {
   std::fprintf(out,
-               "usage: %s DIR\n"
+               "usage: %s [--force] DIR\n"
                "Writes the screen guide's data files, drawn by the library itself, into DIR\n"
                "(created if missing): %s\n"
                "\n"
-               "  --help  show this text\n",
+               "A DIR that already holds any of these files, in any case of its name (a\n"
+               "set of your own, say), is left untouched unless --force is given.\n"
+               "\n"
+               "  --force    replace the files DIR already holds\n"
+               "  --help     show this text\n"
+               "  --version  show the version\n"
+               "\n"
+               "Exit status: 0 when every file is written, 1 when DIR holds data files\n"
+               "already (without --force) or a file cannot be written, 2 on bad usage.\n",
                PROGRAM, data_file_list().c_str());
 }
 
+// The names of the data files dir already holds, matched without regard to
+// case as the guide opens them (so "kurz.tsc" counts as KURZ.TSC).
+std::vector<std::string> existing_data_files(const std::filesystem::path& dir) {
+  std::vector<std::string> found;
+  for (const char* name : DATA_FILES) {
+    const std::string wanted = (dir / name).string();
+    const std::string on_disk = pc::dos_path(wanted.c_str());
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(on_disk, error))) {
+      found.push_back(std::filesystem::path(on_disk).filename().string());
+    }
+  }
+  return found;
+}
+
 // Writes bytes to path whole; on failure prints a message naming the file.
-bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+// A file of that name in another case is the one replaced, so that a folder
+// never ends up with two files the guide cannot tell apart.
+bool write_file(const std::filesystem::path& wanted, const std::vector<uint8_t>& bytes) {
+  const std::filesystem::path path = pc::dos_path(wanted.c_str());
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     std::fprintf(stderr, "%s: cannot create %s: %s\n", PROGRAM, path.c_str(), std::strerror(errno));
@@ -69,18 +97,36 @@ std::vector<uint8_t> palette_bytes(demo::Tint tint) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> positional;
+  bool force = false;
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (options_ended) {
+      positional.push_back(arg);
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       print_usage(stdout);
       return 0;
+    }
+    if (arg == "--version") {
+      std::printf("%s %s\n", PROGRAM, GUIDE_VERSION);
+      return 0;
+    }
+    if (arg == "--force") {
+      force = true;
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
     }
     if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
       std::fprintf(stderr, "%s: unknown option %s\n", PROGRAM, arg.c_str());
       print_usage(stderr);
       return 2;
     }
-    if (arg != "--") positional.push_back(arg);
+    positional.push_back(arg);
   }
   if (positional.size() != 1) {
     print_usage(stderr);
@@ -94,6 +140,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot create the directory %s: %s\n", PROGRAM, dir.c_str(),
                  error ? error.message().c_str() : "not a directory");
     return 1;
+  }
+
+  if (!force) {
+    const std::vector<std::string> existing = existing_data_files(dir);
+    if (!existing.empty()) {
+      std::string names;
+      for (const std::string& name : existing) names += (names.empty() ? "" : ", ") + name;
+      std::fprintf(stderr,
+                   "%s: %s already holds data files (%s); nothing written. Give --force to replace them, "
+                   "or choose an empty folder.\n",
+                   PROGRAM, dir.c_str(), names.c_str());
+      return 1;
+    }
   }
 
   // The font first: the labels of the pictures are written in it.
