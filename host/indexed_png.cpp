@@ -135,6 +135,13 @@ bool read_png_stream(FILE* file, uint64_t file_size, IndexedImage* image, PngMes
     image->palette[static_cast<size_t>(i) * 3 + 2] = colours[i].blue;
   }
 
+  image->alpha.fill(255);
+  png_bytep opacities = nullptr;
+  int opacity_count = 0;
+  if (png_get_tRNS(png, info, &opacities, &opacity_count, nullptr) != 0 && opacities != nullptr) {
+    for (int i = 0; i < opacity_count && i < 256; ++i) image->alpha[static_cast<size_t>(i)] = opacities[i];
+  }
+
   if (bit_depth < 8) png_set_packing(png);  // one index per byte, values unchanged
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);

@@ -21,6 +21,13 @@ struct IndexedImage {
   int height = 0;                      // rows
   std::vector<uint8_t> indices;        // width * height palette indices, top row first
   std::array<uint8_t, 768> palette{};  // 256 entries of 8-bit red, green, blue (missing entries 0)
+  std::array<uint8_t, 256> alpha = filled_alpha();  // each entry's opacity from the file's tRNS (255: opaque)
+
+  static constexpr std::array<uint8_t, 256> filled_alpha() {
+    std::array<uint8_t, 256> opaque{};
+    opaque.fill(255);
+    return opaque;
+  }
 };
 
 // Largest width and height either routine accepts: far beyond any mode, small

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <dosgfx/app/help_texts.h>
+#include <dosgfx/app/state.h>
 
 namespace {
 
@@ -422,6 +423,44 @@ TEST(HelpTexts, LinesAreCodePage437Bytes) {
   EXPECT_STREQ(help_pages[0][2].lines[0],
                "r\x81"
                "ckw\x84rts gehen");
+}
+
+// The English tables cover exactly the German regions, in the same order,
+// with as many lines each, so that a popup covers the same ground in both.
+TEST(HelpTextsEnglish, SameRegionsAndLineCountsAsTheGerman) {
+  int all_lines = 0;
+  for (int page = 0; page < HELP_PAGES; ++page) {
+    ASSERT_EQ(help_pages_english[page].size(), help_pages[page].size()) << "page " << page;
+    for (size_t r = 0; r < help_pages[page].size(); ++r) {
+      const HelpRegion& english = help_pages_english[page][r];
+      const HelpRegion& german = help_pages[page][r];
+      SCOPED_TRACE("page " + std::to_string(page) + ", region " + std::to_string(r + 1));
+      EXPECT_EQ(english.x1, german.x1);
+      EXPECT_EQ(english.y1, german.y1);
+      EXPECT_EQ(english.x2, german.x2);
+      EXPECT_EQ(english.y2, german.y2);
+      EXPECT_EQ(english.line_count, german.line_count);
+      all_lines += english.line_count;
+      for (int k = 0; k < MAX_HELP_LINES; ++k) {
+        const std::string line = english.lines[k];
+        EXPECT_EQ(line.empty(), k >= english.line_count) << "line " << k + 1;
+        EXPECT_LE(line.size(), 21u) << line;
+        // Plain ASCII but for the degree sign: no German letter slipped in.
+        for (unsigned char c : line) EXPECT_TRUE((c >= 0x20 && c < 0x7F) || c == 0xF8) << line;
+      }
+    }
+  }
+  EXPECT_EQ(all_lines, 179);
+}
+
+TEST(HelpTextsEnglish, DegreeSignIsTheCodePage437Byte) {
+  EXPECT_STREQ(help_pages_english[0][3].lines[0], "turn 90\xF8 right");
+  EXPECT_STREQ(help_pages_english[0][7].lines[3], "a 180\xF8 turn");
+}
+
+TEST(HelpTextsEnglish, TheGuideStartsInGerman) {
+  reset_app();
+  EXPECT_EQ(help_text_pages, &help_pages);
 }
 
 }  // namespace

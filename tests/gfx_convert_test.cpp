@@ -9,6 +9,8 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -355,7 +357,7 @@ TEST(PaletteComponents, SixBitsWidenAndEightBitsNarrowExactly) {
 // A PNG of the given colour type written with libpng directly: one byte per
 // pixel for palette images (packed to bit_depth by libpng), three for RGB.
 void write_raw_png(const fs::path& path, int width, int height, int colour_type, int bit_depth,
-                   const std::vector<png_color>& palette, const Bytes& pixels) {
+                   const std::vector<png_color>& palette, const Bytes& pixels, const Bytes& palette_alpha = {}) {
   FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr) << path;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -369,6 +371,9 @@ void write_raw_png(const fs::path& path, int width, int height, int colour_type,
   png_set_IHDR(png, info, width, height, bit_depth, colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  if (!palette_alpha.empty()) {
+    png_set_tRNS(png, info, palette_alpha.data(), static_cast<int>(palette_alpha.size()), nullptr);
+  }
   png_write_info(png, info);
   if (bit_depth < 8) png_set_packing(png);
   const size_t row_bytes = pixels.size() / static_cast<size_t>(height);
@@ -394,6 +399,129 @@ TEST_F(GfxConvertFiles, ShortPaletteAndLowBitDepthPngsConvertExactly) {
     expected.insert(expected.end(), {uint8_t(c.red >> 2), uint8_t(c.green >> 2), uint8_t(c.blue >> 2)});
   expected.resize(4 + 30 + 768, 0);
   EXPECT_TRUE(read_bytes(dir_ / "four.tpi") == expected);
+}
+
+// ---- Everyday PNGs: grey, RGB, with alpha ------------------------------------
+
+// A palette of a few clear colours; every other entry the same mid grey.
+Bytes few_colours_palette() {
+  Bytes palette(768, 32);
+  const uint8_t clear[][3] = {{0, 0, 0}, {63, 0, 0}, {0, 63, 0}, {0, 0, 63}, {63, 63, 63}};
+  for (size_t i = 0; i < std::size(clear); ++i) std::copy(clear[i], clear[i] + 3, palette.begin() + 3 * i);
+  return palette;
+}
+
+struct EverydayCase {
+  const char* name;
+  int colour_type, bit_depth;
+  Bytes pixels;           // as libpng takes them, for a width x 1 picture
+  int width;
+  Bytes palette_alpha;    // tRNS of a palette PNG
+  bool palette_option;    // --palette few.tpa
+  Bytes indices;          // the TIM's pixels that must come out
+  Bytes own_palette;      // without --palette: the first entries of the TPI's palette
+};
+
+// 8-bit RGB samples, or RGBA ones.
+Bytes rgb(std::initializer_list<std::array<uint8_t, 3>> pixels) {
+  Bytes out;
+  for (const auto& p : pixels) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+Bytes rgba(std::initializer_list<std::array<uint8_t, 4>> pixels) {
+  Bytes out;
+  for (const auto& p : pixels) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// clang-format off
+const EverydayCase EVERYDAY_CASES[] = {
+    // Nearest colour of few.tpa; the mid grey is entries 5..255, the lowest wins.
+    {"RgbNearestOfThePalette", PNG_COLOR_TYPE_RGB, 8,
+     rgb({{250, 10, 10}, {0, 0, 0}, {120, 128, 135}, {5, 240, 30}, {255, 255, 255}, {20, 20, 200}}), 6, {}, true,
+     {1, 0, 5, 2, 4, 3}, {}},
+    // Alpha under 128 is colour 0; opaque black then takes the nearest of 1..255.
+    {"RgbaTransparentIsColourZero", PNG_COLOR_TYPE_RGB_ALPHA, 8,
+     rgba({{250, 0, 0, 0}, {250, 0, 0, 127}, {250, 0, 0, 128}, {0, 0, 0, 255}}), 4, {}, true,
+     {0, 0, 1, 5}, {}},
+    // Without --palette: the picture's own colours, from 1 in order of appearance.
+    {"RgbOwnColours", PNG_COLOR_TYPE_RGB, 8,
+     rgb({{200, 100, 0}, {0, 0, 0}, {200, 100, 0}, {4, 8, 252}}), 4, {}, false,
+     {1, 2, 1, 3}, {0, 0, 0, 50, 25, 0, 0, 0, 0, 1, 2, 63}},
+    // Colours that differ only below the DAC's 6 bits are one colour.
+    {"RgbaOwnColoursMergedAtSixBits", PNG_COLOR_TYPE_RGB_ALPHA, 8,
+     rgba({{0, 0, 0, 0}, {100, 100, 100, 255}, {101, 102, 103, 255}, {255, 255, 255, 200}}), 4, {}, false,
+     {0, 1, 1, 2}, {0, 0, 0, 25, 25, 25, 63, 63, 63}},
+    {"GreyOwnColours", PNG_COLOR_TYPE_GRAY, 8, {0, 128, 255, 128}, 4, {}, false, {1, 2, 3, 2},
+     {0, 0, 0, 0, 0, 0, 32, 32, 32, 63, 63, 63}},
+    // 16-bit grey with alpha, big-endian samples: the high byte counts.
+    {"GreyAlphaSixteenBits", PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0xFF, 0x00, 0xFF, 0xFF, 0x40, 0x00, 0x7F, 0xFF}, 2, {},
+     true, {4, 0}, {}},
+    // A palette PNG keeps its indices; its see-through entries become 0.
+    {"IndexedSeeThroughEntriesBecomeZero", PNG_COLOR_TYPE_PALETTE, 8, {3, 1, 2, 3}, 4, {255, 0, 255, 100}, false,
+     {0, 0, 2, 0}, {}},
+    // With --palette an indexed PNG is mapped by its colours (3 is blue).
+    {"IndexedMappedByColour", PNG_COLOR_TYPE_PALETTE, 8, {3, 2, 1}, 3, {}, true, {3, 2, 1}, {}},
+};
+// clang-format on
+
+void PrintTo(const EverydayCase& c, std::ostream* os) { *os << c.name; }
+
+class EverydayPngs : public GfxConvertFiles, public testing::WithParamInterface<EverydayCase> {};
+
+TEST_P(EverydayPngs, BecomeTheExpectedIndices) {
+  const EverydayCase& c = GetParam();
+  // Palette PNGs of these cases: 0 black, 1 red, 2 green, 3 blue.
+  const std::vector<png_color> colours = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  write_raw_png(dir_ / "in.png", c.width, 1, c.colour_type, c.bit_depth,
+                c.colour_type == PNG_COLOR_TYPE_PALETTE ? colours : std::vector<png_color>{}, c.pixels,
+                c.palette_alpha);
+  write_bytes(dir_ / "few.tpa", few_colours_palette());
+  std::vector<std::string> arguments = {"in.png", "out.tpi"};
+  if (c.palette_option) arguments.insert(arguments.begin(), {"--palette", "few.tpa"});
+  const ProgramRun run = convert(dir_, arguments);
+  ASSERT_EQ(run.status, 0) << describe(run);
+  const Bytes tpi = read_bytes(dir_ / "out.tpi");
+  ASSERT_EQ(tpi.size(), 4u + c.indices.size() + 768);
+  EXPECT_EQ(Bytes(tpi.begin() + 4, tpi.begin() + 4 + c.indices.size()), c.indices);
+  const Bytes palette(tpi.end() - 768, tpi.end());
+  if (c.palette_option) {
+    EXPECT_EQ(palette, few_colours_palette()) << "a TPI made with --palette carries that palette";
+  } else if (!c.own_palette.empty()) {
+    EXPECT_EQ(Bytes(palette.begin(), palette.begin() + c.own_palette.size()), c.own_palette);
+    EXPECT_TRUE(std::all_of(palette.begin() + c.own_palette.size(), palette.end(), [](uint8_t v) { return v == 0; }));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EverydayPngs, testing::ValuesIn(EVERYDAY_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A photo-like RGB picture of more colours than a palette holds is refused
+// with the commands that prepare it; where pngquant is installed, those
+// very commands give a file that converts.
+TEST_F(GfxConvertFiles, TooManyColoursNamesTheCommandsThatPrepareThePicture) {
+  Bytes pixels;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      pixels.insert(pixels.end(), {static_cast<uint8_t>(x * 255 / 319), static_cast<uint8_t>(y * 255 / 199),
+                                   static_cast<uint8_t>((x + y) % 256)});
+    }
+  }
+  write_raw_png(dir_ / "photo.png", 320, 200, PNG_COLOR_TYPE_RGB, 8, {}, pixels);
+  const ProgramRun refused = convert(dir_, {"photo.png", "photo.tps"});
+  EXPECT_EQ(refused.status, 1) << describe(refused);
+  EXPECT_NE(refused.err.find("photo.png: has "), std::string::npos) << refused.err;
+  const std::string quantize = "pngquant --force --output 'photo-256.png' 256 -- 'photo.png'";
+  const std::string again = "gfx-convert 'photo-256.png' 'photo.tps'";
+  EXPECT_NE(refused.err.find("\n  " + quantize + "\n"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("\n  " + again + "\n"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("gfx-convert --palette FILE.TPA 'photo.png' 'photo.tps'"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "photo.tps"));
+
+  if (std::system("command -v pngquant >/dev/null 2>&1") != 0) GTEST_SKIP() << "pngquant is not installed";
+  const std::string commands = "cd '" + dir_.string() + "' && " + quantize + " && " + GUIDE_BIN_DIR "/" + again;
+  ASSERT_EQ(std::system(commands.c_str()), 0) << commands;
+  EXPECT_EQ(fs::file_size(dir_ / "photo.tps"), 64768u);
 }
 
 // ---- Refusals ----------------------------------------------------------------
@@ -477,9 +605,18 @@ const Refusal REFUSALS[] = {
      {"a.png", "a.tf8"}, 1, "a.png: is 128x100; a glyph sheet is 16 x 16 cells"},
     {"SheetGlyphsTooLarge", [](const fs::path& d) { indexed_png(d / "a.png", 256, 256); }, {"a.png", "a.tf8"}, 1,
      "a.png: as a sheet of 16 x 16 cells it gives glyphs of 16x16"},
-    {"RgbPng",
-     [](const fs::path& d) { write_raw_png(d / "a.png", 2, 2, PNG_COLOR_TYPE_RGB, 8, {}, Bytes(12, 200)); },
-     {"a.png", "a.tim"}, 1, "a.png: not an indexed (palette) PNG"},
+    {"RgbGlyphSheet",
+     [](const fs::path& d) { write_raw_png(d / "a.png", 16, 16, PNG_COLOR_TYPE_RGB, 8, {}, Bytes(768, 200)); },
+     {"a.png", "a.tf8"}, 1, "a.png: not an indexed (palette) PNG"},
+    {"RgbMorePixelsThanAnyPictureFile",
+     [](const fs::path& d) { write_raw_png(d / "a.png", 300, 300, PNG_COLOR_TYPE_RGB, 8, {}, Bytes(270000, 9)); },
+     {"a.png", "a.tim"}, 1, "a.png: is 300x300, more pixels than any picture file holds"},
+    {"PaletteOptionForAPaletteFile",
+     [](const fs::path& d) {
+       indexed_png(d / "a.png", 4, 4);
+       write_bytes(d / "p.tpa", palette6(0));
+     },
+     {"--palette", "p.tpa", "a.png", "a.tpa"}, 2, "--palette means nothing"},
     {"NotAPng", [](const fs::path& d) { write_bytes(d / "a.png", Bytes(100, 'x')); }, {"a.png", "a.tpa"}, 1,
      "a.png: not a PNG file"},
     {"MissingInput", [](const fs::path&) {}, {"gone.tim", "a.png"}, 1, "gone.tim: cannot open"},

@@ -18,6 +18,7 @@
 
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/app/guide.h>
+#include <dosgfx/app/help_texts.h>
 #include <dosgfx/app/pointer.h>
 #include <dosgfx/app/popup.h>
 #include <dosgfx/gfx/sprite.h>
@@ -302,7 +303,16 @@ struct RegionCase {
   int press_x, press_y;      // where the popup opens
   int release_x, release_y;  // the position that chooses the regions
   std::vector<std::string> lines;
+  const HelpPages* pages = &help_pages;  // the tables main chose
 };
+
+// The English lines, in code page 437 bytes.
+const std::vector<std::string> kEnglishNewGameReset = {"Reset game 1", "or game 2 here."};
+const std::vector<std::string> kEnglishNewGameHeroDef = {"Switch to the hero", "definition screen."};
+const std::vector<std::string> kEnglishTurnLeft = {"turn 90\xF8 left"};
+const std::vector<std::string> kEnglishViewDirection = {"This shows the way", "you are facing;", "a click on it makes",
+                                                        "a 180\xF8 turn", "on the spot."};
+const std::vector<std::string> kEnglishViewWindow = {"This is the game's", "view window..."};
 
 std::vector<RegionCase> region_cases() {
   return {
@@ -313,6 +323,11 @@ std::vector<RegionCase> region_cases() {
       {"OverlapRightTurnAndView", 0, 260, 63, 260, 63, overlaid(kTurnRight, kViewDirection)},
       {"OutsideEveryRegion", 0, 5, 5, 5, 5, {}},
       {"PageOutOfRange", 5, 102, 86, 102, 86, {}},
+      {"EnglishNewGameRegionOne", 4, 102, 86, 102, 86, kEnglishNewGameReset, &help_pages_english},
+      {"EnglishReleasePositionChooses", 4, 102, 86, 102, 87, kEnglishNewGameHeroDef, &help_pages_english},
+      {"EnglishOverlapLeftTurnAndView", 0, 239, 63, 239, 63, overlaid(kEnglishTurnLeft, kEnglishViewDirection),
+       &help_pages_english},
+      {"EnglishOutsideEveryRegion", 0, 5, 5, 5, 5, {}, &help_pages_english},
   };
 }
 
@@ -323,6 +338,7 @@ class PopupRegions : public PopupStep, public testing::WithParamInterface<Region
 TEST_P(PopupRegions, WritesTheLinesOfTheRegionsUnderTheRelease) {
   const RegionCase& c = GetParam();
   set_scroll(178, 124);
+  help_text_pages = c.pages;
   click_and_run(c.press_x, c.press_y, c.page, release_then_click(c.release_x, c.release_y));
   const int corner_x = std::min(c.press_x, 320 - 178), corner_y = std::min(c.press_y, 200 - 124);
   EXPECT_EQ(popup_x, corner_x);
@@ -495,6 +511,7 @@ struct HeadlessCase {
   int press_x, press_y, release_x, release_y;
   std::string close;
   std::vector<std::string> lines;
+  std::vector<std::string> options = {};  // besides --data
 };
 
 const std::vector<std::string> kViewWindow = {"Das ist das Spiel-", "fenster..."};
@@ -509,6 +526,13 @@ std::vector<HeadlessCase> headless_cases() {
       {"LetterKeyCloses", "", PICTURE_FILES[0], 102, 86, 102, 86, "key a", kViewWindow},
       {"NewGamePage", "click right 160 150\nwait 2000\n", PICTURE_FILES[4], 102, 87, 102, 87, "click left",
        kNewGameHeroDef},
+      {"GermanChosen", "", "SCREEN.TSC", 102, 86, 102, 86, "click left", kViewWindow, {"--language", "de"}},
+      {"EnglishViewWindow", "", "SCREEN.TSC", 102, 86, 102, 86, "click left", kEnglishViewWindow,
+       {"--language", "en"}},
+      {"EnglishOverlapAt239x63", "", "SCREEN.TSC", 239, 63, 239, 63, "click left",
+       overlaid(kEnglishTurnLeft, kEnglishViewDirection), {"--language=en"}},
+      {"EnglishNewGamePage", "click right 160 150\nwait 2000\n", "NEWGAME.TSC", 102, 87, 102, 87, "key esc",
+       kEnglishNewGameHeroDef, {"--language", "en"}},
   };
 }
 
@@ -526,10 +550,12 @@ TEST_P(PopupHeadless, ShowsTheLinesAndPutsThePictureBack) {
   ASSERT_EQ(sprite_width_of(scroll), SCROLL_W);
 
   const std::string open_png = output_path("open.png"), closed_png = output_path("closed.png");
+  std::vector<std::string> arguments = {"--data", GUIDE_DEMO_DATA_DIR};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
   const ProgramRun run = run_headless(
       "screen-guide",
       popup_script(c.before, c.press_x, c.press_y, c.release_x, c.release_y, c.close, open_png, closed_png),
-      {"--data", GUIDE_DEMO_DATA_DIR});
+      arguments);
   ASSERT_EQ(run.status, 0) << describe(run);
 
   const int corner_x = std::min(c.press_x, 320 - SCROLL_W), corner_y = std::min(c.press_y, 200 - SCROLL_H);

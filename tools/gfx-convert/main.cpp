@@ -29,6 +29,7 @@
 #include <dosgfx/host/indexed_png.h>
 #include <dosgfx/platform/machine.h>
 #include "common/picture_formats.h"
+#include "common/png_colours.h"
 #include "common/psf.h"
 #include "common/tf8_font.h"
 
@@ -152,10 +153,60 @@ bool picture_to_png(const Request& request, Output& output, std::string& error) 
   return true;
 }
 
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Where the command that prepares a PNG puts its result: IN-256.png beside IN.
+std::string prepared_name(const std::string& in) {
+  std::filesystem::path path(in);
+  return (path.parent_path() / (path.stem().string() + "-256.png")).string();
+}
+
+// A grey or RGB(A) PNG, or any PNG with --palette, as an indexed picture:
+// mapped to the palette's nearest colours, or given its own colours when
+// there are few enough.
+bool colours_to_indexed(const Request& request, host::IndexedImage& image, std::string& error) {
+  tools::RgbaPicture picture;
+  if (!tools::read_png_rgba(request.in, tools::PICTURE_FILE_LIMIT, &picture, &error)) return false;
+  tools::Palette6 palette{};
+  if (request.palette) {
+    palette = *request.palette;
+    image.indices = tools::map_to_palette(picture, palette);
+  } else {
+    size_t colours = 0;
+    if (!tools::own_colours(picture, &image.indices, &palette, &colours)) {
+      const std::string prepared = prepared_name(request.in);
+      error = request.in + ": has " + std::to_string(colours) + " colours, more than a picture file can hold (" +
+              (tools::has_transparent_pixels(picture) ? "255 beside the transparent colour 0" : "256") +
+              ").\nReduce it to 256 colours first, for example with pngquant (Debian package pngquant):\n"
+              "  pngquant --force --output " + shell_quoted(prepared) + " 256 -- " + shell_quoted(request.in) +
+              "\n  gfx-convert " + shell_quoted(prepared) + " " + shell_quoted(request.out) +
+              "\nor map it to the colours of a palette file:\n"
+              "  gfx-convert --palette FILE.TPA " + shell_quoted(request.in) + " " + shell_quoted(request.out);
+      return false;
+    }
+  }
+  image.width = picture.width;
+  image.height = picture.height;
+  image.palette = tools::widen_palette(palette);
+  return true;
+}
+
 bool png_to_picture(const Request& request, Output& output, std::string& error) {
   const tools::PictureFormat format = picture_format_of(request.out);
   host::IndexedImage image;
-  if (!read_png(request.in, image, error)) return false;
+  if (request.palette || !tools::is_indexed_png(request.in)) {
+    if (!colours_to_indexed(request, image, error)) return false;
+  } else {
+    if (!read_png(request.in, image, error)) return false;
+    // Pixels of the palette's see-through entries become the keyed colour 0.
+    for (uint8_t& index : image.indices) {
+      if (image.alpha[index] < tools::OPAQUE_FROM) index = tools::TRANSPARENT_INDEX;
+    }
+  }
   tools::PictureFile picture;
   std::string why;
   if (!tools::picture_from_png_image(format, image, &picture, &why) ||
@@ -202,10 +253,10 @@ const Conversion CONVERSIONS[] = {
     {{".tsc", ".tim"}, ".png", "picture without a palette to a PNG (see --palette)", picture_to_png, true},
     {{".tps", ".tpi"}, ".png", "picture to a PNG with the file's palette", picture_to_png, false},
     {{".tpa"}, ".png", "palette file to a 16x16 swatch PNG", picture_to_png, false},
-    {{".png"}, ".tsc", "320x200 PNG to a screen picture (its palette dropped)", png_to_picture, false},
-    {{".png"}, ".tps", "320x200 PNG to a screen picture with its palette", png_to_picture, false},
-    {{".png"}, ".tim", "PNG to a Sprite (its palette dropped)", png_to_picture, false},
-    {{".png"}, ".tpi", "PNG to a Sprite with its palette", png_to_picture, false},
+    {{".png"}, ".tsc", "320x200 PNG to a screen picture (its palette dropped)", png_to_picture, true},
+    {{".png"}, ".tps", "320x200 PNG to a screen picture with its palette", png_to_picture, true},
+    {{".png"}, ".tim", "PNG to a Sprite (its palette dropped)", png_to_picture, true},
+    {{".png"}, ".tpi", "PNG to a Sprite with its palette", png_to_picture, true},
     {{".png"}, ".tpa", "a PNG's palette to a palette file (its pixels ignored)", png_to_picture, false},
     {{".tf8"}, ".png", "font to a glyph sheet", tf8_to_png, true},
     {{".png"}, ".tf8", "glyph sheet to a font", png_to_tf8, false},
@@ -214,11 +265,20 @@ const Conversion CONVERSIONS[] = {
 constexpr const char* HELP_DETAILS =
     "\n"
     "Pictures and PNG:\n"
-    "  The PNG side is always an 8-bit indexed (palette) PNG; any other PNG is\n"
-    "  refused, so that every pixel's index is kept exactly. A PNG palette\n"
-    "  component c becomes the 6-bit c >> 2, and a 6-bit v becomes\n"
-    "  (v << 2) | (v >> 4): a file made into a PNG and back is unchanged.\n"
-    "  Missing PNG palette entries count as black.\n"
+    "  A picture file becomes an 8-bit indexed (palette) PNG. From an indexed\n"
+    "  PNG every pixel's index is kept exactly. A PNG palette component c\n"
+    "  becomes the 6-bit c >> 2, and a 6-bit v becomes (v << 2) | (v >> 4): a\n"
+    "  file made into a PNG and back is unchanged. Missing PNG palette entries\n"
+    "  count as black.\n"
+    "  Grey and RGB PNGs, with or without alpha, are taken too. With --palette\n"
+    "  FILE.TPA each pixel becomes the nearest colour of that palette (any PNG,\n"
+    "  indexed ones by their colours); without it the picture keeps its own\n"
+    "  colours, numbered from 1 in the order they first appear, when it has at\n"
+    "  most 255 of them (256 without transparency); one with more is refused\n"
+    "  with the command that reduces it to 256 colours (pngquant). Alpha below\n"
+    "  half (under 128, also from an indexed PNG's tRNS) becomes colour 0, the\n"
+    "  colour keyed drawing leaves out; opaque pixels of such a picture never\n"
+    "  take colour 0.\n"
     "  TSC, TPS  exactly 320x200.\n"
     "  TIM, TPI  any width and height of 1 or more whose file, 4 + width x height\n"
     "            bytes (+ 768 for TPI), stays within 65535 bytes, the most the\n"
@@ -242,8 +302,11 @@ constexpr const char* HELP_DETAILS =
     "  sides must be multiples of 16 and W x H at most 255.\n"
     "\n"
     "Options:\n"
-    "  --palette FILE.TPA  the colours for a TSC, TIM or .tf8 made into a PNG\n"
-    "  -h, --help          this text\n";
+    "  --palette FILE.TPA  the colours for a TSC, TIM or .tf8 made into a PNG, or\n"
+    "                      the colours a PNG is mapped to for TSC, TPS, TIM, TPI\n"
+    "                      (TPS and TPI then carry FILE.TPA's palette)\n"
+    "  -h, --help          this text\n"
+    "  --version           the version\n";
 
 bool has_extension(const std::string& path, const char* extension) {
   const std::string name = lower(std::filesystem::path(path).filename().string());
@@ -346,6 +409,10 @@ int main(int argc, char** argv) {
       print_usage(stdout);
       return 0;
     }
+    if (!options_done && argument == "--version") {
+      std::printf("gfx-convert %s\n", GUIDE_VERSION);
+      return 0;
+    }
     if (!options_done && argument == "--") {
       options_done = true;
     } else if (!options_done && (argument == "--palette" || argument.rfind("--palette=", 0) == 0)) {
@@ -378,7 +445,7 @@ int main(int argc, char** argv) {
   }
   if (palette_path && !conversion->takes_palette) {
     return usage_error("--palette means nothing for " + request.in + " -> " + request.out +
-                       " (only for TSC, TIM and .tf8 to PNG)");
+                       " (only for TSC, TIM and .tf8 to PNG, and PNG to TSC, TPS, TIM or TPI)");
   }
   if (palette_path && !has_extension(*palette_path, ".tpa")) {
     return usage_error("--palette takes a .tpa file, not " + *palette_path);
