@@ -91,9 +91,18 @@ Bytes tpi_file() { return joined(sprite_record(), palette_bytes()); }
 Bytes tps_file() { return joined(picture_pixels(), palette_bytes()); }
 Bytes black_screen() { return Bytes(static_cast<size_t>(W) * H, 0); }
 
+// A palette file shows as 16 x 16 cells of 20 x 12, colour row * 16 + column,
+// with four black rows above and below.
+Bytes swatch_screen() {
+  Bytes screen(static_cast<size_t>(W) * H, 0);
+  for (int y = 4; y < 196; ++y)
+    for (int x = 0; x < W; ++x) screen[static_cast<size_t>(y) * W + x] = static_cast<uint8_t>((y - 4) / 12 * 16 + x / 20);
+  return screen;
+}
+
 const FormatCase FORMAT_CASES[] = {
     {"Tsc", "picture.TSC", tsc_file, picture_pixels, false},
-    {"Tpa", "colours.TPA", tpa_file, black_screen, true},
+    {"TpaAsASwatch", "colours.TPA", tpa_file, swatch_screen, true},
     {"Tim", "sprite.TIM", tim_file, screen_with_sprite, false},
     {"Tpi", "sprite.TPI", tpi_file, screen_with_sprite, true},
     {"TpsLowerCase", "picture.tps", tps_file, picture_pixels, true},
@@ -113,6 +122,59 @@ TEST_P(GfxViewFormat, ShowsExactlyTheFilesPixelsAndPalette) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, GfxViewFormat, testing::ValuesIn(FORMAT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Files without a palette, shown in one given -----------------------------
+
+struct PaletteCase {
+  const char* name;
+  const char* file;
+  Bytes (*contents)();
+  Bytes (*screen)();
+  std::string palette_argument;  // how --palette is given
+};
+
+const PaletteCase PALETTE_CASES[] = {
+    {"TscSeparateValue", "picture.TSC", tsc_file, picture_pixels, "--palette"},
+    {"TimJoinedValue", "sprite.tim", tim_file, screen_with_sprite, "--palette="},
+};
+
+class GfxViewPalette : public testing::TestWithParam<PaletteCase> {};
+
+TEST_P(GfxViewPalette, ShowsTheFileInThePaletteGiven) {
+  const PaletteCase& c = GetParam();
+  const std::string dir = make_temp_dir();
+  const std::string file = write_in_dir(dir, c.file, c.contents());
+  const std::string palette = write_in_dir(dir, "colours.tpa", palette_bytes());
+  std::vector<std::string> arguments = {c.palette_argument + (c.palette_argument == "--palette" ? "" : palette)};
+  if (c.palette_argument == "--palette") arguments.push_back(palette);
+  arguments.push_back(file);
+  const ProgramRun run = run_headless("gfx-view", show_and_end(), arguments);
+  ASSERT_EQ(run.status, 0) << describe(run);
+  EXPECT_TRUE(snapshot_matches(output_path("shown.png"), expected_picture(c.screen(), palette_bytes())));
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GfxViewPalette, testing::ValuesIn(PALETTE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GfxViewPaletteRefusals, WrongFilesAreNamed) {
+  const std::string dir = make_temp_dir();
+  const std::string tps = write_in_dir(dir, "picture.TPS", tps_file());
+  const std::string tsc = write_in_dir(dir, "picture.TSC", tsc_file());
+  const std::string palette = write_in_dir(dir, "colours.TPA", palette_bytes());
+
+  const ProgramRun own = run_headless("gfx-view", show_and_end(), {"--palette", palette, tps});
+  EXPECT_EQ(own.status, 2) << describe(own);
+  EXPECT_NE(own.err.find("--palette is for TSC and TIM files"), std::string::npos) << own.err;
+
+  const ProgramRun not_tpa = run_headless("gfx-view", show_and_end(), {"--palette", tps, tsc});
+  EXPECT_EQ(not_tpa.status, 2) << describe(not_tpa);
+  EXPECT_NE(not_tpa.err.find("--palette takes a TPA palette file"), std::string::npos) << not_tpa.err;
+
+  const ProgramRun missing = run_headless("gfx-view", show_and_end(), {"--palette", dir + "/gone.TPA", tsc});
+  EXPECT_EQ(missing.status, 255) << describe(missing);
+  EXPECT_NE(missing.err.find("gone.TPA: cannot be opened"), std::string::npos) << missing.err;
+}
 
 // ---- Files it cannot or will not show ----------------------------------------
 

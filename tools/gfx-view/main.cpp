@@ -1,12 +1,18 @@
-// gfx-view [--headless SCRIPT] FILE - shows one picture file (TSC, TPA, TIM,
-// TPI or TPS) on the stand-in PC's 320x200 256-colour screen, through the
-// library's own show_picture_file, until a key or a click.
+// gfx-view [--headless SCRIPT] [--palette FILE.TPA] FILE - shows one picture
+// file (TSC, TPA, TIM, TPI or TPS) on the stand-in PC's 320x200 256-colour
+// screen, through the library's own show_picture_file, until a key or a click.
+//
+// A TSC or TIM carries no palette: --palette loads one first (through
+// show_picture_file too). A TPA, which holds only colours, is shown as a
+// 16 x 16 swatch of them.
 //
 // The library decides everything about the file: the format by the path's
 // last three letters, a file it cannot measure ends the program with 255,
 // an extension it does not know shows nothing. The viewer adds only a
 // message on standard error where a user would otherwise be left guessing.
+#include <cctype>
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <span>
 #include <string>
@@ -15,6 +21,7 @@
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/gfx/picture_file.h>
 #include <dosgfx/host/runner.h>
+#include <dosgfx/raster/linear.h>
 #include "file_check.h"
 #include "wait_input.h"
 
@@ -30,20 +37,68 @@ std::filesystem::path g_start_dir;
 // over 65535 bytes.
 std::vector<uint8_t> g_sprite_buffer(PICTURE_FILE_MAX);
 
+std::optional<std::string> g_palette;  // --palette FILE.TPA, as the user wrote it
+
+// The swatch of a palette file: 16 x 16 cells of 20 x 12 pixels, colour
+// row * 16 + column, centred on the screen.
+constexpr int SWATCH_CELL_WIDTH = 20;
+constexpr int SWATCH_CELL_HEIGHT = 12;
+constexpr int SWATCH_TOP = (200 - 16 * SWATCH_CELL_HEIGHT) / 2;
+
 std::string absolute_from_start(const std::string& path) {
   if (path.empty() || std::filesystem::path(path).is_absolute()) return path;
   return (g_start_dir / path).lexically_normal().string();
 }
 
+std::string upper_ending(const std::string& path) {
+  std::string ending = path.size() < 3 ? path : path.substr(path.size() - 3);
+  for (char& c : ending) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ending;
+}
+
+void draw_swatch() {
+  std::vector<uint8_t> picture(320 * 200, 0);
+  for (int y = 0; y < 16 * SWATCH_CELL_HEIGHT; ++y) {
+    for (int x = 0; x < 16 * SWATCH_CELL_WIDTH; ++x) {
+      picture[static_cast<size_t>(SWATCH_TOP + y) * 320 + x] =
+          static_cast<uint8_t>(y / SWATCH_CELL_HEIGHT * 16 + x / SWATCH_CELL_WIDTH);
+    }
+  }
+  blit_copy(0, 0, 320, 200, picture.data(), DIR_DRAW);
+}
+
+bool set_palette_option(const std::string& value, std::string* error) {
+  if (upper_ending(value) != "TPA") {
+    *error = "--palette takes a TPA palette file, not '" + value + "'";
+    return false;
+  }
+  g_palette = value;
+  return true;
+}
+
 int view(std::span<const std::string> arguments) {
   const std::string path = absolute_from_start(arguments[0]);
+  const std::string kind = upper_ending(path);
+  if (g_palette && kind != "TSC" && kind != "TIM") {
+    std::cerr << PROGRAM << ": --palette is for TSC and TIM files, which carry no palette of their own; "
+              << arguments[0] << " is not one\n";
+    return 2;
+  }
   const FileCheck check = check_picture_file(path);
   if (!check.message.empty()) std::cerr << PROGRAM << ": " << arguments[0] << ": " << check.message << "\n";
+  std::string palette_path;
+  if (g_palette) {
+    palette_path = absolute_from_start(*g_palette);
+    const FileCheck palette_check = check_picture_file(palette_path);
+    if (!palette_check.message.empty()) std::cerr << PROGRAM << ": " << *g_palette << ": " << palette_check.message << "\n";
+  }
 
   set_video_mode(pc::MODE_256_COLOUR);
   init_screen_target();
   set_sprite_load_buffer(g_sprite_buffer.data(), g_sprite_buffer.size());
+  if (g_palette) show_picture_file(palette_path.c_str());  // the colours first; 255 if it cannot be measured
   show_picture_file(path.c_str());  // ends the program with 255 if the file cannot be measured
+  if (kind == "TPA") draw_swatch();
 
   wait_for_key_or_click();
   set_video_mode(pc::MODE_TEXT);  // back to text when the viewer ends
@@ -56,11 +111,15 @@ constexpr const char* VIEWER_HELP =
     "What FILE holds is told by the last three letters of its name, in any\n"
     "case: TSC a 320x200 picture, TPA a palette, TIM a sprite and TPI a sprite\n"
     "with its palette (both drawn at the top left corner), TPS a picture with\n"
-    "its palette. Any other ending shows nothing. A relative FILE counts from\n"
-    "the folder gfx-view was started in, also with --data.\n"
+    "its palette. Any other ending shows nothing. A TPA is shown as a 16 x 16\n"
+    "swatch of its colours, colour row x 16 + column in each cell. A TSC or\n"
+    "TIM carries no palette and shows in the colours mode 0x13 starts with,\n"
+    "or in those of --palette FILE.TPA. A relative FILE (or FILE.TPA) counts\n"
+    "from the folder gfx-view was started in, also with --data.\n"
     "\n"
     "Escape, any other key or a click of any mouse button ends the viewer with\n"
-    "status 0. A FILE that cannot be opened ends it at once with status 255.\n";
+    "status 0. A FILE (or FILE.TPA) that cannot be opened ends it at once with\n"
+    "status 255; --palette for a file that has a palette of its own, 2.\n";
 
 }  // namespace
 
@@ -74,6 +133,10 @@ int main(int argc, char** argv) {
       .min_arguments = 1,
       .max_arguments = 1,
       .details = VIEWER_HELP,
+      .options = {{.name = "--palette",
+                   .value = "FILE.TPA",
+                   .help = "the colours for a TSC or TIM file, which has none",
+                   .set = set_palette_option}},
       .main = view,
   };
   return host::run_program(argc, argv, program);
