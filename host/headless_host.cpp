@@ -245,7 +245,7 @@ void HeadlessHost::sleep_until(uint64_t t_us) {
 
 void HeadlessHost::idle_until(uint64_t deadline_us) {
   apply_due();
-  if (next_ == script_.commands.size() && now_ >= script_.end_us + END_GRACE_US) {
+  if (next_ == script_.commands.size() && waiting_.empty() && now_ >= script_.end_us + END_GRACE_US) {
     end_still_running("was waiting for input");
   }
   const uint64_t target = std::min(deadline_us, next_event_us());
@@ -270,6 +270,7 @@ void HeadlessHost::poll() {
 }
 
 void HeadlessHost::advance_to(uint64_t t_us) {
+  release_waiting_changes();
   while (next_ < script_.commands.size() && script_.commands[next_].at_us <= t_us) {
     const ScriptCommand& command = script_.commands[next_++];
     now_ = std::max(now_, command.at_us);
@@ -295,12 +296,10 @@ void HeadlessHost::apply(const ScriptCommand& command) {
       pc::feed_mouse_position(command.x, command.y);
       break;
     case Action::Press:
-      buttons_ = static_cast<uint16_t>(buttons_ | command.button);
-      pc::feed_mouse_buttons(buttons_);
+      change_button(command.button, true);
       break;
     case Action::Release:
-      buttons_ = static_cast<uint16_t>(buttons_ & ~command.button);
-      pc::feed_mouse_buttons(buttons_);
+      change_button(command.button, false);
       break;
     case Action::Key:
       pc::feed_key(command.code);
@@ -328,6 +327,55 @@ void HeadlessHost::apply(const ScriptCommand& command) {
       break;
     }
   }
+}
+
+namespace {
+int button_number(uint16_t button) { return button == 1 ? 0 : button == 2 ? 1 : 2; }
+}  // namespace
+
+void HeadlessHost::change_button(uint16_t button, bool press) {
+  release_waiting_changes();
+  const bool waits = (unread_ & button) != 0 ||
+                     std::any_of(waiting_.begin(), waiting_.end(), [&](const ButtonChange& c) { return c.button == button; });
+  if (waits) {
+    waiting_.push_back({button, press});
+    return;
+  }
+  const uint16_t held = press ? static_cast<uint16_t>(buttons_ | button) : static_cast<uint16_t>(buttons_ & ~button);
+  if (held == buttons_) return;  // a press of a button held, a release of one up: no change to show
+  buttons_ = held;
+  unread_ = static_cast<uint16_t>(unread_ | button);
+  changed_at_read_[button_number(button)] = pc::mouse_button_reads();
+  pc::feed_mouse_buttons(buttons_);
+}
+
+void HeadlessHost::release_waiting_changes() {
+  if (unread_ == 0 && waiting_.empty()) return;
+  const uint32_t reads = pc::mouse_button_reads();
+  for (uint16_t button = 1; button <= 4; button = static_cast<uint16_t>(button << 1)) {
+    if ((unread_ & button) != 0 && reads != changed_at_read_[button_number(button)]) {
+      unread_ = static_cast<uint16_t>(unread_ & ~button);
+    }
+  }
+  // The first waiting change of each button that has been read goes through
+  // now; the rest wait for the next read.
+  std::vector<ButtonChange> still;
+  uint16_t blocked = unread_;
+  for (const ButtonChange& change : waiting_) {
+    if ((blocked & change.button) != 0) {
+      still.push_back(change);
+      continue;
+    }
+    blocked = static_cast<uint16_t>(blocked | change.button);
+    const uint16_t held = change.press ? static_cast<uint16_t>(buttons_ | change.button)
+                                       : static_cast<uint16_t>(buttons_ & ~change.button);
+    if (held == buttons_) continue;
+    buttons_ = held;
+    unread_ = static_cast<uint16_t>(unread_ | change.button);
+    changed_at_read_[button_number(change.button)] = reads;
+  }
+  if (still.size() != waiting_.size()) pc::feed_mouse_buttons(buttons_);
+  waiting_ = std::move(still);
 }
 
 void HeadlessHost::end_still_running(const char* how) {

@@ -20,6 +20,15 @@
 // commands due at a moment are applied before the program runs on at it (a
 // snapshot at 10 ms shows what the program left before its own step at 10).
 //
+// Buttons: every change of a button is shown to the program until it has
+// read the buttons once (mouse functions 3, 5 or 6); a later change of the
+// same button waits for that read and then takes effect at the program's
+// next poll. So "press left" and "release left" at one moment (or a click
+// while the program is busy elsewhere) are seen as exactly one press and one
+// release, as the window host shows a quick click; presses of different
+// buttons at one moment are seen together ("press left", "press right" is
+// both buttons at once). Other commands keep their times.
+//
 // End of script: the script is over once its last command is applied and its
 // last wait has elapsed. The program then keeps the inputs as they are for
 // END_GRACE_US more, so that it can act on the last of them; the first time
@@ -100,6 +109,8 @@ class HeadlessHost : public pc::Host {
   void advance_to(uint64_t t_us);  // applies every command due on the way, each at its own time
   void apply_due();                // applies every command due by now
   void apply(const ScriptCommand& command);
+  void change_button(uint16_t button, bool press);  // now, or after the last change of that button was read
+  void release_waiting_changes();                    // the waiting changes whose button has been read since
   uint64_t next_event_us() const;  // next command, or the end of the script
   [[noreturn]] void end_still_running(const char* how);
 
@@ -109,6 +120,16 @@ class HeadlessHost : public pc::Host {
   uint64_t now_ = 0;        // the virtual clock
   size_t next_ = 0;         // first command not yet applied
   uint16_t buttons_ = 0;    // buttons held
+  // A button change the program has not read yet holds back the next
+  // change of that button: the read count when each button last changed,
+  // and the changes waiting, in script order.
+  struct ButtonChange {
+    uint16_t button;
+    bool press;
+  };
+  uint16_t unread_ = 0;                  // buttons whose last change the program has not read
+  uint32_t changed_at_read_[3] = {};     // mouse_button_reads() when each button last changed
+  std::vector<ButtonChange> waiting_;    // changes held back
   uint32_t bare_polls_ = 0; // polls since the last sleep or idle
 };
 

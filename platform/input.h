@@ -16,6 +16,11 @@ void feed_key(uint8_t character);
 // A key without one: read as 0, then the scan code.
 void feed_scan_key(uint8_t scan_code);
 
+// How many times the program has read the buttons (mouse functions 3, 5
+// and 6) since power-on. A host that must show a quick press before its
+// release (both arrived between two reads) waits for this to move on.
+uint32_t mouse_button_reads();
+
 // True once something was fed since the last call; hosts' idle logic and
 // the driver's poll points use it to know that input arrived.
 bool take_input_arrived();

@@ -37,7 +37,8 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 Seen g_seen{};
-uint32_t g_events = 0;  // presses and releases since power-on
+uint32_t g_events = 0;        // presses and releases since power-on
+uint32_t g_button_reads = 0;  // queries that reported the buttons since power-on
 
 int16_t clamp_to(int value, int16_t lo, int16_t hi) {
   return static_cast<int16_t>(std::clamp(value, int{lo}, int{hi}));
@@ -89,6 +90,7 @@ void button_info(Regs& regs, bool presses) {
   poll_for_query();
   const uint16_t button = regs.bx;
   regs.ax = g_mouse.buttons;
+  ++g_button_reads;
   if (button >= MOUSE_BUTTONS) {
     regs.bx = 0;
     regs.cx = static_cast<uint16_t>(g_mouse.x);
@@ -112,6 +114,8 @@ void set_range(uint16_t a, uint16_t b, int16_t& lo, int16_t& hi) {
 }  // namespace
 
 const MouseDriverState& mouse_driver_state() { return g_mouse; }
+
+uint32_t mouse_button_reads() { return g_button_reads; }
 
 void feed_mouse_position(int x, int y) {
   g_mouse.x = clamp_to(x, g_mouse.min_x, g_mouse.max_x);
@@ -162,6 +166,7 @@ void mouse_driver_call(Regs& regs) {
     case MOUSE_FN_READ:
       poll_for_query();
       regs.bx = g_mouse.buttons;
+      ++g_button_reads;
       regs.cx = static_cast<uint16_t>(g_mouse.x);
       regs.dx = static_cast<uint16_t>(g_mouse.y);
       break;
@@ -211,6 +216,7 @@ void mouse_driver_power_on() {
   g_mouse = MouseDriverState{};
   g_mode = MODE_TEXT;
   g_events = 0;
+  g_button_reads = 0;
   software_reset();
   g_mouse.buttons = 0;
   g_seen = Seen{};

@@ -154,6 +154,23 @@ std::array<uint8_t, 768> fade_after(const std::vector<uint8_t>& from, const std:
 
 // Paging back from picture 0 arrives at picture 4, whose fade starts from
 // picture 3's palette, not from the standard palette then on screen.
+// A press and release at one moment, as a touchpad's tap sends them, still
+// pages, and still opens and closes the popup.
+TEST(GuideInstantClicks, PageAndOpenAndCloseThePopup) {
+  const std::string dir = copy_demo_data();
+  const ProgramRun run = run_guide(dir, INTO_THE_LOOP +
+                                            "move 100 50\npress right\nrelease right\nwait 1000\n" +
+                                            snapshot("paged.png") +
+                                            "press left\nrelease left\nwait 300\n" + snapshot("open.png") +
+                                            "press left\nrelease left\nwait 300\n" + snapshot("closed.png") +
+                                            "key esc\nwait 100\n");
+  ASSERT_EQ(run.status, 0) << describe(run);
+  const ExpectedPicture paged = picture_with_arrow(dir, "SCREENHG.TSC", "STD.TPA", 100, 50);
+  EXPECT_TRUE(snapshot_matches(output_path("paged.png"), paged));
+  EXPECT_FALSE(snapshot_matches(output_path("open.png"), paged)) << "the popup did not open";
+  EXPECT_TRUE(snapshot_matches(output_path("closed.png"), paged)) << "the popup did not close";
+}
+
 TEST(GuidePaging, FadeOnArrivalStartsFromThePaletteTheArrivalImplies) {
   const std::string dir = copy_demo_data();
   const ProgramRun run = run_guide(dir, INTO_THE_LOOP + "click right 100 150\nwait 100\n" +

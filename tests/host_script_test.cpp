@@ -199,6 +199,56 @@ TEST_F(HeadlessRun, FeedsInputsAtTheirTimesAndEndsWithTheProgram) {
   EXPECT_EQ(diagnostics_.str(), "");
 }
 
+// Every change of a button stays until the program has read it, so a
+// press and release at one moment (or during a busy spell) are each seen
+// exactly once; presses of different buttons at one moment are seen together.
+struct ButtonCase {
+  const char* name;
+  std::string script;             // "key esc" follows, to end the program
+  uint32_t busy_ms;               // the program does not look at the mouse for this long first
+  std::vector<uint16_t> seen;     // the button states the program's reads see, each change once
+};
+
+const ButtonCase kButtonCases[] = {
+    {"PressAndReleaseAtOneMoment", "wait 100\npress left\nrelease left\nwait 100\n", 0, {1, 0}},
+    {"TwoClicksAtOneMoment", "wait 100\npress left\nrelease left\npress left\nrelease left\nwait 100\n", 0,
+     {1, 0, 1, 0}},
+    {"BothButtonsAtOneMoment", "wait 100\npress left\npress right\nrelease left\nrelease right\nwait 100\n", 0,
+     {3, 0}},
+    {"MiddleAtOneMoment", "wait 100\npress middle\nrelease middle\nwait 100\n", 0, {4, 0}},
+    {"ClickWhileTheProgramIsBusy", "wait 100\nclick right\nwait 2000\n", 1000, {2, 0}},
+    {"ReleaseAndPressAgainAtOneMoment",
+     "wait 100\npress left\nwait 100\nrelease left\npress left\nwait 100\nrelease left\nwait 100\n", 0,
+     {1, 0, 1, 0}},
+    {"PressOfAHeldButtonChangesNothing", "wait 100\npress left\npress left\nwait 50\nrelease left\nwait 100\n", 0,
+     {1, 0}},
+    {"HeldLongSeenOnce", "wait 100\npress left\nwait 500\nrelease left\nwait 100\n", 0, {1, 0}},
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
+class HeadlessButtons : public HeadlessRun, public testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(HeadlessButtons, EachChangeIsSeenExactlyOnce) {
+  const ButtonCase& c = GetParam();
+  std::vector<uint16_t> seen;
+  const int status = run(c.script + "key esc\nwait 100\n", [&]() {
+    pc::delay_ms(c.busy_ms);
+    uint16_t last = 0;
+    for (;;) {
+      const uint16_t now = read_mouse().buttons;
+      if (now != last) seen.push_back(now);
+      last = now;
+      if (pc::key_waiting() && pc::read_key() == 27) return 0;
+    }
+  });
+  EXPECT_EQ(status, 0) << diagnostics_.str();
+  EXPECT_EQ(seen, c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HeadlessButtons, testing::ValuesIn(kButtonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(HeadlessRun, ASnapshotDuringASleepShowsTheDacOfItsMoment) {
   // The program steps entry 1 up by one every 10 ms inside one long run of
   // delays; the snapshot at 255 ms must see step 25, not the last one.
