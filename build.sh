@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # build.sh - set up, build, run and test on Debian 12.
 #
-#   ./build.sh run    install what is missing, build, make the demo data, open the guide
+#   ./build.sh run    install what is missing, build the guide and the demo data, open it
 #   ./build.sh test   install what is missing, build twice (plain and with the
 #                     address and undefined-behaviour sanitizers), run every test
 #   ./build.sh build  install what is missing and build (no run, no tests)
@@ -21,10 +21,13 @@ configure_and_build() {  # DIR [cmake options...]
 
 case "${1:-}" in
   run)
+    # Only the guide and its demo data are built; the guide finds the demo
+    # data beside its program, as an installed one does.
     scripts/install-dependencies.sh
-    configure_and_build "$BUILD_DIR"
+    cmake -S . -B "$BUILD_DIR" -G Ninja
+    cmake --build "$BUILD_DIR" -j "$JOBS" --target screen-guide demo_data
     shift
-    exec "$BUILD_DIR/bin/screen-guide" --data "$BUILD_DIR/data" "$@"
+    exec "$BUILD_DIR/bin/screen-guide" "$@"
     ;;
   test)
     scripts/install-dependencies.sh
