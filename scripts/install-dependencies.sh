@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-data xvfb xauth strace clang-format
-  pngquant scdoc dpkg-dev fakeroot
+  pngquant scdoc man-db dpkg-dev desktop-file-utils
 )
 
 missing=()

@@ -1,0 +1,125 @@
+// desktop_files_test.cpp - the manual pages and the bash completion cover
+// every option each program's --help lists, the pages render without a
+// warning, and the menu entries name programs and icons that are built.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/headless_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kPrograms[] = {"screen-guide", "make-demo-data", "gfx-convert", "gfx-view", "gfx-demo"};
+
+// Every long option --help names.
+std::set<std::string> help_options(const std::string& program) {
+  const ProgramRun help = run_binary(program, {"--help"});
+  EXPECT_EQ(help.status, 0) << describe(help);
+  std::set<std::string> options;
+  const std::regex option(R"((^|[\s\[,])(--[a-z][a-z-]*))");
+  for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option); it != std::sregex_iterator(); ++it) {
+    options.insert((*it)[2].str());
+  }
+  return options;
+}
+
+std::string test_name(const testing::TestParamInfo<const char*>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* p = info.param; *p != '\0'; ++p) {
+    if (*p == '-') {
+      upper = true;
+      continue;
+    }
+    name += upper ? static_cast<char>(*p - 'a' + 'A') : *p;
+    upper = false;
+  }
+  return name;
+}
+
+class ManualPage : public testing::TestWithParam<const char*> {};
+
+TEST_P(ManualPage, RendersWithoutWarningsAndNamesEveryOption) {
+  const std::string program = GetParam();
+  const std::string page = std::string(GUIDE_BINARY_DIR) + "/man/" + program + ".1.gz";
+  ASSERT_TRUE(fs::exists(page)) << page;
+  if (std::system("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "man is not installed";
+  RunOptions options;
+  options.environment = {"MANWIDTH=100", "LC_ALL=C.UTF-8", "MANPAGER=cat", "PAGER=cat"};
+  const ProgramRun shown = run_binary("/usr/bin/man", {"--warnings", "-l", page}, options);
+  ASSERT_EQ(shown.status, 0) << describe(shown);
+  EXPECT_EQ(shown.err, "") << "groff warned about " << page;
+  EXPECT_NE(shown.out.find("NAME"), std::string::npos);
+  for (const std::string& option : help_options(program)) {
+    EXPECT_NE(shown.out.find(option), std::string::npos) << option << " is in --help but not in " << program << "(1)";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ManualPage, testing::ValuesIn(kPrograms), test_name);
+
+// What bash offers after the words typed so far, through the installed
+// completion function.
+std::vector<std::string> completions(const std::string& program, const std::vector<std::string>& words,
+                                     const std::string& folder = "") {
+  std::string script = "source '" GUIDE_SOURCE_DIR "/packaging/bash-completion/dosgfx-programs'\n";
+  if (!folder.empty()) script += "cd '" + folder + "'\n";
+  script += "COMP_WORDS=(" + program;
+  for (const std::string& word : words) script += " '" + word + "'";
+  script += ")\nCOMP_CWORD=" + std::to_string(words.size()) + "\n_dosgfx_programs " + program +
+            "\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
+  const ProgramRun run = run_binary("/bin/bash", {"-c", script});
+  EXPECT_EQ(run.status, 0) << describe(run);
+  std::vector<std::string> offered;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) offered.push_back(line);
+  }
+  return offered;
+}
+
+class Completion : public testing::TestWithParam<const char*> {};
+
+TEST_P(Completion, OffersEveryOptionOfTheHelp) {
+  const std::string program = GetParam();
+  const std::vector<std::string> offered = completions(program, {"--"});
+  const std::set<std::string> offered_set(offered.begin(), offered.end());
+  for (const std::string& option : help_options(program)) {
+    EXPECT_EQ(offered_set.count(option), 1u) << program << " " << option << " is not completed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Completion, testing::ValuesIn(kPrograms), test_name);
+
+TEST(CompletionValues, OptionValuesAndFiles) {
+  EXPECT_EQ(completions("screen-guide", {"--language", ""}), (std::vector<std::string>{"de", "en"}));
+  EXPECT_EQ(completions("gfx-view", {"--aspect", ""}), (std::vector<std::string>{"4:3", "square"}));
+  const std::string dir = make_temp_dir("files");
+  ASSERT_TRUE(write_file(dir + "/colours.TPA", "x"));
+  ASSERT_TRUE(write_file(dir + "/picture.tsc", "x"));
+  ASSERT_TRUE(write_file(dir + "/notes.txt", "x"));
+  EXPECT_EQ(completions("gfx-view", {"--palette", ""}, dir), (std::vector<std::string>{"colours.TPA"}));
+  const std::vector<std::string> files = completions("gfx-view", {""}, dir);
+  EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), (std::set<std::string>{"colours.TPA", "picture.tsc"}));
+}
+
+// The menu entries start programs that are installed and show icons that are drawn.
+TEST(MenuEntries, NameBuiltProgramsAndIcons) {
+  for (const std::string name : {"screen-guide", "gfx-demo"}) {
+    const std::string entry = read_file(std::string(GUIDE_SOURCE_DIR) + "/packaging/" + name + ".desktop");
+    EXPECT_NE(entry.find("\nExec=" + name + "\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=" + name + "\n"), std::string::npos) << entry;
+    EXPECT_TRUE(fs::exists(std::string(GUIDE_BIN_DIR) + "/" + name));
+    for (const char* size : {"32x32", "64x64", "128x128", "256x256"}) {
+      EXPECT_TRUE(fs::exists(std::string(GUIDE_BINARY_DIR) + "/icons/" + size + "/apps/" + name + ".png")) << size;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# package_deb_test.sh BUILD_DIR - the Debian package as a user meets it:
+# cpack builds it from BUILD_DIR, dpkg -i installs it, the installed programs
+# answer --help and --version, the guide runs headless on the installed demo
+# data from an empty folder, the manual pages, menu entries, icons and
+# completion are where the desktop looks for them, and dpkg -r takes every
+# file away again.
+#
+# It changes the machine it runs on, so it is careful: it needs root and
+# dpkg (else it is skipped, status 77), leaves alone a machine that already
+# has the package installed (skipped), runs one at a time (a lock), and
+# removes the package on any way out once it has installed it.
+set -euo pipefail
+
+BUILD_DIR=$(cd "$1" && pwd)
+PACKAGE=dungeon-screen-guide
+SKIP=77
+LOCK=/tmp/$PACKAGE-package-test.lock
+
+skip() {
+  echo "SKIPPED: $*"
+  exit $SKIP
+}
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
+for tool in dpkg dpkg-deb dpkg-query cpack flock; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+exec 9>"$LOCK"
+flock -w 600 9 || fail "another run of this test held $LOCK for 10 minutes"
+
+if dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null | grep -q "ok installed"; then
+  skip "$PACKAGE is installed on this machine already; this test leaves it alone"
+fi
+
+work=$(mktemp -d)
+installed=0
+cleanup() {
+  if [ "$installed" -eq 1 ]; then
+    dpkg -r "$PACKAGE" >/dev/null 2>&1 || echo "could not remove $PACKAGE: remove it with dpkg -r $PACKAGE" >&2
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- Build --------------------------------------------------------------------
+(cd "$BUILD_DIR" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) || {
+  cat "$work/cpack.log" >&2
+  fail "cpack could not build the package"
+}
+debs=("$work"/package/"$PACKAGE"_*.deb)
+[ -f "${debs[0]}" ] || fail "cpack wrote no $PACKAGE_*.deb"
+deb=${debs[0]}
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+
+for path in /usr/bin/screen-guide /usr/bin/make-demo-data /usr/bin/gfx-convert /usr/bin/gfx-view /usr/bin/gfx-demo \
+  /usr/share/screen-guide/demo-data/SCREEN.TSC /usr/share/screen-guide/demo-data/tt.tf8 \
+  /usr/share/man/man1/screen-guide.1.gz /usr/share/man/man1/gfx-convert.1.gz \
+  /usr/share/applications/screen-guide.desktop /usr/share/applications/gfx-demo.desktop \
+  /usr/share/icons/hicolor/256x256/apps/screen-guide.png /usr/share/icons/hicolor/64x64/apps/gfx-demo.png \
+  /usr/share/bash-completion/completions/screen-guide /usr/include/dosgfx/dosgfx.h \
+  /usr/lib/pkgconfig/dosgfx.pc; do
+  grep -qx "$path" "$work/contents" || fail "the package lacks $path"
+done
+dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2"
+
+# ---- Install ------------------------------------------------------------------
+dpkg -i "$deb" >"$work/install.log" 2>&1 || {
+  cat "$work/install.log" >&2
+  installed=1
+  fail "dpkg -i failed"
+}
+installed=1
+
+help=$(screen-guide --help) || fail "screen-guide --help failed"
+grep -q "/usr/share/screen-guide/demo-data" <<<"$help" || fail "--help does not name the installed demo data"
+for program in screen-guide make-demo-data gfx-convert gfx-view gfx-demo; do
+  [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not the installed one"
+  [ "$("$program" --version)" = "$program $(dpkg-query -W -f='${Version}' "$PACKAGE")" ] ||
+    fail "$program --version does not say the package's version"
+done
+
+# The guide from an empty folder, no --data: the installed demo data, and
+# nothing said about missing files.
+mkdir "$work/empty"
+cat >"$work/run.txt" <<EOF
+wait 8500
+move 200 150
+wait 200
+snapshot $work/first.png
+key esc
+wait 100
+EOF
+status=0
+(cd "$work/empty" && screen-guide --headless "$work/run.txt") >"$work/run.out" 2>"$work/run.err" || status=$?
+[ "$status" -eq 0 ] || fail "the headless run ended with $status: $(cat "$work/run.err")"
+! grep -q "data files" "$work/run.err" || fail "the installed guide missed data files: $(cat "$work/run.err")"
+[ -s "$work/first.png" ] || fail "the headless run wrote no snapshot"
+# The snapshot's picture is the demo data's first picture (the arrow aside):
+# gfx-convert turns it back into a TSC, compared outside the arrow's rows.
+gfx-convert "$work/first.png" "$work/first.tsc" || fail "gfx-convert could not read the snapshot"
+# Pixel (0, 0) is left out: the arrow's first move clears it once.
+cmp -s <(head -c 48000 "$work/first.tsc" | tail -c +2) \
+  <(head -c 48000 /usr/share/screen-guide/demo-data/SCREEN.TSC | tail -c +2) ||
+  fail "the guide did not show the installed demo data"
+
+if command -v man >/dev/null; then
+  man -w screen-guide | grep -q "^/usr/share/man/man1/screen-guide.1.gz$" || fail "man does not find screen-guide(1)"
+fi
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate /usr/share/applications/screen-guide.desktop /usr/share/applications/gfx-demo.desktop ||
+    fail "a menu entry is not valid"
+fi
+
+# ---- Remove -------------------------------------------------------------------
+dpkg -r "$PACKAGE" >"$work/remove.log" 2>&1 || {
+  cat "$work/remove.log" >&2
+  fail "dpkg -r failed"
+}
+installed=0
+! dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null | grep -q "ok installed" || fail "$PACKAGE is still installed"
+left=0
+while read -r path; do
+  [ -z "$path" ] || [ "${path%/}" != "$path" ] && continue  # folders: shared with other packages
+  if [ -e "$path" ]; then
+    echo "left behind: $path" >&2
+    left=1
+  fi
+done <"$work/contents"
+[ "$left" -eq 0 ] || fail "dpkg -r left files behind"
+[ ! -e /usr/share/screen-guide ] || fail "dpkg -r left /usr/share/screen-guide"
+echo "installed, ran and removed $(basename "$deb")"
