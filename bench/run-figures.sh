@@ -27,7 +27,7 @@ esac
 
 BUILD=${1:-build}
 BIN=$BUILD/bin
-DATA=$BUILD/data
+DATA=$BUILD/share/screen-guide/demo-data
 for program in raster_bench platform_bench fade_pace_bench screen-guide; do
   [ -x "$BIN/$program" ] || { echo "run-figures.sh: $BIN/$program is missing; build the project first" >&2; exit 2; }
 done

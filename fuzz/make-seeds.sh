@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # make-seeds.sh [BUILD_DIR] - writes the fuzz targets' seed corpora into
 # BUILD_DIR/fuzz/seeds/<target>/ from our own data: the demo data set that
-# make-demo-data wrote (BUILD_DIR/data), small files made here, and what
+# make-demo-data wrote (BUILD_DIR/share/screen-guide/demo-data), small files made here, and what
 # gfx-convert makes of them. Nothing is kept in the source tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${1:-build-fuzz}
-DATA=$BUILD_DIR/data
+DATA=$BUILD_DIR/share/screen-guide/demo-data
 CONVERT=$BUILD_DIR/bin/gfx-convert
 SEEDS=$BUILD_DIR/fuzz/seeds
 ROM_FONT=${GUIDE_ROM_FONT_PSF:-/usr/share/consolefonts/default8x9.psf.gz}

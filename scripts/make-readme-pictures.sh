@@ -4,7 +4,7 @@
 #
 #   scripts/make-readme-pictures.sh [--build DIR] [--out DIR]
 #
-# Runs DIR/bin/screen-guide --headless (DIR defaults to build) on DIR/data
+# Runs DIR/bin/screen-guide --headless (DIR defaults to build) on DIR/share/screen-guide/demo-data
 # and writes one 320x200 indexed PNG per screen to the output folder
 # (default docs/pictures). Before each popup it also takes a picture without
 # it; if the two are the same the popup did not open, and the script stops
@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
       usage
       echo
       echo "Writes a picture of each of the guide's five screens with its help popup"
-      echo "open, made by DIR/bin/screen-guide --headless on the demo data in DIR/data."
+      echo "open, made by DIR/bin/screen-guide --headless on the demo data in DIR/share/screen-guide/demo-data."
       echo "  --build DIR  the build folder (default: build)"
       echo "  --out DIR    where the pictures go (default: docs/pictures)"
       exit 0
@@ -48,7 +48,7 @@ while [ $# -gt 0 ]; do
 done
 
 guide=$build_dir/bin/screen-guide
-data=$build_dir/data
+data=$build_dir/share/screen-guide/demo-data
 if [ ! -x "$guide" ]; then
   echo "$0: $guide is missing; build first (./build.sh build)" >&2
   exit 1
