@@ -1,9 +1,8 @@
 // dosfile.cpp - DOS-style name matching, the buffered open and the
 // unbuffered open/length/close the loaders use.
 
-#include <dosgfx/platform/dosfile.h>
-
 #include <dirent.h>
+#include <dosgfx/platform/dosfile.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,7 @@
 // guide_data_test.cpp - how the guide finds its data as a new user meets it:
 // names in any case, the one line that names what is missing and where the
 // host looked, and the installed demo data when nothing else is there.
+#include <dosgfx/app/data_files.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <dosgfx/app/data_files.h>
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
 
@@ -69,8 +69,8 @@ TEST(GuideData, NamesInLowerCaseAreFound) {
                                       {"--data", dir});
   ASSERT_EQ(run.status, 0) << describe(run);
   EXPECT_TRUE(data_lines(run.err).empty()) << run.err;
-  EXPECT_TRUE(snapshot_matches(output_path("title.png"),
-                               expected_picture(demo_bytes("KURZ.TSC"), demo_bytes("KURZ.TPA"))));
+  EXPECT_TRUE(
+      snapshot_matches(output_path("title.png"), expected_picture(demo_bytes("KURZ.TSC"), demo_bytes("KURZ.TPA"))));
   EXPECT_TRUE(snapshot_matches(output_path("first.png"), demo_picture("SCREEN.TSC", "STD.TPA")));
   EXPECT_TRUE(snapshot_matches(output_path("last.png"), demo_picture("NEWGAME.TSC", "NEWGAME.TPA")));
 }
@@ -82,11 +82,15 @@ struct MissingCase {
   std::string says;                  // the line, FOLDER standing for the folder; "" for none
 };
 
-const std::string ALL = "tt.tf8, KURZ.TPA, KURZ.TSC, STD.TPA, HLDPAL.TPA, NEWGAME.TPA, ROLLE.TIM, SCREEN.TSC, "
-                        "SCREENHG.TSC, B5.TSC, HLDDEF.TSC, NEWGAME.TSC";
+const std::string ALL =
+    "tt.tf8, KURZ.TPA, KURZ.TSC, STD.TPA, HLDPAL.TPA, NEWGAME.TPA, ROLLE.TIM, SCREEN.TSC, "
+    "SCREENHG.TSC, B5.TSC, HLDDEF.TSC, NEWGAME.TSC";
 
 const MissingCase kMissingCases[] = {
-    {"EmptyDataFolder", {}, true, "screen-guide: none of the data files are in FOLDER (the --data folder); missing: " + ALL},
+    {"EmptyDataFolder",
+     {},
+     true,
+     "screen-guide: none of the data files are in FOLDER (the --data folder); missing: " + ALL},
     {"TwoMissingFromTheDataFolder",
      {"tt.tf8", "KURZ.TPA", "KURZ.TSC", "HLDPAL.TPA", "NEWGAME.TPA", "SCREEN.TSC", "SCREENHG.TSC", "B5.TSC",
       "HLDDEF.TSC", "NEWGAME.TSC"},
@@ -146,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Folders, GuideMissingData, testing::ValuesIn(kMissingCa
 TEST(GuideDemoData, IsTheDefaultWhereNothingElseIs) {
   RunOptions options;
   options.working_dir = make_temp_dir("empty");
-  const ProgramRun run = run_headless(
-      "screen-guide", INTO_THE_LOOP + snapshot("first.png") + "key esc\nwait 100\n", {}, options);
+  const ProgramRun run =
+      run_headless("screen-guide", INTO_THE_LOOP + snapshot("first.png") + "key esc\nwait 100\n", {}, options);
   ASSERT_EQ(run.status, 0) << describe(run);
   EXPECT_TRUE(data_lines(run.err).empty()) << run.err;
   EXPECT_TRUE(snapshot_matches(output_path("first.png"), demo_picture("SCREEN.TSC", "STD.TPA")));
@@ -166,7 +170,8 @@ TEST(GuideDemoData, WhenNotInstalledTheMessageSaysWhereItLooked) {
   const std::vector<std::string> lines = data_lines(run.err);
   ASSERT_EQ(lines.size(), 1u) << run.err;
   EXPECT_EQ(lines[0], "screen-guide: none of the data files are in " + fs::canonical(options.working_dir).string() +
-                          " (the current folder) nor in " + (fs::canonical(root) / "share/screen-guide/demo-data").string() +
+                          " (the current folder) nor in " +
+                          (fs::canonical(root) / "share/screen-guide/demo-data").string() +
                           " (no demo data installed); missing: " + ALL);
 }
 

@@ -1,5 +1,6 @@
 // The stand-in PC's file services find a file whatever the case of its name
 // on disk, as DOS does, and measure it through the same match.
+#include <dosgfx/platform/dosfile.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <dosgfx/platform/dosfile.h>
 #include "support/headless_run.h"
 
 namespace {

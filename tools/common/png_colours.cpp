@@ -25,7 +25,8 @@ struct Messages {
 
 void on_error(png_structp png, png_const_charp message) {
   auto* messages = static_cast<Messages*>(png_get_error_ptr(png));
-  if (messages != nullptr && messages->error[0] == '\0') std::snprintf(messages->error, sizeof messages->error, "%s", message);
+  if (messages != nullptr && messages->error[0] == '\0')
+    std::snprintf(messages->error, sizeof messages->error, "%s", message);
   png_longjmp(png, 1);
 }
 

@@ -17,7 +17,7 @@
 
 namespace tools {
 
-inline constexpr uint8_t OPAQUE_FROM = 128;   // alpha from which a pixel counts as opaque
+inline constexpr uint8_t OPAQUE_FROM = 128;  // alpha from which a pixel counts as opaque
 inline constexpr uint8_t TRANSPARENT_INDEX = 0;
 
 struct RgbaPicture {

@@ -7,6 +7,7 @@
 // 320x200 screen and read back through the scan-out; the larger sizes
 // repeat every pixel (sharp, as the guide shows its pictures). Colour 0 is
 // the transparent background. The output is the same on every run.
+#include <dosgfx/dosgfx.h>
 #include <png.h>
 
 #include <cerrno>
@@ -16,26 +17,24 @@
 #include <string>
 #include <vector>
 
-#include <dosgfx/dosgfx.h>
-
 namespace {
 
 constexpr const char* PROGRAM = "make-icons";
-constexpr int SIDE = 32;                          // the drawn icon
+constexpr int SIDE = 32;                     // the drawn icon
 constexpr int SIZES[] = {32, 64, 128, 256};  // the sizes written: whole multiples, so every pixel stays square
 
 // The icons' colours (6-bit DAC values); 0 stays the background.
 enum Colour : uint8_t {
   CLEAR = 0,
-  INK = 1,          // outlines
+  INK = 1,  // outlines
   PARCHMENT = 2,
   PARCHMENT_DARK = 3,
   PARCHMENT_LIGHT = 4,
-  SCRIPT = 5,       // the lines written on the scroll
+  SCRIPT = 5,  // the lines written on the scroll
   WHITE = 6,
   STONE = 7,
   STONE_DARK = 8,
-  RAMP = 16,        // 16..31: a blue-to-gold ramp for gfx-demo's bar
+  RAMP = 16,  // 16..31: a blue-to-gold ramp for gfx-demo's bar
 };
 
 void set_colour(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
@@ -87,11 +86,11 @@ void arrow(int x, int y) {
 
 // The guide: the help scroll, written on, with the arrow that opened it.
 void draw_guide_icon() {
-  box(4, 5, 27, 26, PARCHMENT);       // the sheet
+  box(4, 5, 27, 26, PARCHMENT);  // the sheet
   line(4, 5, 4, 26, INK);
   line(27, 5, 27, 26, INK);
   line(5, 6, 5, 25, PARCHMENT_LIGHT);
-  for (int y : {3, 25}) {             // the two rolls
+  for (int y : {3, 25}) {  // the two rolls
     box(2, y, 29, y + 3, PARCHMENT_DARK);
     line(3, y + 1, 28, y + 1, PARCHMENT_LIGHT);
     line(2, y, 29, y, INK);
@@ -115,7 +114,8 @@ void draw_demo_icon() {
   line(0, 29, 31, 29, INK);
   line(0, 2, 0, 29, INK);
   line(31, 2, 31, 29, INK);
-  for (int i = 0; i < 16; ++i) box(4 + (i * 24) / 16, 6, 4 + ((i + 1) * 24) / 16 - 1, 11, static_cast<uint8_t>(RAMP + i));
+  for (int i = 0; i < 16; ++i)
+    box(4 + (i * 24) / 16, 6, 4 + ((i + 1) * 24) / 16 - 1, 11, static_cast<uint8_t>(RAMP + i));
   line(4, 25, 27, 14, WHITE);
   line(4, 26, 27, 15, INK);
   // A diamond "sprite" drawn over the line.
