@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,14 +17,19 @@ namespace fs = std::filesystem;
 
 const char* const kPrograms[] = {"screen-guide", "make-demo-data", "gfx-convert", "gfx-view", "gfx-demo"};
 
-// Every long option --help names.
+// Every long option --help names: "--" and a lower-case word, at the start
+// of a word (after a space, '[' or ',').
 std::set<std::string> help_options(const std::string& program) {
   const ProgramRun help = run_binary(program, {"--help"});
   EXPECT_EQ(help.status, 0) << describe(help);
   std::set<std::string> options;
-  const std::regex option(R"((^|[\s\[,])(--[a-z][a-z-]*))");
-  for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option); it != std::sregex_iterator(); ++it) {
-    options.insert((*it)[2].str());
+  const std::string& text = help.out;
+  for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+    const bool word_start = at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n' || text[at - 1] == '[' ||
+                            text[at - 1] == ',';
+    size_t end = at + 2;
+    while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '-')) ++end;
+    if (word_start && end > at + 2 && text[at + 2] != '-') options.insert(text.substr(at, end - at));
   }
   return options;
 }
