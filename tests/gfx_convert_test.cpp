@@ -465,7 +465,6 @@ const EverydayCase EVERYDAY_CASES[] = {
 };
 // clang-format on
 
-void PrintTo(const EverydayCase& c, std::ostream* os) { *os << c.name; }
 
 class EverydayPngs : public GfxConvertFiles, public testing::WithParamInterface<EverydayCase> {};
 

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::PrintTo;  // case records print as their names
 
 constexpr int ARROW_SIDE = 17;
 const std::string INTO_THE_LOOP = "wait 8500\nmove 200 150\nwait 200\n";
@@ -104,8 +106,6 @@ const MissingCase kMissingCases[] = {
     {"CompleteSet", {"*"}, true, ""},
     {"CompleteSetInTheCurrentFolder", {"*"}, false, ""},
 };
-
-void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 
 class GuideMissingData : public testing::TestWithParam<MissingCase> {};
 

@@ -225,7 +225,6 @@ const ButtonCase kButtonCases[] = {
     {"HeldLongSeenOnce", "wait 100\npress left\nwait 500\nrelease left\nwait 100\n", 0, {1, 0}},
 };
 
-void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class HeadlessButtons : public HeadlessRun, public testing::WithParamInterface<ButtonCase> {};
 

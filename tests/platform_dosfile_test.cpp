@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/headless_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::PrintTo;  // case records print as their names
 
 struct NameCase {
   const char* name;
@@ -33,8 +35,6 @@ const NameCase kNameCases[] = {
     {"LongerNameIsNoMatch", {"STD.TPAX"}, "STD.TPA", ""},
     {"DigitsAndPunctuationUnfolded", {"new-1.tsc"}, "NEW_1.TSC", ""},
 };
-
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class DosNames : public testing::TestWithParam<NameCase> {};
 

@@ -170,7 +170,7 @@ std::string prepared_name(const std::string& in) {
 // there are few enough.
 bool colours_to_indexed(const Request& request, host::IndexedImage& image, std::string& error) {
   tools::RgbaPicture picture;
-  if (!tools::read_png_rgba(request.in, tools::PICTURE_FILE_LIMIT, &picture, &error)) return false;
+  if (!tools::read_png_rgba(request.in, PICTURE_FILE_MAX, &picture, &error)) return false;
   tools::Palette6 palette{};
   if (request.palette) {
     palette = *request.palette;
