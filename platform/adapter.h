@@ -69,6 +69,7 @@ bool builtin_host_attached();  // no host: nothing can ever be fed
 void note_port_activity();  // any port access but an Input Status 1 read: the program is not spinning
 uint8_t input_status_read();
 void reset_poll_state();
+uint64_t frame_at(uint64_t t_us);  // the frame that t_us falls in (frame_start_us(frame) <= t_us)
 
 extern bool g_interrupts_enabled;  // the interrupt flag
 

@@ -36,6 +36,7 @@ Host* g_host = nullptr;        // the attached host, null for the built-in one
 // Input Status 1 spin detection.
 uint8_t g_last_status = 0;     // value the last Input Status 1 read gave
 int g_same_status_reads = 0;   // reads in a row that gave it, with no other port access between
+bool g_retrace_due = false;    // the last read slept to a retrace start: the next read reports that retrace
 
 constexpr uint64_t US_PER_SECOND = 1000000;
 
@@ -61,18 +62,15 @@ void reset_machine() {
 
 uint64_t frame_start_us(uint64_t frame) { return frame * US_PER_SECOND / FRAMES_PER_SECOND; }
 
-namespace {
-// The frame that t_us falls in.
-uint64_t frame_at(uint64_t t_us) {
+uint64_t detail::frame_at(uint64_t t_us) {
   uint64_t frame = t_us * FRAMES_PER_SECOND / US_PER_SECOND;
   while (frame_start_us(frame + 1) <= t_us) ++frame;
   return frame;
 }
-}  // namespace
 
-uint64_t next_frame_start_us(uint64_t t_us) { return frame_start_us(frame_at(t_us) + 1); }
+uint64_t next_frame_start_us(uint64_t t_us) { return frame_start_us(detail::frame_at(t_us) + 1); }
 
-bool in_vertical_retrace(uint64_t t_us) { return t_us - frame_start_us(frame_at(t_us)) < RETRACE_US; }
+bool in_vertical_retrace(uint64_t t_us) { return t_us - frame_start_us(detail::frame_at(t_us)) < RETRACE_US; }
 
 // ---- Poll points ------------------------------------------------------------
 
@@ -81,6 +79,12 @@ namespace detail {
 bool g_interrupts_enabled = true;
 
 bool builtin_host_attached() { return g_host == nullptr; }
+
+namespace {
+// Input Status 1 as the adapter answers it: bits 3 (vertical retrace) and 0
+// (display disabled) during the retrace, 0 otherwise.
+uint8_t status_value(bool retrace) { return retrace ? (vga::STATUS_VRETRACE | vga::STATUS_DISPLAY_OFF) : 0; }
+}  // namespace
 
 void poll_host() { host().poll(); }
 
@@ -93,13 +97,18 @@ void idle_until_next_frame() {
   uint64_t deadline = next_frame_start_us(now) - IDLE_WAKE_BEFORE_RETRACE_US;
   if (deadline <= now) deadline = next_frame_start_us(deadline + IDLE_WAKE_BEFORE_RETRACE_US) - IDLE_WAKE_BEFORE_RETRACE_US;
   h.idle_until(deadline);
+  note_port_activity();  // time has passed: a following status read is a fresh start
 }
 
-void note_port_activity() { g_same_status_reads = 0; }
+void note_port_activity() {
+  g_same_status_reads = 0;
+  g_retrace_due = false;
+}
 
 void reset_poll_state() {
   g_last_status = 0;
   g_same_status_reads = 0;
+  g_retrace_due = false;
 }
 
 uint8_t input_status_read() {
@@ -107,17 +116,24 @@ uint8_t input_status_read() {
   h.poll();
   g_vga.attr_expects_data = false;  // reading Input Status 1 resets the attribute flip-flop
 
-  bool slept_to_retrace = false;
-  if (g_same_status_reads >= 2) {
-    // The program spins on this port: let the host sleep to the bit's next edge.
+  bool retrace;
+  if (g_retrace_due) {
+    // The read before slept to the start of this retrace; it is seen now even if the host woke late.
+    g_retrace_due = false;
+    retrace = true;
+  } else {
     const uint64_t now = h.now_us();
-    const bool retrace = in_vertical_retrace(now);
-    const uint64_t edge = retrace ? frame_start_us(frame_at(now)) + RETRACE_US : next_frame_start_us(now);
-    h.sleep_until(edge);
-    slept_to_retrace = !retrace;
+    retrace = in_vertical_retrace(now);
+    if (g_same_status_reads >= 2 && status_value(retrace) == g_last_status) {
+      // The program spins on this port and the bit still holds: every read
+      // until the bit's next edge would give this value, so sleep to the
+      // edge and give it once more. The next read sees the edge.
+      const uint64_t edge = retrace ? frame_start_us(frame_at(now)) + RETRACE_US : next_frame_start_us(now);
+      h.sleep_until(edge);
+      g_retrace_due = !retrace;
+    }
   }
-  const bool retrace = slept_to_retrace || in_vertical_retrace(h.now_us());
-  const uint8_t value = retrace ? (vga::STATUS_VRETRACE | vga::STATUS_DISPLAY_OFF) : 0;
+  const uint8_t value = status_value(retrace);
   if (value == g_last_status) {
     ++g_same_status_reads;
   } else {

@@ -10,16 +10,21 @@
 //
 // The rule, poll point by poll point (each calls poll() first):
 //  - Input Status 1 (0x3DA): after two reads in a row that gave the same
-//    value with no other port access between them, the next read first calls
-//    sleep_until(next edge of bit 3: the end of the current retrace, or the
-//    start of the next one). A read that slept to a retrace start reports
-//    the retrace even if the host woke late, so a wait never misses it.
+//    value with no other port access between them, a read that would give
+//    that value again first calls sleep_until(next edge of bit 3: the end of
+//    the current retrace, or the start of the next one) and still gives the
+//    value before the edge; the read after it sees the edge, and after a
+//    sleep to a retrace start reports the retrace even if the host woke
+//    late, so a wait never misses it. What a program reads is thus what a
+//    real adapter would answer, only with fewer repeats.
 //  - Mouse queries (INT 0x33 functions 3, 5, 6) and key tests (key_waiting,
 //    read_key) that find nothing new (same position, buttons and counts, no
 //    key queued, nothing fed since that kind of poll last looked) call
 //    idle_until(start of the next 70 Hz frame), then look again. Polls that
 //    see changes never sleep.
 //  - delay_ms(n) is sleep_until(now + n ms).
+//  - An idle poll or a delay lets time pass: the next status read starts
+//    the count afresh.
 //  - read_key with an empty queue idles frame by frame until a key is fed;
 //    with the built-in virtual clock nothing can be fed, so it ends the
 //    program with ProgramExit{124} instead of waiting forever.

@@ -9,7 +9,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/clock.h>
@@ -107,6 +109,72 @@ TEST_F(Clock, ALateWakeStillSeesTheRetraceItSleptFor) {
   EXPECT_GE(host.now, pc::frame_start_us(1));
   EXPECT_LT(host.now, pc::frame_start_us(2));  // not a frame missed
 }
+
+// What a program may do just before it waits for the retrace: status reads,
+// input polls that find nothing new, a delay, in any order.
+enum class Poll { STATUS, MOUSE, KEY, DELAY_3MS, PORT_WRITE };
+
+struct RetraceWaitCase {
+  const char* name;
+  uint64_t start_us;         // the clock when the polls begin
+  std::vector<Poll> before;  // the polls, in order
+};
+
+const RetraceWaitCase kRetraceWaitCases[] = {
+    {"FreshCount", 5000, {}},
+    {"TwoStatusReadsBefore", 5000, {Poll::STATUS, Poll::STATUS}},
+    {"SevenStatusReadsAcrossARetrace", 5000, {7, Poll::STATUS}},
+    {"InsideARetrace", pc::frame_start_us(2) + 5, {}},
+    {"TwoStatusReadsInsideARetrace", pc::frame_start_us(3) + 10, {Poll::STATUS, Poll::STATUS}},
+    {"StatusReadInARetraceThenIdleMousePolls", pc::frame_start_us(3) + 10,
+     {Poll::STATUS, Poll::MOUSE, Poll::MOUSE, Poll::MOUSE}},
+    {"TwoStatusReadsInARetraceThenIdleMousePolls", pc::frame_start_us(3) + 10,
+     {Poll::STATUS, Poll::STATUS, Poll::MOUSE, Poll::MOUSE, Poll::MOUSE}},
+    {"TwoStatusReadsThenIdleKeyTests", 5000, {Poll::STATUS, Poll::STATUS, Poll::KEY, Poll::KEY}},
+    {"IdleMousePollsBetweenStatusReads", 5000,
+     {Poll::STATUS, Poll::MOUSE, Poll::MOUSE, Poll::STATUS, Poll::STATUS, Poll::MOUSE}},
+    {"TwoStatusReadsThenADelay", 5000, {Poll::STATUS, Poll::STATUS, Poll::DELAY_3MS}},
+    {"TwoStatusReadsThenAPortWrite", 5000, {Poll::STATUS, Poll::STATUS, Poll::PORT_WRITE}},
+};
+
+void PrintTo(const RetraceWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class RetraceWait : public Clock, public testing::WithParamInterface<RetraceWaitCase> {
+ protected:
+  // One status read. A read that sleeps may end later, but what it reports
+  // is the bit as it was when the read began, as on the adapter.
+  bool checked_status_read() {
+    const uint64_t began = host.now;
+    const bool value = retrace();
+    EXPECT_EQ(value, pc::in_vertical_retrace(began)) << "a read begun at " << began << " us, ended at " << host.now;
+    return value;
+  }
+};
+
+TEST_P(RetraceWait, ReturnsAtTheStartOfTheNextRetraceWhateverCameBefore) {
+  const RetraceWaitCase& c = GetParam();
+  host.now = c.start_us;
+  pc::Regs regs;
+  regs.ax = 0x0003;
+  pc::int33(regs);  // the mouse's first look is news; later ones find nothing new
+  host.now = c.start_us;
+  for (Poll poll : c.before) {
+    switch (poll) {
+      case Poll::STATUS: (void)checked_status_read(); break;
+      case Poll::MOUSE: regs.ax = 0x0003, pc::int33(regs); break;
+      case Poll::KEY: (void)pc::key_waiting(); break;
+      case Poll::DELAY_3MS: pc::delay_ms(3); break;
+      case Poll::PORT_WRITE: pc::outb(vga::DAC_WRITE_INDEX, 0); break;
+    }
+  }
+  const uint64_t entered = host.now;
+  while (checked_status_read()) {}
+  while (!checked_status_read()) {}
+  EXPECT_EQ(host.now, pc::next_frame_start_us(entered)) << "entered at " << entered << " us";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, RetraceWait, testing::ValuesIn(kRetraceWaitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Clock, StatusReadsBetweenOtherPortAccessesDoNotSleep) {
   for (int i = 0; i < 20; ++i) {
