@@ -48,6 +48,17 @@ inline void window_write(uint16_t offset, uint8_t value) {
 void window_read_run(uint16_t offset, uint8_t* dst, size_t n);
 void window_write_run(uint16_t offset, const uint8_t* src, size_t n);
 
+// The CRT controller's start latch (start_latch.cpp): a start address
+// written takes effect at the next retrace start and shows once it ends;
+// during a retrace the screen keeps the frame before it.
+struct DisplayedScroll {
+  uint16_t start;       // display start address, CRTC units
+  uint8_t pel_panning;  // Horizontal Pel Panning register value
+};
+void before_scroll_register_write();  // call before Start Address High/Low or Pel Panning change
+void reset_start_latch();             // a mode set: the registers as set show at once
+DisplayedScroll displayed_scroll();   // the start and panning of the frame on the screen now
+
 // Port side of the adapter.
 void adapter_out(uint16_t port, uint8_t value);
 uint8_t adapter_in(uint16_t port);

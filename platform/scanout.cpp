@@ -5,7 +5,9 @@
 //    character in the 256-colour shift mode, 8 in the 16-colour modes) and
 //    Vertical Display End, divided by the scan lines per row (Maximum Scan
 //    Line: its row count and its double-scan bit);
-//  - row r starts at Start Address + r * 2 * Offset, in CRTC address units,
+//  - row r starts at Start Address (as latched at the last vertical retrace;
+//    during a retrace the frame before it shows, start_latch.cpp) +
+//    r * 2 * Offset, in CRTC address units,
 //    which byte, word or double-word addressing turns into plane addresses;
 //  - horizontal pel panning shifts each line (in 256-colour mode in steps
 //    of two pel values per pixel);
@@ -75,9 +77,11 @@ Geometry geometry() {
     g.addressing = Addressing::Byte;
   else
     g.addressing = Addressing::Word;
-  g.start = crtc_start_address();
+  // The start address as latched at the last retrace; during a retrace, the frame before it.
+  const detail::DisplayedScroll shown = detail::displayed_scroll();
+  g.start = shown.start;
   g.pitch = 2u * crtc[vga::CRTC_OFFSET];
-  const int pel = g_vga.attr[vga::ATTR_PEL_PANNING] & 0x07;
+  const int pel = shown.pel_panning & 0x07;
   g.pan = g.colour256 ? pel >> 1 : pel;
   return g;
 }
@@ -211,7 +215,10 @@ bool scan_out_argb(uint32_t* dst, int* width, int* height) {
   return true;
 }
 
-uint64_t display_generation() { return detail::g_generation; }
+uint64_t display_generation() {
+  (void)detail::displayed_scroll();  // a start address that came into effect moves the generation
+  return detail::g_generation;
+}
 
 bool graphics_active() { return graphics_on(); }
 

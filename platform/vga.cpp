@@ -281,6 +281,7 @@ void attr_write(uint8_t value) {
     g_vga.attr_index = value & 0x3F;
   } else {
     const uint8_t index = g_vga.attr_index & ATTR_INDEX_MASK;
+    if (index == vga::ATTR_PEL_PANNING) before_scroll_register_write();
     if (index <= vga::ATTR_COLOR_SELECT) set_register(g_vga.attr[index], value, true);
   }
   g_vga.attr_expects_data = !g_vga.attr_expects_data;
@@ -383,7 +384,12 @@ void adapter_out(uint16_t port, uint8_t value) {
       break;
     }
     case vga::CRTC_INDEX: v.crtc_index = value; break;
-    case vga::CRTC_DATA: set_register(v.crtc[v.crtc_index & 0x1F], value, true); break;
+    case vga::CRTC_DATA: {
+      const uint8_t index = v.crtc_index & 0x1F;
+      if (index == vga::CRTC_START_HIGH || index == vga::CRTC_START_LOW) before_scroll_register_write();
+      set_register(v.crtc[index], value, true);
+      break;
+    }
     default: break;  // nothing answers
   }
 }
@@ -444,6 +450,7 @@ bool adapter_set_mode(uint8_t mode, bool clear_memory) {
     default: load_ega_dac(); break;
   }
   if (clear_memory) std::memset(g_store, 0, sizeof g_store);
+  reset_start_latch();
   v.mode = mode;
   update_fast_paths();
   ++g_generation;

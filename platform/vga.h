@@ -54,6 +54,8 @@ uint8_t plane_byte(unsigned plane, uint16_t address);
 void set_plane_byte(unsigned plane, uint16_t address, uint8_t value);
 
 // The display start address as the CRTC holds it (Start Address High/Low).
+// The screen shows a new value from the end of the next vertical retrace
+// on: the CRT controller latches it at the retrace's start.
 uint16_t crtc_start_address();
 
 // The frame clock: 70 frames per second, each beginning with its vertical

@@ -14,6 +14,7 @@
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 #include "support/adapter_access.h"
+#include <dosgfx/platform/clock.h>
 
 namespace {
 
@@ -22,6 +23,10 @@ void pel_pan(uint8_t value) {
   pc::outb(vga::ATTR_PORT, vga::ATTR_PALETTE_SOURCE | vga::ATTR_PEL_PANNING);
   pc::outb(vga::ATTR_PORT, value);
 }
+
+// The CRT controller takes a new start address at the next retrace start
+// and shows it from that retrace's end: 15 ms covers both.
+void let_the_next_retrace_pass() { pc::delay_ms(15); }
 
 // Mode 0x13 turned into the unchained layout, as the library does it.
 void set_unchained() {
@@ -47,6 +52,7 @@ class ScanOut : public ::testing::Test {
   void SetUp() override {
     pc::reset_machine();
     bios_set_mode(0x13);
+    pc::delay_ms(5);  // out of frame 0's retrace: register changes show at once in mid-frame
   }
 };
 
@@ -80,12 +86,57 @@ TEST_F(ScanOut, ModeThirteenStartAddressMovesThePictureByFourBytesAUnit) {
   std::iota(screen.begin(), screen.end(), 0);
   pc::write_bytes(pc::VIDEO_SEGMENT, 0, screen.data(), screen.size());
   out_crtc(vga::CRTC_START_LOW, 80);  // one line of 320 bytes further on
+  let_the_next_retrace_pass();
   const pc::Picture picture = pc::scan_out();
   EXPECT_EQ(at(picture, 0, 0), screen[320]);
   EXPECT_EQ(at(picture, 5, 199), screen[200 * 320 + 5]);
   std::vector<uint32_t> argb(64000);
   ASSERT_TRUE(pc::scan_out_argb(argb.data(), nullptr, nullptr));
   EXPECT_EQ(argb[199 * 320 + 5] & 0xFF, pc::widen_dac(picture.dac[at(picture, 5, 199) * 3 + 2]));
+}
+
+// The start address is latched at the start of a vertical retrace: the
+// frame in progress and the retrace itself still show the old one, the
+// frame after the retrace the new one; a write during a retrace waits for
+// the following one. During a retrace the screen keeps the frame before it,
+// panning included. Hosts see the change as a new generation.
+TEST_F(ScanOut, StartAddressShowsFromTheEndOfTheNextRetrace) {
+  std::vector<uint8_t> screen(65536);
+  std::iota(screen.begin(), screen.end(), 0);
+  pc::write_bytes(pc::VIDEO_SEGMENT, 0, screen.data(), screen.size());
+  auto first_pixel = [] { return at(pc::scan_out(), 0, 0); };
+  const uint64_t retrace = pc::frame_start_us(2);
+
+  pc::delay_ms(20);  // mid-frame 1
+  out_crtc(vga::CRTC_START_LOW, 1);  // four pixels on
+  EXPECT_EQ(pc::crtc_start_address(), 1);
+  EXPECT_EQ(first_pixel(), 0) << "in the frame it was written in";
+  const uint64_t generation = pc::display_generation();
+  pc::host().sleep_until(retrace);
+  EXPECT_EQ(first_pixel(), 0) << "at the retrace's start";
+  pc::host().sleep_until(retrace + pc::RETRACE_US - 1);
+  EXPECT_EQ(first_pixel(), 0) << "during the retrace";
+  EXPECT_EQ(pc::display_generation(), generation);
+  pc::host().sleep_until(retrace + pc::RETRACE_US);
+  EXPECT_NE(pc::display_generation(), generation);
+  EXPECT_EQ(first_pixel(), 4) << "in the frame after the retrace";
+
+  pc::host().sleep_until(pc::frame_start_us(3) + 10);  // inside the next retrace
+  out_crtc(vga::CRTC_START_LOW, 2);
+  pc::host().sleep_until(pc::frame_start_us(4) - 1);
+  EXPECT_EQ(first_pixel(), 4) << "a write during a retrace missed that retrace's latch";
+  pc::host().sleep_until(pc::frame_start_us(4));
+  pel_pan(2);  // one pixel; panning written during a retrace shows with the frame after it
+  EXPECT_EQ(first_pixel(), 4) << "the frame before the retrace, panning and all";
+  pc::host().sleep_until(pc::frame_start_us(4) + pc::RETRACE_US);
+  EXPECT_EQ(first_pixel(), 9);
+  pel_pan(0);  // in mid-frame panning shows at once
+  EXPECT_EQ(first_pixel(), 8);
+
+  out_crtc(vga::CRTC_START_LOW, 3);  // written twice in one frame: the last value counts
+  out_crtc(vga::CRTC_START_LOW, 5);
+  let_the_next_retrace_pass();
+  EXPECT_EQ(first_pixel(), 20);
 }
 
 TEST_F(ScanOut, UnchainedLayoutShowsThePageTheStartAddressNames) {
@@ -97,6 +148,7 @@ TEST_F(ScanOut, UnchainedLayoutShowsThePageTheStartAddressNames) {
   }
   for (int page = 0; page < 4; ++page) {
     out_crtc(vga::CRTC_START_HIGH, static_cast<uint8_t>(page * 0x40));
+    let_the_next_retrace_pass();
     const pc::Picture picture = pc::scan_out();
     ASSERT_EQ(picture.width, 320);
     ASSERT_EQ(picture.height, 200);
@@ -124,6 +176,7 @@ TEST_F(ScanOut, UnchainedOffsetAndPelPanningScrollTheView) {
 
   pel_pan(0);
   out_crtc(vga::CRTC_START_LOW, 25);  // 100 pixels to the right
+  let_the_next_retrace_pass();
   picture = pc::scan_out();
   EXPECT_EQ(at(picture, 300, 3), 99);
   EXPECT_EQ(at(picture, 0, 2), 0);

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dosgfx/gfx/display.h>
@@ -21,6 +25,7 @@
 #include "support/case_names.h"
 #include "support/fresh_machine.h"
 #include <dosgfx/text/scroll.h>
+#include <dosgfx/platform/scanout.h>
 
 namespace {
 
@@ -217,6 +222,113 @@ TEST_F(Scrolling, RetraceWaitsOnAPortWithoutARetraceBitGiveUp) {
     EXPECT_EQ(pc::crtc_start_address(), expected_start) << port;
   }
 }
+
+// ---------------------------------------------------------------------------
+// What the screen shows while scroll_horizontal runs: in mode 0x0D with
+// lines of 80 bytes (a 640-pixel picture), every column of the top three
+// rows carries its own number, so any picture taken tells the position of
+// the window. The picture is taken at every poll point and at every moment
+// the clock is moved to (where a headless snapshot would be taken), and the
+// window may only ever move by one step.
+// ---------------------------------------------------------------------------
+
+class FrameWatch : public pc::Host {
+ public:
+  uint64_t now_us() override { return now_; }
+  void sleep_until(uint64_t t) override {
+    now_ = std::max(now_, t);
+    look();
+  }
+  void idle_until(uint64_t t) override { sleep_until(t); }
+  void poll() override { look(); }
+
+  // The picture's left edge as a column of the 640-pixel picture.
+  static int shown_column() {
+    const pc::Picture picture = pc::scan_out();
+    std::array<int, 64> value_of{};
+    for (int v = 0; v < 16; ++v) value_of[pc::vga_registers().attr[v] & 0x3F] = v;
+    auto number_at = [&](int x) {
+      int n = 0;
+      for (int row = 0; row < 3; ++row) n |= value_of[picture.pixels[static_cast<size_t>(row) * picture.width + x] & 0x3F] << (4 * row);
+      return n;
+    };
+    const int column = number_at(0);
+    EXPECT_EQ(number_at(100), column + 100) << "the picture is not one window of the 640-pixel picture";
+    return column;
+  }
+  void look() {
+    const int column = shown_column();
+    if (columns.empty() || column != columns.back()) columns.push_back(column);
+  }
+
+  std::vector<int> columns;  // every position the window was seen at, in order
+
+ private:
+  uint64_t now_ = pc::frame_start_us(1) + 5000;  // in mid-frame
+};
+
+struct ScrollSequenceCase {
+  const char* name;
+  std::vector<std::pair<int16_t, int16_t>> scrolls;  // distance, step
+  int last_column;
+};
+
+const ScrollSequenceCase kScrollSequences[] = {
+    {"RightwardByOnes", {{20, 1}}, 19},
+    {"RightwardByThrees", {{21, 3}}, 18},
+    {"RightThenLeft", {{20, 1}, {-12, 1}}, 9},
+    {"RightThenLeftByThrees", {{25, 3}, {-14, 3}}, 15},
+};
+
+void PrintTo(const ScrollSequenceCase& c, std::ostream* os) { *os << c.name; }
+
+class ScrollFrames : public FreshMachine, public testing::WithParamInterface<ScrollSequenceCase> {
+ protected:
+  static constexpr uint16_t LINE_BYTES = 80;
+  void SetUp() override {
+    FreshMachine::SetUp();
+    set_video_mode(0x0D);
+    pc::attach_host(&watch);
+    status_port = vga::INPUT_STATUS_1;
+    crtc_port = vga::CRTC_INDEX;
+    bytes_per_line = set_line_width(LINE_BYTES);
+    // Column v of rows 0, 1 and 2 shows bits 0..3, 4..7 and 8..11 of v.
+    for (int row = 0; row < 3; ++row) {
+      for (int v = 0; v < 8 * LINE_BYTES; ++v) {
+        const unsigned colour = (static_cast<unsigned>(v) >> (4 * row)) & 0x0F;
+        const uint16_t address = static_cast<uint16_t>(row * LINE_BYTES + v / 8);
+        for (unsigned plane = 0; plane < 4; ++plane) {
+          uint8_t byte = pc::plane_byte(plane, address);
+          const uint8_t bit = static_cast<uint8_t>(0x80 >> (v % 8));
+          byte = (colour >> plane) & 1 ? byte | bit : byte & ~bit;
+          pc::set_plane_byte(plane, address, byte);
+        }
+      }
+    }
+  }
+  void TearDown() override { pc::attach_host(nullptr); }
+  FrameWatch watch;
+};
+
+TEST_P(ScrollFrames, TheWindowNeverJumpsByMoreThanOneStep) {
+  const ScrollSequenceCase& c = GetParam();
+  ASSERT_EQ(FrameWatch::shown_column(), 0);
+  int largest_step = 1;
+  for (const auto& [distance, step] : c.scrolls) {
+    scroll_horizontal(distance, step);
+    largest_step = std::max<int>(largest_step, step);
+  }
+  watch.sleep_until(pc::next_frame_start_us(watch.now_us()) + pc::RETRACE_US);  // the last step shows
+  ASSERT_GE(watch.columns.size(), 2u);
+  EXPECT_EQ(watch.columns.back(), c.last_column);
+  for (size_t i = 1; i < watch.columns.size(); ++i) {
+    EXPECT_LE(std::abs(watch.columns[i] - watch.columns[i - 1]), largest_step)
+        << "the window jumped from column " << watch.columns[i - 1] << " to " << watch.columns[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ScrollFrames, testing::ValuesIn(kScrollSequences),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LineWidthCase {
   uint16_t width;
