@@ -139,7 +139,7 @@ static void enter_graphics_mode() {
 // The scroll and the five pictures; the cursor ends on the last picture
 // read, which becomes last_picture, and goes back to picture 0.
 static void load_scroll_and_pictures() {
-  read_start_file(SCROLL_FILE, scroll_sprite, SCROLL_FILE_BYTES);
+  scroll_file_read = read_start_file(SCROLL_FILE, scroll_sprite, SCROLL_FILE_BYTES);
   load_pictures();
   last_picture = current_picture;
   current_picture = FIRST_PICTURE;

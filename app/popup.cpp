@@ -23,7 +23,6 @@ constexpr uint16_t HELP_BACK_COLOUR = 245;  // cell background of the help lines
 constexpr int16_t HELP_TEXT_INDENT = 10;    // line k at (popup_x + 10, popup_y + 10 * k)
 constexpr int16_t HELP_LINE_STEP = 10;
 
-constexpr uint16_t MAX_SCROLL_WIDTH = 256;   // the width's low byte is all that is read
 constexpr uint16_t MAX_SCROLL_HEIGHT = 200;  // so that the popup fits on the screen
 
 // The area used when there is no usable scroll: the size of the scroll the
@@ -38,22 +37,21 @@ struct PopupArea {
   bool has_scroll;  // draw the scroll's pixels, or write the lines on the bare picture
 };
 
-// The popup's size. A sound scroll gives W and H from the low bytes of its
-// header words. A scroll that is not there (a zero header, as the zeroed
-// block reads when "ROLLE.TIM" is missing), wider than 256 or taller than
-// 200 pixels, or with more pixels than scroll_sprite holds, is not drawn:
-// the lines are written on a picture area of the fallback size instead, so
-// nothing outside scroll_sprite or work_buffer is touched and the picture
-// is still put back whole.
+// The popup's size. Of the scroll's header only the low byte of each word
+// counts: W = low byte of width - 1, plus 1, and H likewise, so W and H are
+// 1..256 whatever the high bytes hold, and a zero header is a 1 x 1 scroll.
+// There is no scroll when "ROLLE.TIM" was not read (its block is then
+// untouched zeros), and none is drawn that is taller than the screen or has
+// more pixels than scroll_sprite holds (W x H at most 31996): the lines are
+// then written on a picture area of the fallback size instead, so nothing
+// outside scroll_sprite or work_buffer is touched and the picture is still
+// put back whole.
 PopupArea popup_area() {
   const PopupArea fallback{FALLBACK_WIDTH, FALLBACK_HEIGHT, false};
-  if (scroll_sprite == nullptr) return fallback;
-  const uint16_t width_minus_1 = sprite_width_minus_1(scroll_sprite);
-  const uint16_t height_minus_1 = sprite_height_minus_1(scroll_sprite);
-  if (width_minus_1 == 0 && height_minus_1 == 0) return fallback;
-  if (width_minus_1 >= MAX_SCROLL_WIDTH || height_minus_1 >= MAX_SCROLL_HEIGHT) return fallback;
-  const uint16_t width = static_cast<uint16_t>((width_minus_1 & 0xFF) + 1);
-  const uint16_t height = static_cast<uint16_t>((height_minus_1 & 0xFF) + 1);
+  if (scroll_sprite == nullptr || !scroll_file_read) return fallback;
+  const uint16_t width = static_cast<uint16_t>((sprite_width_minus_1(scroll_sprite) & 0xFF) + 1);
+  const uint16_t height = static_cast<uint16_t>((sprite_height_minus_1(scroll_sprite) & 0xFF) + 1);
+  if (height > MAX_SCROLL_HEIGHT) return fallback;
   const size_t pixels = static_cast<size_t>(width) * height;
   if (SPRITE_HEADER_SIZE + pixels > SCROLL_SPRITE_SIZE || pixels > WORK_BUFFER_SIZE) return fallback;
   return {width, height, true};

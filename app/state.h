@@ -37,6 +37,7 @@ struct AppState {
   uint8_t* hldpal_palette = nullptr;   // the palette of picture 3
   uint8_t* newgame_palette = nullptr;  // the palette of picture 4
   uint8_t* owned_blocks[GUIDE_BUFFER_COUNT] = {};  // what the start-up allocated, released by reset_app
+  bool scroll_file_read = false;       // the scroll file was opened and read: scroll_sprite holds what it gave
 
   // The browser's pictures, as indices.
   int16_t current_picture = FIRST_PICTURE;  // the cursor: the picture the browser is to show
@@ -69,6 +70,7 @@ inline uint8_t*& std_palette = app_state.std_palette;
 inline uint8_t*& black_palette = app_state.black_palette;
 inline uint8_t*& hldpal_palette = app_state.hldpal_palette;
 inline uint8_t*& newgame_palette = app_state.newgame_palette;
+inline bool& scroll_file_read = app_state.scroll_file_read;
 inline int16_t& current_picture = app_state.current_picture;
 inline int16_t& shown_picture = app_state.shown_picture;
 inline int16_t& last_picture = app_state.last_picture;

@@ -76,8 +76,10 @@ const Variant SCROLL_VARIANTS[] = {
     {"Claims256x256", false, [](const std::string& o, uint32_t) { return with_header(o, 255, 255, o.size() - 4); }},
     // The widest the low byte allows and as high as the screen: 51204 bytes, past scroll_sprite's 32000.
     {"Claims256x200", false, [](const std::string& o, uint32_t) { return with_header(o, 255, 199, o.size() - 4); }},
-    // Taller than the screen, and its high byte set.
+    // A height word of 299: only its low byte counts, a scroll of 100 x 44.
     {"Claims100x300", false, [](const std::string& o, uint32_t) { return with_header(o, 99, 299, o.size() - 4); }},
+    // Taller than the screen by its low byte.
+    {"Claims100x220", false, [](const std::string& o, uint32_t) { return with_header(o, 99, 219, o.size() - 4); }},
 };
 const Variant FONT_VARIANTS[] = {
     {"Claims255x255", false, [](const std::string& o, uint32_t) { return with_header(o, 255, 255, o.size() - 4); }},

@@ -176,6 +176,28 @@ Bytes build_popup_frame(const Bytes& picture, const Font& font, int corner_x, in
   return frame;
 }
 
+// The picture once the popup has closed: the scroll's rectangle put back and
+// the arrow moved, but lines that ran past a scroll narrower or lower than
+// they are stay on the picture, except where the arrow stood while it was
+// open (erasing it put back what it covered before the lines were written).
+Bytes build_closed_frame(const Bytes& picture, const Font& font, int corner_x, int corner_y, int scroll_w,
+                         int scroll_h, const uint8_t* scroll_pixels, int arrow_x, int arrow_y,
+                         const std::vector<std::string>& lines) {
+  Bytes frame = picture;
+  if (scroll_pixels != nullptr) draw_keyed(frame, corner_x, corner_y, scroll_w, scroll_h, scroll_pixels);
+  const Bytes under_arrow = frame;
+  draw_lines(frame, font, corner_x, corner_y, lines);
+  auto put_back = [&frame](const Bytes& from, int x0, int y0, int w, int h) {
+    for (int r = 0; r < h; ++r) {
+      for (int c = 0; c < w; ++c) frame[offset_of(x0 + c, y0 + r)] = from[offset_of(x0 + c, y0 + r)];
+    }
+  };
+  put_back(under_arrow, arrow_x, arrow_y, 17, 17);  // the pointer's save-under area
+  put_back(picture, corner_x, corner_y, scroll_w, scroll_h);
+  draw_arrow(frame, arrow_x, arrow_y);
+  return frame;
+}
+
 // ---- The fixture ------------------------------------------------------------
 
 struct ScrollHeader {
@@ -198,6 +220,7 @@ class PopupStep : public FreshGuide {
     scroll_.assign(SCROLL_SPRITE_SIZE, 0);
     work_.assign(WORK_BUFFER_SIZE, 0);
     scroll_sprite = scroll_.data();
+    scroll_file_read = true;
     work_buffer = work_.data();
     picture_ = test_picture();
     pc::write_bytes(pc::VIDEO_SEGMENT, 0, picture_.data(), 64000);
@@ -205,13 +228,16 @@ class PopupStep : public FreshGuide {
   void TearDown() override {
     pc::attach_host(nullptr);
     scroll_sprite = nullptr;
+    scroll_file_read = false;
     work_buffer = nullptr;
     reset_text();
   }
 
   // A scroll of w x h with the pattern of scroll_pixel.
-  void set_scroll(int w, int h) {
-    set_scroll_header({static_cast<uint16_t>(w - 1), static_cast<uint16_t>(h - 1)});
+  void set_scroll(int w, int h) { set_scroll(w, h, {static_cast<uint16_t>(w - 1), static_cast<uint16_t>(h - 1)}); }
+  // The same under a header of its own.
+  void set_scroll(int w, int h, ScrollHeader header) {
+    set_scroll_header(header);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) scroll_[4 + y * w + x] = scroll_pixel(x, y);
     }
@@ -391,14 +417,18 @@ struct HostileScrollCase {
   const char* name;
   ScrollHeader header;
   bool fill_pixels;  // the pattern in every byte after the header, up to the block's end
+  bool file_read;    // "ROLLE.TIM" was read
 };
 
 // Scrolls the popup must not draw: it writes the lines on a 178 x 124
 // area of the picture instead and puts that area back.
 const HostileScrollCase kHostileScrolls[] = {
-    {"MissingFile", {0, 0}, false},      {"WiderThan256", {300, 99}, true}, {"HighByteOnly", {0x0140, 0x0020}, true},
-    {"TallerThan200", {99, 210}, true},  {"Height256", {99, 255}, true},    {"MoreThanTheBlockHolds", {255, 199}, true},
-    {"AllOnes", {0xFFFF, 0xFFFF}, true},
+    {"MissingFile", {0, 0}, false, false},
+    {"MissingFileWhateverTheBlockHolds", {177, 123}, true, false},
+    {"TallerThan200", {99, 210}, true, true},
+    {"Height256", {99, 255}, true, true},
+    {"MoreThanTheBlockHolds", {255, 199}, true, true},
+    {"AllOnes", {0xFFFF, 0xFFFF}, true, true},
 };
 
 void PrintTo(const HostileScrollCase& c, std::ostream* os) { *os << c.name; }
@@ -411,6 +441,7 @@ TEST_P(PopupHostileScroll, WritesOnThePictureAndRestoresIt) {
     for (size_t i = 4; i < scroll_.size(); ++i) scroll_[i] = static_cast<uint8_t>(1 + i % 250);
   }
   set_scroll_header(c.header);
+  scroll_file_read = c.file_read;
   click_and_run(200, 150, 4, release_then_click(102, 86));
   EXPECT_EQ(popup_x, 320 - 178);
   EXPECT_EQ(popup_y, 200 - 124);
@@ -422,13 +453,24 @@ TEST_P(PopupHostileScroll, WritesOnThePictureAndRestoresIt) {
 INSTANTIATE_TEST_SUITE_P(Scrolls, PopupHostileScroll, testing::ValuesIn(kHostileScrolls),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The largest scrolls the header can describe soundly are drawn as they are.
+// Scrolls drawn as they are: W and H from the low bytes of the header words
+// (a zero header read from the file is a real 1 x 1 scroll), up to the
+// largest the scroll's block holds.
 struct ScrollSizeCase {
   const char* name;
+  ScrollHeader header;
   int width, height;
 };
 
-const ScrollSizeCase kScrollSizes[] = {{"Widest", 256, 120}, {"Tallest", 150, 200}, {"OnePixelWide", 1, 50}};
+const ScrollSizeCase kScrollSizes[] = {
+    {"Widest", {255, 119}, 256, 120},
+    {"Tallest", {149, 199}, 150, 200},
+    {"OnePixelWide", {0, 49}, 1, 50},
+    {"OnePixelScroll", {0, 0}, 1, 1},
+    {"HighBytesIgnored", {0x01B1, 0x037B}, 178, 124},
+    {"WidthWordPast256", {300, 99}, 45, 100},
+    {"HighByteOnlyInTheHeight", {99, 0x0100}, 100, 1},
+};
 
 void PrintTo(const ScrollSizeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -436,7 +478,7 @@ class PopupScrollSizes : public PopupStep, public testing::WithParamInterface<Sc
 
 TEST_P(PopupScrollSizes, DrawsAndRestoresTheScroll) {
   const ScrollSizeCase& c = GetParam();
-  set_scroll(c.width, c.height);
+  set_scroll(c.width, c.height, c.header);
   click_and_run(300, 190, 0, release_then_click(300, 190));
   const int corner_x = std::min(300, 320 - c.width), corner_y = std::min(190, 200 - c.height);
   EXPECT_EQ(popup_x, corner_x);
@@ -573,8 +615,8 @@ INSTANTIATE_TEST_SUITE_P(Guide, PopupHeadless, testing::ValuesIn(headless_cases(
 struct HostileFileCase {
   const char* name;
   bool missing;
-  Bytes file;  // the ROLLE.TIM written instead of the demo one
-  bool drawn;  // the header describes a scroll the popup can draw
+  Bytes file;         // the ROLLE.TIM written instead of the demo one
+  int width, height;  // the scroll drawn, W and H from the header's low bytes; 0: none, lines on the picture
 };
 
 Bytes scroll_file(uint16_t width_minus_1, uint16_t height_minus_1, size_t pixel_bytes) {
@@ -586,12 +628,14 @@ Bytes scroll_file(uint16_t width_minus_1, uint16_t height_minus_1, size_t pixel_
 
 std::vector<HostileFileCase> hostile_files() {
   return {
-      {"Missing", true, {}, false},
-      {"Empty", false, {}, false},
-      {"WiderThan256", false, scroll_file(299, 60, 22072), false},
-      {"TallerThan200", false, scroll_file(99, 220, 22072), false},
-      {"AllOnesHeader", false, scroll_file(0xFFFF, 0xFFFF, 100), false},
-      {"ShorterThanItsHeader", false, scroll_file(SCROLL_W - 1, SCROLL_H - 1, 500), true},
+      {"Missing", true, {}, 0, 0},
+      {"EmptyIsAOnePixelScroll", false, {}, 1, 1},
+      {"ZeroHeaderIsAOnePixelScroll", false, scroll_file(0, 0, 1), 1, 1},
+      {"HighBytesIgnored", false, scroll_file(0x01B1, 0x007B, 22072), 178, 124},
+      {"WidthWordPast256", false, scroll_file(299, 60, 22072), 44, 61},
+      {"TallerThan200", false, scroll_file(99, 220, 22072), 0, 0},
+      {"AllOnesHeader", false, scroll_file(0xFFFF, 0xFFFF, 100), 0, 0},
+      {"ShorterThanItsHeader", false, scroll_file(SCROLL_W - 1, SCROLL_H - 1, 500), SCROLL_W, SCROLL_H},
   };
 }
 
@@ -613,14 +657,17 @@ TEST_P(PopupHostileFile, GuideStaysSound) {
   const Font font = demo_font();
   const Bytes picture = window_of(demo_file(PICTURE_FILES[0]));
   // The scroll as the guide holds it: what the file gave, zeros after.
-  Bytes pixels(SCROLL_W * SCROLL_H, 0);
-  if (c.file.size() > 4) std::copy(c.file.begin() + 4, c.file.end(), pixels.begin());
+  const bool drawn = c.width > 0;
+  const int width = drawn ? c.width : SCROLL_W, height = drawn ? c.height : SCROLL_H;
+  Bytes pixels(static_cast<size_t>(width) * height, 0);
+  if (c.file.size() > 4) std::copy_n(c.file.begin() + 4, std::min(c.file.size() - 4, pixels.size()), pixels.begin());
   // Without a scroll the lines go on a picture area of the demo scroll's size.
-  const Bytes open = build_popup_frame(picture, font, 102, 200 - SCROLL_H, c.drawn ? SCROLL_W : 0, SCROLL_H,
-                                       pixels.data(), 102, 86, kViewWindow);
+  const int corner_x = std::min(102, 320 - width), corner_y = std::min(86, 200 - height);
+  const Bytes open = build_popup_frame(picture, font, corner_x, corner_y, drawn ? width : 0, height, pixels.data(),
+                                       102, 86, kViewWindow);
   EXPECT_TRUE(snapshot_matches(open_png, expected_from(open), Compare::Indices));
-  Bytes closed = picture;
-  draw_arrow(closed, 102, 86);
+  const Bytes closed = build_closed_frame(picture, font, corner_x, corner_y, width, height,
+                                          drawn ? pixels.data() : nullptr, 102, 86, kViewWindow);
   EXPECT_TRUE(snapshot_matches(closed_png, expected_from(closed), Compare::Indices));
 }
 
