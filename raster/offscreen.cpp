@@ -4,6 +4,11 @@
 // The target is addressed as a 64 KiB segment: offsets from target_pixels
 // wrap modulo 65536. Our memory is flat, so every byte is then checked
 // against the Sprite's pixel area and no offset can leave its block.
+//
+// That area is measured from the Sprite's header as it stands at each
+// transfer, not when the target was chosen: the header is the Sprite's own
+// record of its size, the one every sprite operation goes by, and a caller
+// may choose the target first and write (or change) the header afterwards.
 #include <dosgfx/raster/offscreen.h>
 
 #include <algorithm>
@@ -25,7 +30,7 @@ constexpr uint32_t SEGMENT_BYTES = 65536;  // offsets wrap at this
 template <typename Move>
 void for_each_run(int16_t x, int16_t y, uint16_t width, uint16_t height, Move&& move) {
   if (target_pixels == nullptr || width == 0 || height == 0) return;
-  const size_t limit = std::min<size_t>(target_size, SEGMENT_BYTES);
+  const size_t limit = std::min<size_t>(sprite_pixel_count(target_pixels - SPRITE_HEADER_SIZE), SEGMENT_BYTES);
   uint16_t row_offset = static_cast<uint16_t>(static_cast<uint16_t>(y) * TARGET_PITCH + static_cast<uint16_t>(x));
   size_t buffer_index = 0;
   for (uint32_t row = 0; row < height; ++row) {
@@ -48,17 +53,9 @@ void for_each_run(int16_t x, int16_t y, uint16_t width, uint16_t height, Move&& 
 }  // namespace
 
 
-// The header is read only to learn how many bytes the transfers may touch;
-// the Sprite is not changed.
-void set_target_sprite(uint8_t* sprite) {
-  if (sprite == nullptr) {
-    target_pixels = nullptr;
-    target_size = 0;
-    return;
-  }
-  target_pixels = sprite_pixels(sprite);
-  target_size = sprite_pixel_count(sprite);
-}
+// Neither the Sprite nor its header is read or changed here; the transfers
+// read the header each time.
+void set_target_sprite(uint8_t* sprite) { target_pixels = sprite == nullptr ? nullptr : sprite_pixels(sprite); }
 
 // A row is split only where it wraps or leaves the target's area.
 void blit_copy_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {

@@ -5,9 +5,10 @@
 // Pixel (x, y) of the target is the byte (y * 179 + x) mod 65536 past
 // target_pixels, whatever width the Sprite's header states. Nothing is
 // clipped: columns past 178 continue on the next row. Our memory is flat,
-// so a pixel whose offset lands outside the target's pixel area (as its
-// header measured it when it was chosen) is skipped instead of touching
-// neighbouring memory; every rectangle inside the area moves exactly.
+// so a pixel whose offset lands outside the target's pixel area (width x
+// height as the Sprite's header states them at the time of the transfer)
+// is skipped instead of touching neighbouring memory; every rectangle
+// inside the area moves exactly.
 // Direction: low byte 0 captures (target to buffer), any other draws.
 // Interrupts are disabled during the transfer and enabled on return.
 #pragma once
@@ -20,7 +21,7 @@
 inline constexpr uint16_t TARGET_PITCH = 179;  // bytes from one target row to the next
 
 
-void set_target_sprite(uint8_t* sprite);  // the target becomes the Sprite's pixel area (null: none)
+void set_target_sprite(uint8_t* sprite);  // the target becomes the Sprite's pixel area (null: none); reads nothing
 
 void blit_copy_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
                       uint16_t direction);  // target <- source, one block move per row

@@ -11,8 +11,7 @@
 struct RasterState {
   uint16_t screen_segment = 0;       // segment of the linear screen window; 0 until init_screen_target
   uint16_t video_segment = 0xA000;   // segment of the page the unchained routines address (page 0 at start)
-  uint8_t* target_pixels = nullptr;  // first pixel of the off-screen target; null until set_target_sprite
-  size_t target_size = 0;            // bytes the off-screen transfers may touch past target_pixels; 0 until set
+  uint8_t* target_pixels = nullptr;  // first pixel of the off-screen target (a Sprite + 4); null until set_target_sprite
 };
 
 extern RasterState raster_state;
@@ -20,6 +19,5 @@ extern RasterState raster_state;
 inline uint16_t& screen_segment = raster_state.screen_segment;
 inline uint16_t& video_segment = raster_state.video_segment;
 inline uint8_t*& target_pixels = raster_state.target_pixels;
-inline size_t& target_size = raster_state.target_size;
 
 void reset_raster();  // every field back to its start value

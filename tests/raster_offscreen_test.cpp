@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include <dosgfx/gfx/display.h>
@@ -97,6 +98,47 @@ const DrawCase kDrawCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TargetDraw, testing::ValuesIn(kDrawCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The bound is the header as it stands at each transfer: a caller may choose
+// the target before it writes the Sprite's header, or change the header
+// afterwards, and its drawing keeps to the size the header then states.
+struct HeaderChangeCase {
+  const char* name;
+  uint16_t block_width, block_height;    // the pixels the block holds
+  uint16_t chosen_width, chosen_height;  // the header when the target is chosen (0: all zero)
+  uint16_t drawn_width, drawn_height;    // the header when the transfer runs
+};
+
+const HeaderChangeCase kHeaderChanges[] = {
+    {"HeaderWrittenAfterTheTarget", 179, 4, 0, 0, 179, 4},
+    {"HeaderGrownAfterTheTarget", 179, 4, 10, 1, 179, 4},
+    {"HeaderShrunkAfterTheTarget", 179, 4, 179, 4, 179, 2},
+};
+
+void PrintTo(const HeaderChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class TargetHeaderChange : public FreshMachine, public testing::WithParamInterface<HeaderChangeCase> {};
+
+TEST_P(TargetHeaderChange, DrawsInsideTheSizeTheHeaderStatesAtTheTransfer) {
+  const HeaderChangeCase& c = GetParam();
+  std::vector<uint8_t> sprite = make_sprite(c.block_width, c.block_height);
+  auto write_header = [&sprite](uint16_t width, uint16_t height) {
+    const uint16_t w = width == 0 ? 0 : width - 1, h = height == 0 ? 0 : height - 1;
+    sprite[0] = static_cast<uint8_t>(w), sprite[1] = static_cast<uint8_t>(w >> 8);
+    sprite[2] = static_cast<uint8_t>(h), sprite[3] = static_cast<uint8_t>(h >> 8);
+  };
+  write_header(c.chosen_width, c.chosen_height);
+  set_target_sprite(sprite.data());
+  write_header(c.drawn_width, c.drawn_height);
+  const std::vector<uint8_t> before = sprite;
+  const DrawCase draw{c.name, c.drawn_width, c.drawn_height, 0, 0, c.block_width, c.block_height, false};
+  std::vector<uint8_t> buffer = make_buffer(size_t{c.block_width} * c.block_height);
+  blit_copy_target(0, 0, c.block_width, c.block_height, buffer.data(), DIR_DRAW);
+  EXPECT_EQ(sprite, expected_after_draw(before, draw, buffer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, TargetHeaderChange, testing::ValuesIn(kHeaderChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class TargetTransfer : public FreshMachine {
