@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,63 @@ TEST(GfxViewFiles, SpriteWhoseHeaderLiesShowsNothing) {
   EXPECT_TRUE(snapshot_matches(output_path("shown.png"), expected_picture(black_screen(), mode13_dac())));
   EXPECT_NE(run.err.find("more pixels than the file holds"), std::string::npos) << run.err;
 }
+
+// Files past the 65535 bytes a picture file may hold: the viewer's message
+// must say what the library then does. A TPI is read as its Sprite (the file
+// less its palette) with one 16-bit count, so only that part must fit.
+Bytes big_sprite(int width, int height) {
+  Bytes sprite = {static_cast<uint8_t>(width - 1), static_cast<uint8_t>((width - 1) >> 8),
+                  static_cast<uint8_t>(height - 1), static_cast<uint8_t>((height - 1) >> 8)};
+  for (int i = 0; i < width * height; ++i) sprite.push_back(static_cast<uint8_t>(1 + i % 251));
+  return sprite;
+}
+
+// The sprite drawn at (0, 0) on the black screen, rows past the window's end
+// wrapping to its start, as the linear routines place them.
+Bytes screen_with(const Bytes& sprite) {
+  const int width = (sprite[0] | sprite[1] << 8) + 1, height = (sprite[2] | sprite[3] << 8) + 1;
+  Bytes window(65536, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) window[static_cast<uint16_t>(y * 320 + x)] = sprite[4 + y * width + x];
+  window.resize(static_cast<size_t>(W) * H);
+  return window;
+}
+
+struct BigFileCase {
+  const char* name;
+  const char* file;
+  Bytes sprite;       // the file's Sprite; a TPI file gets the palette after it
+  bool shown;         // the library draws it
+  const char* said;   // what the message must say
+};
+
+const BigFileCase BIG_FILE_CASES[] = {
+    {"TpiWhoseSpriteFitsIsShown", "big.TPI", big_sprite(255, 256), true, "shown all the same"},
+    {"TpiWhoseSpriteIsOver65535ShowsNothing", "bigger.TPI", big_sprite(256, 256), false, "nothing is shown"},
+    {"TimOver65535ShowsNothing", "big.TIM", big_sprite(256, 256), false, "nothing is shown"},
+};
+
+void PrintTo(const BigFileCase& c, std::ostream* os) { *os << c.name; }
+
+class GfxViewBigFile : public testing::TestWithParam<BigFileCase> {};
+
+TEST_P(GfxViewBigFile, TheMessageSaysWhatIsShown) {
+  const BigFileCase& c = GetParam();
+  const bool tpi = std::string(c.file).ends_with("TPI");
+  const Bytes contents = tpi ? joined(c.sprite, palette_bytes()) : c.sprite;
+  ASSERT_GT(contents.size(), 65535u);
+  const std::string file = write_in_dir(make_temp_dir(), c.file, contents);
+  const ProgramRun run = run_headless("gfx-view", show_and_end(), {file});
+  ASSERT_EQ(run.status, 0) << describe(run);
+  const Bytes screen = c.shown ? screen_with(c.sprite) : black_screen();
+  const Bytes dac = c.shown && tpi ? palette_bytes() : mode13_dac();
+  EXPECT_TRUE(snapshot_matches(output_path("shown.png"), expected_picture(screen, dac)));
+  EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  if (c.shown) EXPECT_EQ(run.err.find("nothing is shown"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GfxViewBigFile, testing::ValuesIn(BIG_FILE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A relative FILE means the file in the folder the viewer was started in,
 // even when --data makes another folder current that has one of that name.

@@ -2,9 +2,10 @@
 // nothing or only part of itself.
 //
 // The rules are those show_picture_file applies to a file (gfx/picture_file.h):
-// only the last three letters choose the format, a file over 65535 bytes or a
-// Sprite header promising more pixels than the file holds shows nothing, and a
-// short picture or palette shows only what it holds.
+// only the last three letters choose the format, a Sprite over 65535 bytes
+// (a whole TIM file, or a TPI file less its 768-byte palette) or a Sprite
+// header promising more pixels than the file holds shows nothing, and a short
+// picture or palette shows only what it holds.
 #include "file_check.h"
 
 #include <cstdint>
@@ -27,27 +28,34 @@ std::string fixed_size(size_t length, size_t expected, const char* what) {
          (length < expected ? ": only what it holds is shown" : ": the rest is ignored");
 }
 
+struct SpriteCheck {
+  std::string message;  // "" when the Sprite is sound
+  bool shown;           // show_picture_file draws it
+};
+
 // A Sprite record in the first sprite_bytes bytes of the file: its header
 // must fit and promise no more pixels than those bytes hold.
-std::string sprite_check(const std::string& path, size_t sprite_bytes) {
-  if (sprite_bytes < SPRITE_HEADER_SIZE) return "too short to hold a sprite: nothing is shown";
+SpriteCheck sprite_check(const std::string& path, size_t sprite_bytes) {
+  if (sprite_bytes < SPRITE_HEADER_SIZE) return {"too short to hold a sprite: nothing is shown", false};
   uint8_t header[SPRITE_HEADER_SIZE] = {};
   std::FILE* file = pc::dos_fopen(path.c_str(), "rb");
-  if (file == nullptr) return "cannot be read: nothing is shown";
+  if (file == nullptr) return {"cannot be read: nothing is shown", false};
   const size_t got = std::fread(header, 1, sizeof header, file);
   std::fclose(file);
-  if (got != sizeof header) return "cannot be read: nothing is shown";
+  if (got != sizeof header) return {"cannot be read: nothing is shown", false};
   const size_t width = sprite_columns(header);
   const size_t height = sprite_rows(header);
   if (sprite_record_bytes(header) > sprite_bytes) {
-    return "its header promises a " + std::to_string(width) + " x " + std::to_string(height) +
-           " sprite, more pixels than the file holds: nothing is shown";
+    return {"its header promises a " + std::to_string(width) + " x " + std::to_string(height) +
+                " sprite, more pixels than the file holds: nothing is shown",
+            false};
   }
   if (width > size_t{SCREEN_WIDTH} || height > size_t{SCREEN_HEIGHT}) {
-    return "its " + std::to_string(width) + " x " + std::to_string(height) +
-           " sprite is larger than the 320 x 200 screen and wraps round it";
+    return {"its " + std::to_string(width) + " x " + std::to_string(height) +
+                " sprite is larger than the 320 x 200 screen and wraps round it",
+            true};
   }
-  return "";
+  return {"", true};
 }
 
 }  // namespace
@@ -66,12 +74,23 @@ FileCheck check_picture_file(const std::string& path) {
     case PictureFileFormat::TPS:
       return {fixed_size(length, TPS_SIZE, "a TPS picture with palette")};
     case PictureFileFormat::TIM:
-    case PictureFileFormat::TPI: {
       if (length > PICTURE_FILE_MAX)
         return {"is " + bytes(length) + ", over " + bytes(PICTURE_FILE_MAX) + ": nothing is shown"};
-      if (format == PictureFileFormat::TPI && length < TPA_SIZE)
-        return {"too short to hold a sprite and its palette: nothing is shown"};
-      return {sprite_check(path, format == PictureFileFormat::TPI ? length - TPA_SIZE : length)};
+      return {sprite_check(path, length).message};
+    case PictureFileFormat::TPI: {
+      if (length < TPA_SIZE) return {"too short to hold a sprite and its palette: nothing is shown"};
+      // show_picture_file reads the Sprite, the file less its palette, with
+      // one 16-bit count: only that part must fit in 65535 bytes.
+      const size_t sprite_bytes = length - TPA_SIZE;
+      if (sprite_bytes > PICTURE_FILE_MAX) {
+        return {"is " + bytes(length) + ": its sprite, " + bytes(sprite_bytes) + " before the palette, is over " +
+                bytes(PICTURE_FILE_MAX) + ": nothing is shown"};
+      }
+      const SpriteCheck sprite = sprite_check(path, sprite_bytes);
+      if (length <= PICTURE_FILE_MAX || !sprite.shown) return {sprite.message};
+      const std::string over = "is " + bytes(length) + ", over the " + bytes(PICTURE_FILE_MAX) +
+                               " a picture file may hold: shown all the same (its sprite fits), but load_tpi refuses it";
+      return {sprite.message.empty() ? over : over + "; " + sprite.message};
     }
     case PictureFileFormat::NONE:
       break;

@@ -33,8 +33,8 @@ constexpr const char* PROGRAM = "gfx-view";
 // to a --data folder, so a relative FILE always means what the user typed.
 std::filesystem::path g_start_dir;
 
-// Large enough for any Sprite show_picture_file will read: it refuses files
-// over 65535 bytes.
+// Large enough for any Sprite show_picture_file will read: it refuses
+// Sprites over 65535 bytes.
 std::vector<uint8_t> g_sprite_buffer(PICTURE_FILE_MAX);
 
 std::optional<std::string> g_palette;  // --palette FILE.TPA, as the user wrote it
