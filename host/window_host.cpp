@@ -785,9 +785,12 @@ int run_window(const WindowOptions& options, const std::string& program_name, co
     ~SdlSession() { SDL_Quit(); }
   } session;
   // With no display SDL falls back to drivers that show nothing; unless
-  // asked for by name (SDL_VIDEODRIVER), that is no window at all.
+  // asked for by name (SDL_VIDEODRIVER; set but empty names none, as SDL
+  // itself reads it), that is no window at all.
   const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
-  if ((driver == "offscreen" || driver == "dummy") && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+  const char* asked_driver = SDL_getenv("SDL_VIDEODRIVER");
+  const bool driver_asked = asked_driver != nullptr && asked_driver[0] != '\0';
+  if ((driver == "offscreen" || driver == "dummy") && !driver_asked) {
     std::cerr << program_name << ": cannot open a display (no window system found: DISPLAY and "
               << "WAYLAND_DISPLAY are not set); to run without one, use --headless SCRIPT\n";
     return 2;

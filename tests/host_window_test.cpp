@@ -164,14 +164,35 @@ TEST_P(WindowOptionErrors, StopWithTwoBeforeAnyWindowOpens) {
 INSTANTIATE_TEST_SUITE_P(Options, WindowOptionErrors, testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WindowWithoutDisplay, SaysSoAndPointsToHeadless) {
+// No display: SDL_VIDEODRIVER unset or set but empty (which names no
+// driver) both end at once; the guide must not run on in a driver that
+// shows nothing.
+struct NoDisplayCase {
+  const char* name;
+  const char* video_driver;  // the SDL_VIDEODRIVER entry: "NAME" removes it, "NAME=VALUE" sets it
+};
+
+const NoDisplayCase kNoDisplayCases[] = {
+    {"VideoDriverUnset", "SDL_VIDEODRIVER"},
+    {"VideoDriverEmpty", "SDL_VIDEODRIVER="},
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(WindowWithoutDisplay, SaysSoAndPointsToHeadless) {
   RunOptions options;
-  options.environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  options.environment = {"DISPLAY", "WAYLAND_DISPLAY", GetParam().video_driver};
+  options.timeout_seconds = 20;  // a guide running on in no window at all would never end
   const ProgramRun run = run_binary("screen-guide", {"--data", GUIDE_DEMO_DATA_DIR}, options);
   EXPECT_EQ(run.status, 2) << describe(run);
   EXPECT_NE(run.err.find("cannot open a display"), std::string::npos) << describe(run);
   EXPECT_NE(run.err.find("--headless SCRIPT"), std::string::npos) << describe(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Environments, WindowWithoutDisplay, testing::ValuesIn(kNoDisplayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef GUIDE_HAVE_WINDOW
 
