@@ -3,17 +3,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
 #include <optional>
 #include <ostream>
-#include <sstream>
 
 #include <dosgfx/host/indexed_png.h>
 #include <dosgfx/host/keys.h>
 #include <dosgfx/platform/cp437.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/scanout.h>
+#include <dosgfx/platform/dosfile.h>
 
 namespace host {
 namespace {
@@ -211,23 +212,24 @@ bool parse_script(std::string_view text, const std::string& name, const std::fil
 
 bool load_script(const std::filesystem::path& file, const std::string& name, const std::filesystem::path& base_dir,
                  Script* script, std::string* error) {
-  std::error_code fs_error;
-  if (std::filesystem::is_directory(file, fs_error)) {
-    if (error != nullptr) *error = name + ": is a folder, not a script";
+  // A regular file only: a FIFO or a terminal named as the script is
+  // refused, never waited on.
+  std::FILE* in = pc::open_file(file.c_str());
+  if (in == nullptr) {
+    if (error != nullptr) *error = name + ": cannot open the script: " + pc::open_failure(file.c_str(), errno);
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error != nullptr) *error = name + ": cannot open the script";
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
+  std::string text;
+  char chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) {
     if (error != nullptr) *error = name + ": cannot read the script";
     return false;
   }
-  return parse_script(text.str(), name, base_dir, script, error);
+  return parse_script(text, name, base_dir, script, error);
 }
 
 HeadlessHost::HeadlessHost(Script script, std::string program_name, std::ostream& diagnostics)

@@ -7,12 +7,15 @@
 
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/dosfile.h"
 
 namespace host {
 namespace {
@@ -178,9 +181,12 @@ bool write_indexed_png(const std::string& path, int width, int height, const uin
   }
   // Written beside the target and renamed, so a reader never sees half a file.
   const std::string partial = path + ".part";
-  FILE* file = std::fopen(partial.c_str(), "wb");
+  const int fd = pc::create_regular_file(partial.c_str());
+  FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
   if (file == nullptr) {
-    set_error(error, path + ": cannot create: " + std::strerror(errno));
+    const int reason = errno;
+    if (fd >= 0) close(fd);
+    set_error(error, path + ": cannot create: " + pc::open_failure(partial.c_str(), reason));
     return false;
   }
   PngMessages messages;
@@ -220,9 +226,9 @@ bool write_picture_png(const std::string& path, const pc::Picture& picture, std:
 }
 
 bool read_indexed_png(const std::string& path, IndexedImage* image, std::string* error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = pc::open_file(path.c_str());
   if (file == nullptr) {
-    set_error(error, path + ": cannot open: " + std::strerror(errno));
+    set_error(error, path + ": cannot open: " + pc::open_failure(path.c_str(), errno));
     return false;
   }
   unsigned char signature[8] = {};

@@ -257,7 +257,9 @@ TEST_P(GfxViewBigFile, TheMessageSaysWhatIsShown) {
   const Bytes dac = c.shown && tpi ? palette_bytes() : mode13_dac();
   EXPECT_TRUE(snapshot_matches(output_path("shown.png"), expected_picture(screen, dac)));
   EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-  if (c.shown) EXPECT_EQ(run.err.find("nothing is shown"), std::string::npos) << run.err;
+  if (c.shown) {
+    EXPECT_EQ(run.err.find("nothing is shown"), std::string::npos) << run.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GfxViewBigFile, testing::ValuesIn(BIG_FILE_CASES),

@@ -1,7 +1,10 @@
 // hostile_data_test.cpp - the guide on broken data: every one of its twelve
 // data files in turn missing, empty, cut short, doubled, random, all 0xFF,
 // or with a header that lies (a scroll of 256 x 256 or taller than the
-// screen, a font of 255 x 255, 0 x 0 or of more than 255 bytes a glyph).
+// screen, a font of 255 x 255, 0 x 0 or of more than 255 bytes a glyph);
+// and every one of them, and every tool's input, replaced by something that
+// is not a file: a FIFO, a folder, a character device, a socket, a dangling
+// or looping link, or a file the user may not read.
 //
 // Each case runs `screen-guide --headless SCRIPT --data DIR` on a copy of the
 // demo data with that one file broken. The script pages through all five
@@ -11,8 +14,16 @@
 // with status 1), so the status, and a report's text on standard error,
 // fail the case.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,10 +43,76 @@ namespace fs = std::filesystem;
 // A broken version of a file's demo bytes, made from them and a seed.
 using Breaker = std::function<std::string(const std::string& original, uint32_t seed)>;
 
+// What can stand at a file's name without being a file.
+enum class Special { NONE, FIFO, FOLDER, DEV_ZERO, DEV_TTY, SOCKET, DANGLING_LINK, LOOPING_LINK, UNREADABLE };
+
 struct Variant {
   const char* name;
   bool missing;     // the file is not there at all
   Breaker breaker;  // otherwise the file's new bytes
+  Special special = Special::NONE;  // or this stands at its name instead
+};
+
+// Puts the special thing at path, replacing what is there; an UNREADABLE
+// path keeps its bytes (or gets a few) and loses every permission. False
+// with a reason when the thing cannot be made here.
+bool make_special(const std::string& path, Special kind, std::string* why) {
+  auto failed = [why](const std::string& what) {
+    *why = what + ": " + std::strerror(errno);
+    return false;
+  };
+  if (kind == Special::UNREADABLE) {
+    if (!fs::exists(path) && !write_file(path, "bytes")) return failed("cannot write " + path);
+    return ::chmod(path.c_str(), 0) == 0 || failed("chmod " + path);
+  }
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+  switch (kind) {
+    case Special::FIFO: return ::mkfifo(path.c_str(), 0644) == 0 || failed("mkfifo " + path);
+    case Special::FOLDER: return ::mkdir(path.c_str(), 0755) == 0 || failed("mkdir " + path);
+    case Special::DEV_ZERO: return ::symlink("/dev/zero", path.c_str()) == 0 || failed("symlink " + path);
+    case Special::DEV_TTY: return ::symlink("/dev/tty", path.c_str()) == 0 || failed("symlink " + path);
+    case Special::DANGLING_LINK:
+      return ::symlink((path + ".nowhere").c_str(), path.c_str()) == 0 || failed("symlink " + path);
+    case Special::LOOPING_LINK: return ::symlink(path.c_str(), path.c_str()) == 0 || failed("symlink " + path);
+    case Special::SOCKET: {
+      // Bound at a short name (a socket's name is at most 107 bytes), then moved into place.
+      char dir[] = "/tmp/hostile-XXXXXX";
+      if (::mkdtemp(dir) == nullptr) return failed("mkdtemp");
+      const std::string short_name = std::string(dir) + "/s";
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::strncpy(address.sun_path, short_name.c_str(), sizeof address.sun_path - 1);
+      const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+      if (fd >= 0) ::close(fd);
+      const bool moved = bound && std::rename(short_name.c_str(), path.c_str()) == 0;
+      if (!moved) failed("a socket at " + path);
+      fs::remove_all(dir, ignored);
+      return moved;
+    }
+    default: return false;
+  }
+}
+
+// Runs as the user nobody where a permission must hold (root reads anything);
+// no open may ever wait, so a hang is cut short.
+RunOptions options_for(Special kind) {
+  RunOptions options;
+  options.timeout_seconds = 30;
+  options.unprivileged = kind == Special::UNREADABLE;
+  return options;
+}
+
+const Variant SPECIAL_VARIANTS[] = {
+    {"Fifo", false, nullptr, Special::FIFO},
+    {"Folder", false, nullptr, Special::FOLDER},
+    {"LinkToDevZero", false, nullptr, Special::DEV_ZERO},
+    {"LinkToDevTty", false, nullptr, Special::DEV_TTY},
+    {"Socket", false, nullptr, Special::SOCKET},
+    {"DanglingLink", false, nullptr, Special::DANGLING_LINK},
+    {"LoopingLink", false, nullptr, Special::LOOPING_LINK},
+    {"Unreadable", false, nullptr, Special::UNREADABLE},
 };
 
 // Two little-endian 16-bit header words, then the original's body cut or
@@ -130,6 +207,9 @@ std::vector<HostileCase> all_cases() {
   }
   for (const Variant& variant : SCROLL_VARIANTS) add(SCROLL_FILE, variant);
   for (const Variant& variant : FONT_VARIANTS) add(FONT_FILE, variant);
+  for (const char* file : DATA_FILES) {
+    for (const Variant& variant : SPECIAL_VARIANTS) add(file, variant);
+  }
   return cases;
 }
 
@@ -161,30 +241,162 @@ bool has_sanitizer_report(const std::string& err) {
 
 class HostileData : public testing::TestWithParam<HostileCase> {};
 
+// The guide's run on a data set, with the picture just before the Escape.
+struct GuideRun {
+  ProgramRun run;
+  std::string last_png;
+};
+
+GuideRun run_guide(const std::string& dir, const std::string& label, const RunOptions& options = {}) {
+  const std::string last_png = output_path(label + "-before-escape.png");
+  return {run_headless("screen-guide", script(last_png), {"--data", dir}, options), last_png};
+}
+
 TEST_P(HostileData, GuidePagesPopsUpAndQuitsCleanly) {
   const HostileCase& c = GetParam();
   const std::string dir = copy_demo_data({c.file});
-  if (!c.variant.missing) {
+  const Special special = c.variant.special;
+  if (special != Special::NONE) {
+    if (special == Special::UNREADABLE) {
+      ASSERT_TRUE(fs::copy_file(std::string(GUIDE_DEMO_DATA_DIR) + "/" + c.file, dir + "/" + c.file));
+      // The user nobody must be able to write the snapshot.
+      fs::permissions(test_output_dir(), fs::perms::all, fs::perm_options::add);
+    }
+    std::string why;
+    ASSERT_TRUE(make_special(dir + "/" + c.file, special, &why)) << why;
+  } else if (!c.variant.missing) {
     const std::string original = read_file(std::string(GUIDE_DEMO_DATA_DIR) + "/" + c.file);
     ASSERT_FALSE(original.empty()) << "no demo file " << c.file << " in " << GUIDE_DEMO_DATA_DIR;
     ASSERT_TRUE(write_file(dir + "/" + c.file, c.variant.breaker(original, c.seed)));
   }
-  ASSERT_EQ(fs::exists(dir + "/" + c.file), !c.variant.missing);
+  ASSERT_EQ(fs::exists(fs::symlink_status(dir + "/" + c.file)), !c.variant.missing);
 
-  const std::string last_png = output_path("before-escape.png");
-  const ProgramRun run = run_headless("screen-guide", script(last_png), {"--data", dir});
+  const auto started = std::chrono::steady_clock::now();
+  const GuideRun guide = run_guide(dir, "hostile", options_for(special));
+  const ProgramRun& run = guide.run;
   EXPECT_FALSE(has_sanitizer_report(run.err)) << describe(run);
   ASSERT_EQ(run.status, 0) << describe(run);
 
   // Still in the browser loop (graphics mode) when the Escape came.
   host::IndexedImage picture;
   std::string why;
-  ASSERT_TRUE(host::read_indexed_png(last_png, &picture, &why)) << why << "\n" << describe(run);
+  ASSERT_TRUE(host::read_indexed_png(guide.last_png, &picture, &why)) << why << "\n" << describe(run);
   EXPECT_EQ(picture.width, 320);
   EXPECT_EQ(picture.height, 200);
+
+  if (special != Special::NONE) {
+    // What is not a file is a file that cannot be opened: the guide ends
+    // exactly as it does with the file missing, and never waits on it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << describe(run);
+    const GuideRun missing = run_guide(copy_demo_data({c.file}), "missing");
+    ASSERT_EQ(missing.run.status, 0) << describe(missing.run);
+    EXPECT_EQ(read_file(guide.last_png), read_file(missing.last_png)) << "differs from the run without " << c.file;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, HostileData, testing::ValuesIn(all_cases()),
                          [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+
+// ---- Every tool's input, and make-demo-data's output, not a file -------------
+
+struct ToolCase {
+  const char* name;
+  const char* path;  // in the case's folder: what is made special
+  // Runs the tool on it; dir is the case's folder.
+  std::function<ProgramRun(const std::string& dir, const std::string& path, const RunOptions& options)> run;
+  int status;               // the tool refuses with this status
+  const char* message;      // and says this
+  std::vector<Special> harmless = {};  // kinds that are what the tool wants here
+};
+
+const std::string kViewAndEnd = "wait 100\nkey esc\nwait 100\n";
+
+const ToolCase TOOL_CASES[] = {
+    {"GfxViewFile", "picture.TSC",
+     [](const std::string&, const std::string& path, const RunOptions& options) {
+       return run_headless("gfx-view", kViewAndEnd, {path}, options);
+     },
+     255, "cannot be opened"},
+    {"GfxConvertPicture", "picture.TSC",
+     [](const std::string& dir, const std::string& path, const RunOptions& options) {
+       return run_binary("gfx-convert", {path, dir + "/out.png"}, options);
+     },
+     1, "cannot open"},
+    {"GfxConvertPng", "picture.png",
+     [](const std::string& dir, const std::string& path, const RunOptions& options) {
+       return run_binary("gfx-convert", {path, dir + "/out.TSC"}, options);
+     },
+     1, "cannot open"},
+    {"GfxConvertConsoleFont", "font.psf.gz",
+     [](const std::string& dir, const std::string& path, const RunOptions& options) {
+       return run_binary("gfx-convert", {path, dir + "/out.tf8"}, options);
+     },
+     1, "cannot open"},
+    {"HeadlessScript", "script.txt",
+     [](const std::string&, const std::string& path, const RunOptions& options) {
+       return run_binary("screen-guide", {"--headless", path, "--data", GUIDE_DEMO_DATA_DIR}, options);
+     },
+     2, "cannot open the script"},
+    {"MakeDemoDataFolder", "data",
+     [](const std::string&, const std::string& path, const RunOptions& options) {
+       return run_binary("make-demo-data", {path}, options);
+     },
+     1, "cannot create", {Special::FOLDER}},
+    {"MakeDemoDataFileInTheFolder", "data/SCREEN.TSC",
+     [](const std::string& dir, const std::string&, const RunOptions& options) {
+       return run_binary("make-demo-data", {dir + "/data"}, options);
+     },
+     // Writing through a dangling link creates the file it names, as any program's write does.
+     1, "cannot create", {Special::DANGLING_LINK}},
+};
+
+struct SpecialToolCase {
+  std::string name;
+  ToolCase tool;
+  Special kind;
+};
+
+void PrintTo(const SpecialToolCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<SpecialToolCase> special_tool_cases() {
+  std::vector<SpecialToolCase> cases;
+  for (const ToolCase& tool : TOOL_CASES) {
+    for (const Variant& variant : SPECIAL_VARIANTS) {
+      if (std::find(tool.harmless.begin(), tool.harmless.end(), variant.special) != tool.harmless.end()) continue;
+      cases.push_back({std::string(tool.name) + variant.name, tool, variant.special});
+    }
+  }
+  return cases;
+}
+
+class SpecialInput : public testing::TestWithParam<SpecialToolCase> {};
+
+TEST_P(SpecialInput, ToolRefusesItWithAMessageAtOnce) {
+  const SpecialToolCase& c = GetParam();
+  const std::string dir = make_temp_dir("case");
+  const std::string path = dir + "/" + c.tool.path;
+  fs::create_directories(fs::path(path).parent_path());
+  if (c.kind == Special::UNREADABLE) {
+    // As the user nobody: the folder must be open to it, the thing itself not.
+    fs::permissions(test_output_dir(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(dir, fs::perms::all, fs::perm_options::add);
+    fs::permissions(fs::path(path).parent_path(), fs::perms::all, fs::perm_options::add);
+    if (std::string(c.tool.path) == "data") ASSERT_TRUE(fs::create_directory(path));
+  }
+  std::string why;
+  ASSERT_TRUE(make_special(path, c.kind, &why)) << why;
+
+  const auto started = std::chrono::steady_clock::now();
+  const ProgramRun run = c.tool.run(dir, path, options_for(c.kind));
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_FALSE(has_sanitizer_report(run.err)) << describe(run);
+  EXPECT_EQ(run.status, c.tool.status) << describe(run);
+  EXPECT_NE(run.err.find(c.tool.message), std::string::npos) << describe(run);
+  EXPECT_LT(took, std::chrono::seconds(5)) << describe(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTool, SpecialInput, testing::ValuesIn(special_tool_cases()),
+                         [](const testing::TestParamInfo<SpecialToolCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "support/headless_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int EXEC_FAILED = 127;  // the child could not start the program
+constexpr uid_t NOBODY = 65534;   // the unprivileged user (and group) of RunOptions::unprivileged
 
 std::string program_path(const std::string& program) {
   if (program.find('/') != std::string::npos) return program;
@@ -89,6 +91,7 @@ ProgramRun run_binary(const std::string& program, const std::vector<std::string>
     }
   }
 
+  const bool drop_root = options.unprivileged && geteuid() == 0;
   const pid_t child = fork();
   if (child < 0) {
     run.err = std::string("fork failed: ") + std::strerror(errno);
@@ -104,6 +107,7 @@ ProgramRun run_binary(const std::string& program, const std::vector<std::string>
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     if (!options.working_dir.empty() && chdir(options.working_dir.c_str()) != 0) _exit(EXEC_FAILED);
+    if (drop_root && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) _exit(EXEC_FAILED);
     for (const auto& [name, value] : environment) {
       if (value == nullptr) {
         unsetenv(name.c_str());

@@ -24,6 +24,7 @@ struct RunOptions {
   std::string working_dir;               // the folder the program starts in; "" = the test's own
   std::vector<std::string> environment;  // changes to the test's environment: "NAME=VALUE" sets, "NAME" removes
   int timeout_seconds = 120;             // killed after this much real time (status -1)
+  bool unprivileged = false;             // run as root: as the user nobody instead, so that file permissions hold
 };
 
 // Runs program (a name in GUIDE_BIN_DIR, e.g. "screen-guide", or a path

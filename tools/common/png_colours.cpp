@@ -13,6 +13,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include <dosgfx/platform/dosfile.h>
+
 namespace tools {
 namespace {
 
@@ -109,9 +111,9 @@ uint8_t widen(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 }  // namespace
 
 bool read_png_rgba(const std::string& path, size_t max_pixels, RgbaPicture* picture, std::string* error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = pc::open_file(path.c_str());  // a regular file only: a FIFO or device is refused
   if (file == nullptr) {
-    *error = path + ": cannot open: " + std::strerror(errno);
+    *error = path + ": cannot open: " + pc::open_failure(path.c_str(), errno);
     return false;
   }
   unsigned char signature[8] = {};
@@ -137,7 +139,7 @@ bool read_png_rgba(const std::string& path, size_t max_pixels, RgbaPicture* pict
 }
 
 bool is_indexed_png(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = pc::open_file(path.c_str());
   if (file == nullptr) return false;
   // Signature, then the IHDR chunk: length, type, width, height, depth, colour type.
   unsigned char head[26] = {};

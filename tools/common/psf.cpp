@@ -7,6 +7,7 @@
 // fields is done in 64 bits or by division, so no check can overflow.
 #include "common/psf.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include <dosgfx/platform/cp437.h>
 #include <dosgfx/text/font.h>
+#include <dosgfx/platform/dosfile.h>
 
 namespace tools {
 namespace {
@@ -64,10 +66,15 @@ uint32_t read_le32(const std::vector<uint8_t>& data, size_t at) {
 
 // The whole file, decompressed when it is gzip data; false with a reason otherwise.
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& data, std::string& reason) {
-  errno = 0;
-  gzFile file = gzopen(path.c_str(), "rb");
+  const int fd = pc::open_regular_file(path.c_str());  // a FIFO or device is refused, never waited on
+  if (fd < 0) {
+    reason = "cannot open: " + pc::open_failure(path.c_str(), errno);
+    return false;
+  }
+  gzFile file = gzdopen(fd, "rb");
   if (file == nullptr) {
-    reason = std::string("cannot open: ") + (errno != 0 ? std::strerror(errno) : "out of memory");
+    ::close(fd);
+    reason = "cannot open: out of memory";
     return false;
   }
   data.clear();

@@ -32,6 +32,7 @@
 #include "common/png_colours.h"
 #include "common/psf.h"
 #include "common/tf8_font.h"
+#include <dosgfx/platform/dosfile.h>
 
 namespace {
 
@@ -80,9 +81,9 @@ tools::PictureFormat picture_format_of(const std::string& path) {
 // without reading past it.
 bool read_input(const std::string& path, size_t limit, const char* what, std::vector<uint8_t>& bytes,
                 std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = pc::open_file(path.c_str());  // a regular file only: a FIFO or device is refused
   if (file == nullptr) {
-    error = path + ": cannot open: " + std::strerror(errno);
+    error = path + ": cannot open: " + pc::open_failure(path.c_str(), errno);
     return false;
   }
   std::vector<uint8_t> read(limit + 1);

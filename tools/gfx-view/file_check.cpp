@@ -8,6 +8,7 @@
 // picture or palette shows only what it holds.
 #include "file_check.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -62,7 +63,7 @@ SpriteCheck sprite_check(const std::string& path, size_t sprite_bytes) {
 
 FileCheck check_picture_file(const std::string& path) {
   const int32_t measured = pc::file_length(path.c_str());
-  if (measured < 0) return {"cannot be opened"};
+  if (measured < 0) return {"cannot be opened: " + pc::open_failure(pc::dos_path(path.c_str()).c_str(), errno)};
   const PictureFileFormat format = picture_file_format(path.c_str());
   if (format == PictureFileFormat::NONE) return {"does not end in TSC, TPA, TIM, TPI or TPS: nothing is shown"};
   const size_t length = static_cast<size_t>(measured);

@@ -5,6 +5,8 @@
 // The pictures are drawn with the library's routines on a stand-in PC and
 // read back from its screen. The output is the same, byte for byte, on
 // every run.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -70,12 +72,17 @@ std::vector<std::string> existing_data_files(const std::filesystem::path& dir) {
 
 // Writes bytes to path whole; on failure prints a message naming the file.
 // A file of that name in another case is the one replaced, so that a folder
-// never ends up with two files the guide cannot tell apart.
+// never ends up with two files the guide cannot tell apart. A regular file
+// only: a FIFO or device standing there is refused, never waited on.
 bool write_file(const std::filesystem::path& wanted, const std::vector<uint8_t>& bytes) {
   const std::filesystem::path path = pc::dos_path(wanted.c_str());
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const int fd = pc::create_regular_file(path.c_str());
+  std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
   if (!file) {
-    std::fprintf(stderr, "%s: cannot create %s: %s\n", PROGRAM, path.c_str(), std::strerror(errno));
+    const int reason = errno;
+    if (fd >= 0) close(fd);
+    std::fprintf(stderr, "%s: cannot create %s: %s\n", PROGRAM, path.c_str(),
+                 pc::open_failure(path.c_str(), reason).c_str());
     return false;
   }
   const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
