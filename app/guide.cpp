@@ -161,6 +161,8 @@ int guide_main() {
   load_font(FONT_FILE);
   if (!allocate_buffers()) {
     // The guide cannot run without its buffers; nothing has been shown yet.
+    // The blocks it did get go back.
+    reset_app();
     std::fputs("screen-guide: not enough memory for the picture buffers\n", stderr);
     return 1;
   }

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/gfx/palette.h>
@@ -51,10 +50,12 @@ void load_dac_from(std::FILE* file) {
 
 // Reads up to 64000 bytes of file to picture_target, a segment:offset
 // address, through the PC's memory; short files write only what they hold.
+// The pixels pass through a block in static storage, so showing a picture
+// allocates nothing and cannot fail for want of memory.
 void read_picture_to_target(std::FILE* file) {
-  std::vector<uint8_t> pixels(TSC_SIZE);
-  const size_t got = std::fread(pixels.data(), 1, pixels.size(), file);
-  pc::write_bytes(picture_target.segment, picture_target.offset, pixels.data(), got);
+  static uint8_t pixels[TSC_SIZE];
+  const size_t got = std::fread(pixels, 1, sizeof pixels, file);
+  pc::write_bytes(picture_target.segment, picture_target.offset, pixels, got);
 }
 
 // Reads the Sprite of a TIM or TPI file (its first sprite_bytes bytes) into
