@@ -15,7 +15,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/dosfile.h"
+#include <dosgfx/platform/dosfile.h>
 
 namespace host {
 namespace {

@@ -31,12 +31,12 @@
 namespace pc::detail {
 namespace {
 
-bool g_latch_valid = false;    // false after a mode set, until the latch is next brought up to date
-uint64_t g_latch_frame = 0;    // the frame whose retrace start was last seen
-uint16_t g_latched = 0;        // the start address that retrace latched: shown once it ends
-uint16_t g_before = 0;         // the start address of the frame before: on screen during that retrace
-uint8_t g_pan_before = 0;      // Horizontal Pel Panning as that retrace began: on screen during it
-DisplayedScroll g_shown{};     // what was last reported as on screen
+bool g_latch_valid = false;  // false after a mode set, until the latch is next brought up to date
+uint64_t g_latch_frame = 0;  // the frame whose retrace start was last seen
+uint16_t g_latched = 0;      // the start address that retrace latched: shown once it ends
+uint16_t g_before = 0;       // the start address of the frame before: on screen during that retrace
+uint8_t g_pan_before = 0;    // Horizontal Pel Panning as that retrace began: on screen during it
+DisplayedScroll g_shown{};   // what was last reported as on screen
 
 uint8_t pel_panning_register() { return g_vga.attr[vga::ATTR_PEL_PANNING]; }
 
@@ -63,8 +63,7 @@ void catch_up(uint64_t now_us) {
 // the retrace began equal the registers.
 bool settled() {
   const uint16_t registers = crtc_start_address();
-  return g_latch_valid && g_latched == registers && g_before == registers &&
-         g_pan_before == pel_panning_register();
+  return g_latch_valid && g_latched == registers && g_before == registers && g_pan_before == pel_panning_register();
 }
 
 }  // namespace

@@ -9,9 +9,15 @@
 //
 // The faults come from tests/faults/injection.cpp, put in front of the
 // allocation functions and fdopen by the linker (tests/CMakeLists.txt).
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <dosgfx/app/guide.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/gfx/picture_file.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/host/headless_host.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/text/font.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,16 +32,9 @@
 #include <tuple>
 #include <vector>
 
-#include "app/guide.h"
-#include "gfx/palette.h"
-#include "gfx/picture_file.h"
-#include "gfx/sprite.h"
-#include "host/headless_host.h"
-#include "tests/faults/injection.h"
-#include "tests/support/fresh_machine.h"
-#include "tests/support/headless_run.h"
-#include "platform/machine.h"
-#include "text/font.h"
+#include "faults/injection.h"
+#include "support/fresh_guide.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -65,9 +64,9 @@ std::string demo(const std::string& name) { return read_file(std::string(GUIDE_D
   while (k < count && k < file.size() && buffer[k] == static_cast<uint8_t>(file[k])) ++k;
   for (size_t i = k; i < count; ++i) {
     if (buffer[i] != underneath[i]) {
-      return ::testing::AssertionFailure() << what << ": byte " << i << " is " << int{buffer[i]}
-                                           << ", neither the file's nor what it held (the file's first " << k
-                                           << " bytes are there)";
+      return ::testing::AssertionFailure()
+             << what << ": byte " << i << " is " << int{buffer[i]}
+             << ", neither the file's nor what it held (the file's first " << k << " bytes are there)";
     }
   }
   return ::testing::AssertionSuccess();
@@ -110,10 +109,13 @@ GuideRun run_guide(Kind kind, long n) {
   std::ostringstream diagnostics;
   GuideRun run;
   testing::internal::CaptureStderr();
-  run.status = host::run_headless(script, "screen-guide", [&] {
-    const faults::Armed armed(kind, n);
-    return guide_main();
-  }, diagnostics);
+  run.status = host::run_headless(
+      script, "screen-guide",
+      [&] {
+        const faults::Armed armed(kind, n);
+        return guide_main();
+      },
+      diagnostics);
   run.err = testing::internal::GetCapturedStderr() + diagnostics.str();
   return run;
 }
@@ -146,7 +148,7 @@ TEST_P(GuideFaults, EveryPointFailingInTurnEndsCleanly) {
   long points = 0;
   int stopped = 0;  // runs that ended with the guide's message and status 1
   for (long n = 1; n <= MAX_POINTS; ++n) {
-    reset_everything();
+    reset_guide_and_library();
     const int descriptors = open_descriptors();
     const GuideRun run = run_guide(kind, n);
     const bool injected = faults::fault_injected();
@@ -159,7 +161,7 @@ TEST_P(GuideFaults, EveryPointFailingInTurnEndsCleanly) {
       ASSERT_EQ(run.status, 0) << run.err;
       expect_buffers_hold_what_was_read();
     }
-    reset_everything();
+    reset_guide_and_library();
     EXPECT_EQ(faults::live_blocks(), 0u) << "blocks allocated during the run were never freed";
     EXPECT_EQ(open_descriptors(), descriptors) << "a file was left open";
     if (!injected) {
@@ -266,7 +268,7 @@ TEST_P(LoaderFaults, EveryPointFailingInTurnEndsCleanly) {
                               std::vector<uint8_t>(table, 0)));
       draw_text(0, 0, "Faults");
     }
-    reset_everything();
+    reset_guide_and_library();
     EXPECT_EQ(faults::live_blocks(), 0u) << "a block was never freed";
     EXPECT_EQ(open_descriptors(), descriptors) << "a file was left open";
     if (!injected) {
@@ -281,13 +283,17 @@ TEST_P(LoaderFaults, EveryPointFailingInTurnEndsCleanly) {
 
 std::string kind_name(Kind kind) {
   switch (kind) {
-    case Kind::ALLOCATION: return "Allocation";
-    case Kind::READ_ERROR: return "ReadError";
-    default: return "ShortRead";
+    case Kind::ALLOCATION:
+      return "Allocation";
+    case Kind::READ_ERROR:
+      return "ReadError";
+    default:
+      return "ShortRead";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Loaders, LoaderFaults, testing::Combine(testing::ValuesIn(LOADER_CASES), testing::ValuesIn(KINDS)),
+INSTANTIATE_TEST_SUITE_P(Loaders, LoaderFaults,
+                         testing::Combine(testing::ValuesIn(LOADER_CASES), testing::ValuesIn(KINDS)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + kind_name(std::get<1>(info.param));
                          });

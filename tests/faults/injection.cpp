@@ -1,7 +1,7 @@
 // injection.cpp - the wrappers --wrap puts in front of the allocation and
 // stream-opening functions (see injection.h).
 
-#include "tests/faults/injection.h"
+#include "faults/injection.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,8 +28,8 @@ namespace {
 
 bool g_armed = false;
 Kind g_kind = Kind::ALLOCATION;
-long g_fail_at = 0;      // the point that fails
-long g_seen = 0;         // points counted since arm
+long g_fail_at = 0;  // the point that fails
+long g_seen = 0;     // points counted since arm
 bool g_injected = false;
 
 // Blocks allocated while armed, so that a test can tell that all were freed.
@@ -107,9 +107,12 @@ int faulty_close(void* cookie) {
 
 const char* name_of(Kind kind) {
   switch (kind) {
-    case Kind::ALLOCATION: return "allocation";
-    case Kind::READ_ERROR: return "read (I/O error)";
-    case Kind::SHORT_READ: return "read (short)";
+    case Kind::ALLOCATION:
+      return "allocation";
+    case Kind::READ_ERROR:
+      return "read (I/O error)";
+    case Kind::SHORT_READ:
+      return "read (short)";
   }
   return "?";
 }
