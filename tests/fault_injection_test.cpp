@@ -34,6 +34,7 @@
 
 #include "faults/injection.h"
 #include "support/fresh_guide.h"
+#include "support/headless_run.h"  // GUIDE_DEMO_DATA_DIR, and the demo data built first
 #include "support/test_files.h"
 
 namespace {

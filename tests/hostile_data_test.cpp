@@ -382,7 +382,9 @@ TEST_P(SpecialInput, ToolRefusesItWithAMessageAtOnce) {
     fs::permissions(test_output_dir(), fs::perms::all, fs::perm_options::add);
     fs::permissions(dir, fs::perms::all, fs::perm_options::add);
     fs::permissions(fs::path(path).parent_path(), fs::perms::all, fs::perm_options::add);
-    if (std::string(c.tool.path) == "data") ASSERT_TRUE(fs::create_directory(path));
+    if (std::string(c.tool.path) == "data") {
+      ASSERT_TRUE(fs::create_directory(path));
+    }
   }
   std::string why;
   ASSERT_TRUE(make_special(path, c.kind, &why)) << why;
