@@ -345,7 +345,7 @@ const ToolCase TOOL_CASES[] = {
      1, "cannot create", {Special::FOLDER}},
     {"MakeDemoDataFileInTheFolder", "data/SCREEN.TSC",
      [](const std::string& dir, const std::string&, const RunOptions& options) {
-       return run_binary("make-demo-data", {dir + "/data"}, options);
+       return run_binary("make-demo-data", {"--force", dir + "/data"}, options);  // replacing what is there
      },
      // Writing through a dangling link creates the file it names, as any program's write does.
      1, "cannot create", {Special::DANGLING_LINK}},

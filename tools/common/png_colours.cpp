@@ -4,6 +4,7 @@
 // and writes into a record its caller owns (as host/indexed_png.cpp does).
 #include "common/png_colours.h"
 
+#include <dosgfx/platform/dosfile.h>
 #include <png.h>
 #include <sys/stat.h>
 
@@ -12,8 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
-
-#include <dosgfx/platform/dosfile.h>
 
 namespace tools {
 namespace {
