@@ -9,8 +9,8 @@
 #include <cstdint>
 
 struct RasterState {
-  uint16_t screen_segment = 0;      // segment of the linear screen window; 0 until init_screen_target
-  uint16_t video_segment = 0xA000;  // segment of the page the unchained routines address (page 0 at start)
+  uint16_t screen_segment = 0;       // segment of the linear screen window; 0 until init_screen_target
+  uint16_t video_segment = 0xA000;   // segment of the page the unchained routines address (page 0 at start)
   uint8_t* target_pixels = nullptr;  // first pixel of the off-screen target, a Sprite + 4; null until set
 };
 
