@@ -33,7 +33,6 @@ namespace {
 
 constexpr uint8_t TEXT_MODE = 0x03;              // mode_set(3): graphics end, the window closes
 constexpr int DRIVER_UNITS_ACROSS = 640;         // the mouse driver's x range in every mode we show
-constexpr int MAX_SCAN_OUT_SIDE = 2048;          // the adapter never shows a larger picture
 constexpr int DEFAULT_REFRESH_HZ = 60;           // when the display does not say
 constexpr uint64_t PUMP_INTERVAL_US = 1000;      // bare polls look at events at most this often
 constexpr uint64_t COARSE_WAIT_SLACK_US = 2000;  // waits shorter than this sleep without SDL's event wait
@@ -199,7 +198,7 @@ class WindowHost final : public pc::Host {
   int sized_width_ = 0, sized_height_ = 0;      // the window size we last set, in points
   bool system_pointer_shown_ = true;            // as SDL_ShowCursor last set it
   uint64_t title_restore_us_ = UINT64_MAX;      // when a notice in the title gives way to the name
-  std::unique_ptr<uint32_t[]> argb_;            // scan-out in 32-bit colour
+  std::vector<uint32_t> argb_;                  // scan-out in 32-bit colour, as large as the largest picture yet
   uint64_t present_interval_us_ = 1'000'000 / DEFAULT_REFRESH_HZ;
   uint64_t shown_generation_ = UINT64_MAX;      // display_generation() of the frame on screen
   uint64_t last_present_us_ = 0;
@@ -238,7 +237,6 @@ bool WindowHost::open(std::string* error) {
   if (display_index >= 0 && SDL_GetDesktopDisplayMode(display_index, &display) == 0 && display.refresh_rate > 0) {
     present_interval_us_ = 1'000'000 / static_cast<uint64_t>(display.refresh_rate);
   }
-  argb_.reset(new uint32_t[static_cast<size_t>(MAX_SCAN_OUT_SIDE) * MAX_SCAN_OUT_SIDE]);
   // The program draws its own pointer over the picture; the system's shows
   // over the bars. Until the pointer moves, SDL's own state holds.
   system_pointer_shown_ = SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
@@ -572,7 +570,11 @@ void WindowHost::present() {
   shown_generation_ = pc::display_generation();
   repaint_ = false;
   int width = 0, height = 0;
-  if (!pc::scan_out_argb(argb_.get(), &width, &height) || width <= 0 || height <= 0) return;
+  if (!pc::scan_out_argb(argb_, &width, &height)) {
+    if (width <= 0 || height <= 0) return;
+    argb_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));  // a larger picture than any yet
+    if (!pc::scan_out_argb(argb_, &width, &height)) return;
+  }
   if (width != texture_width_ || height != texture_height_ || texture_ == nullptr) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -592,7 +594,7 @@ void WindowHost::present() {
     SDL_RaiseWindow(window_);
     shown_ = true;
   }
-  SDL_UpdateTexture(texture_, nullptr, argb_.get(), width * static_cast<int>(sizeof(uint32_t)));
+  SDL_UpdateTexture(texture_, nullptr, argb_.data(), width * static_cast<int>(sizeof(uint32_t)));
   const Box box_before = picture_box_;
   render();
   SDL_RenderPresent(renderer_);
@@ -600,7 +602,7 @@ void WindowHost::present() {
   // the pixel it is over now.
   refresh_pointer(!(picture_box_ == box_before));
   if (trace_.on()) {
-    const uint32_t* pixels = argb_.get();
+    const uint32_t* pixels = argb_.data();
     const bool lit = std::any_of(pixels, pixels + static_cast<size_t>(width) * height,
                                  [](uint32_t argb) { return (argb & 0xFFFFFFu) != 0; });
     trace_.present(now_us(), shown_generation_, lit);
