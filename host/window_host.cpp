@@ -32,9 +32,10 @@ const char* set_variable(const char* name) {
 // "the X display ':1' (DISPLAY)", "the Wayland display 'wayland-0' (WAYLAND_DISPLAY)", or both.
 std::string displays_named(const char* x11, const char* wayland) {
   std::string named;
-  if (x11 != nullptr) named += "the X display '" + std::string(x11) + "' (DISPLAY)";
+  if (x11 != nullptr) named += "the X display '" + std::string(x11) + "' named by DISPLAY";
   if (wayland != nullptr) {
-    named += (named.empty() ? "" : " and ") + std::string("the Wayland display '") + wayland + "' (WAYLAND_DISPLAY)";
+    named += (named.empty() ? "" : " and ") + std::string("the Wayland display '") + wayland +
+             "' named by WAYLAND_DISPLAY";
   }
   return named;
 }
@@ -118,8 +119,8 @@ int run_window(const WindowOptions& options, const std::string& program_name, co
   // SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const std::string no_display = program_name + ": cannot open a display (";
-  const std::string headless_hint = "); to run without one, use --headless SCRIPT\n";
+  const std::string no_display = program_name + ": cannot open a display: ";
+  const std::string headless_hint = "; to run without one, use --headless SCRIPT\n";
   // Unless SDL_VIDEODRIVER names a driver, only the window systems the
   // environment names are tried: SDL would otherwise try them all, and one
   // that is not there can print its own complaint before ours (Wayland's
@@ -128,8 +129,17 @@ int run_window(const WindowOptions& options, const std::string& program_name, co
   const char* x11 = set_variable("DISPLAY");
   const char* wayland = set_variable("WAYLAND_DISPLAY");
   if (chosen == nullptr) {
+    // A Wayland display named by a bare name lies in XDG_RUNTIME_DIR.
+    if (wayland != nullptr && wayland[0] != '/' && set_variable("XDG_RUNTIME_DIR") == nullptr) {
+      if (x11 == nullptr) {
+        std::cerr << no_display << "the Wayland display '" << wayland
+                  << "' named by WAYLAND_DISPLAY cannot be found, as XDG_RUNTIME_DIR is not set" << headless_hint;
+        return 2;
+      }
+      wayland = nullptr;
+    }
     if (x11 == nullptr && wayland == nullptr) {
-      std::cerr << no_display << "no window system found: DISPLAY and WAYLAND_DISPLAY are not set" << headless_hint;
+      std::cerr << no_display << "no window system found (DISPLAY and WAYLAND_DISPLAY are not set)" << headless_hint;
       return 2;
     }
     const char* drivers = x11 != nullptr && wayland != nullptr ? "x11,wayland" : x11 != nullptr ? "x11" : "wayland";
@@ -137,11 +147,10 @@ int run_window(const WindowOptions& options, const std::string& program_name, co
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (chosen == nullptr) {
-      std::cerr << no_display << displays_named(x11, wayland) << " does not answer: " << SDL_GetError()
-                << headless_hint;
+      std::cerr << no_display << displays_named(x11, wayland) << " does not answer" << headless_hint;
     } else {
-      std::cerr << no_display << "video driver '" << chosen << "' (SDL_VIDEODRIVER): " << SDL_GetError()
-                << headless_hint;
+      std::cerr << no_display << "the video driver '" << chosen << "' named by SDL_VIDEODRIVER failed: "
+                << SDL_GetError() << headless_hint;
     }
     return 2;
   }
@@ -151,7 +160,7 @@ int run_window(const WindowOptions& options, const std::string& program_name, co
   WindowHost window(options, program_name, g_virtual_clock);
   std::string error;
   if (!window.open(&error)) {
-    std::cerr << program_name << ": cannot open a window (" << error << headless_hint;
+    std::cerr << program_name << ": cannot open a window: " << error << headless_hint;
     return 2;
   }
   pc::reset_machine();

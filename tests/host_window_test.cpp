@@ -164,14 +164,44 @@ TEST_P(WindowOptionErrors, StopWithTwoBeforeAnyWindowOpens) {
 INSTANTIATE_TEST_SUITE_P(Options, WindowOptionErrors, testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WindowWithoutDisplay, SaysSoAndPointsToHeadless) {
+// No window: one message of our own on stderr (nothing from the window
+// system's libraries before it), saying why, and status 2.
+struct NoDisplayCase {
+  const char* name;
+  std::vector<std::string> environment;
+  const char* says;
+  friend void PrintTo(const NoDisplayCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const NoDisplayCase kNoDisplayCases[] = {
+    {"NothingSet",
+     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+     "no window system found (DISPLAY and WAYLAND_DISPLAY are not set)"},
+    {"EmptyDriverCountsAsUnset",
+     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR"},
+     "no window system found (DISPLAY and WAYLAND_DISPLAY are not set)"},
+    {"XDisplayThatDoesNotAnswer",
+     {"DISPLAY=:987", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+     "the X display ':987' named by DISPLAY does not answer"},
+    {"WaylandWithoutRuntimeDir",
+     {"DISPLAY", "WAYLAND_DISPLAY=wayland-9", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+     "the Wayland display 'wayland-9' named by WAYLAND_DISPLAY cannot be found, as XDG_RUNTIME_DIR is not set"},
+};
+
+class WindowWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(WindowWithoutDisplay, SaysWhyInOneLineAndPointsToHeadless) {
   RunOptions options;
-  options.environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  options.environment = GetParam().environment;
   const ProgramRun run = run_binary("screen-guide", {"--data", GUIDE_DEMO_DATA_DIR}, options);
   EXPECT_EQ(run.status, 2) << describe(run);
-  EXPECT_NE(run.err.find("cannot open a display"), std::string::npos) << describe(run);
-  EXPECT_NE(run.err.find("--headless SCRIPT"), std::string::npos) << describe(run);
+  EXPECT_EQ(run.err, "screen-guide: cannot open a display: " + std::string(GetParam().says) +
+                         "; to run without one, use --headless SCRIPT\n")
+      << describe(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Environments, WindowWithoutDisplay, testing::ValuesIn(kNoDisplayCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef GUIDE_HAVE_WINDOW
 
