@@ -1,7 +1,6 @@
 // mouse_feed.cpp - holding button changes back until the program has read
 // the one before.
 #include <dosgfx/host/mouse_feed.h>
-
 #include <dosgfx/platform/input.h>
 
 namespace host {

@@ -53,18 +53,18 @@ class MouseFeed {
     uint16_t held = 0;
     std::optional<DriverPoint> at;
   };
-  bool unread() const;             // the last change fed has not been read yet
-  void feed(const Entry& entry);   // to the driver
+  bool unread() const;                                // the last change fed has not been read yet
+  void feed(const Entry& entry);                      // to the driver
   bool keep_position(std::optional<DriverPoint> at);  // no change of the buttons: a move, if anything
   // Whether going from `before` through `middle` to `after` can skip
   // `middle`: every button that changed on the way to it is still changed.
   static bool joins(uint16_t before, uint16_t middle, uint16_t after);
 
-  std::deque<Entry> queue_;   // front: a change of the buttons; moves after it
-  uint16_t fed_ = 0;          // the buttons last fed
-  uint16_t read_ = 0;         // the buttons as the program last read them
+  std::deque<Entry> queue_;     // front: a change of the buttons; moves after it
+  uint16_t fed_ = 0;            // the buttons last fed
+  uint16_t read_ = 0;           // the buttons as the program last read them
   uint64_t reads_at_feed_ = 0;  // pc::mouse_button_reads() when fed_ was fed
-  bool changed_ = false;      // fed_ differs from what was fed before the last read
+  bool changed_ = false;        // fed_ differs from what was fed before the last read
 };
 
 }  // namespace host

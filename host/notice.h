@@ -12,8 +12,8 @@
 
 namespace host {
 
-inline constexpr int NOTICE_GLYPH = 8;    // the characters are 8 x 8 pixels
-inline constexpr int NOTICE_PAD_X = 4;    // band around the text, in bitmap pixels
+inline constexpr int NOTICE_GLYPH = 8;  // the characters are 8 x 8 pixels
+inline constexpr int NOTICE_PAD_X = 4;  // band around the text, in bitmap pixels
 inline constexpr int NOTICE_PAD_Y = 3;
 inline constexpr uint32_t NOTICE_INK = 0xFFFFFFFFu;   // 0xAARRGGBB
 inline constexpr uint32_t NOTICE_BAND = 0xE0181820u;  // nearly opaque, blended over the picture

@@ -1,12 +1,11 @@
 // screenshot.cpp - the pictures folder, the names, and the files.
+#include <dosgfx/host/indexed_png.h>
 #include <dosgfx/host/screenshot.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string_view>
-
-#include <dosgfx/host/indexed_png.h>
 
 namespace host {
 namespace {
@@ -89,7 +88,8 @@ pc::Picture upscaled(const pc::Picture& picture, int width, int height) {
   for (int y = 0; y < height; ++y) {
     const size_t from_row = static_cast<size_t>(int64_t{y} * picture.height / height) * picture.width;
     uint8_t* row = out.pixels.data() + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; ++x) row[x] = picture.pixels[from_row + static_cast<size_t>(int64_t{x} * picture.width / width)];
+    for (int x = 0; x < width; ++x)
+      row[x] = picture.pixels[from_row + static_cast<size_t>(int64_t{x} * picture.width / width)];
   }
   return out;
 }

@@ -1,6 +1,8 @@
 // script.cpp - the command table, its renderings for --help and the docs,
 // and the parser that builds the schedule from it.
+#include <dosgfx/host/keys.h>
 #include <dosgfx/host/script.h>
+#include <dosgfx/platform/cp437.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,13 +11,10 @@
 #include <optional>
 #include <sstream>
 
-#include <dosgfx/host/keys.h>
-#include <dosgfx/platform/cp437.h>
-
 namespace host {
 namespace {
 
-constexpr int PICTURE_WIDTH = 320;   // move takes pixels of the 320x200 picture
+constexpr int PICTURE_WIDTH = 320;  // move takes pixels of the 320x200 picture
 constexpr int PICTURE_HEIGHT = 200;
 constexpr int DRIVER_UNITS_PER_PIXEL = 2;  // the mouse driver counts 640 units across 320 pixels
 
@@ -28,8 +27,7 @@ constexpr ScriptVerb COMMANDS[] = {
      "the pointer to pixel (X, Y) of the 320×200 picture (driver units 2X, Y); X 0..319, Y 0..199"},
     {Verb::Press, "press", "press B", words(1), "one button: left, right or middle",
      "hold a button down: `left`, `right` or `middle`"},
-    {Verb::Release, "release", "release B", words(1), "one button: left, right or middle",
-     "let a button go"},
+    {Verb::Release, "release", "release B", words(1), "one button: left, right or middle", "let a button go"},
     {Verb::Click, "click", "click B [X Y]", words(1) | words(3), "a button, and optionally X Y: click B [X Y]",
      "[move X Y,] press B, wait 50, release B, wait 50"},
     {Verb::Key, "key", "key K", words(1), "one key: a character or a key name such as esc or f1",
@@ -101,8 +99,8 @@ class ScriptBuilder {
   std::string line(int number, const std::vector<std::string_view>& words) {
     line_ = number;
     const std::string name = lower(words[0]);
-    const auto command = std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
-                                      [&](const ScriptVerb& c) { return c.name == name; });
+    const auto command =
+        std::find_if(std::begin(COMMANDS), std::end(COMMANDS), [&](const ScriptVerb& c) { return c.name == name; });
     if (command == std::end(COMMANDS)) {
       return "unknown command '" + std::string(words[0]) + "' (" + command_names() + ")";
     }
@@ -289,8 +287,8 @@ std::string script_commands_markdown() {
   return out;
 }
 
-bool parse_script(std::string_view text, const std::string& name, const std::filesystem::path& base_dir,
-                  Script* script, std::string* error) {
+bool parse_script(std::string_view text, const std::string& name, const std::filesystem::path& base_dir, Script* script,
+                  std::string* error) {
   Script parsed;
   parsed.name = name;
   ScriptBuilder builder(&parsed, base_dir);

@@ -26,10 +26,10 @@ enum class Verb { Wait, Move, Press, Release, Click, Key, Snapshot };
 
 struct ScriptVerb {
   Verb verb;
-  std::string_view name;    // the word that starts the line
-  std::string_view usage;   // "click B [X Y]"
-  unsigned word_counts;     // bit n set: n words may follow the name
-  std::string_view takes;   // for a wrong count: "click takes " + this
+  std::string_view name;   // the word that starts the line
+  std::string_view usage;  // "click B [X Y]"
+  unsigned word_counts;    // bit n set: n words may follow the name
+  std::string_view takes;  // for a wrong count: "click takes " + this
   // What it does, for --help and the docs. `Quoted` words are literal;
   // {keys} stands for the key names (keys.h).
   std::string_view effect;
@@ -66,13 +66,13 @@ enum class Action {
 
 // One input at its moment.
 struct ScriptCommand {
-  uint64_t at_us = 0;     // virtual time it takes effect
+  uint64_t at_us = 0;  // virtual time it takes effect
   Action action = Action::Move;
-  int x = 0, y = 0;       // Move: driver units
-  uint16_t button = 0;    // Press, Release: bit 0 left, 1 right, 2 middle
-  uint8_t code = 0;       // Key: character; ScanKey: scan code
-  std::string path;       // Snapshot: absolute path
-  int line = 0;           // script line it came from
+  int x = 0, y = 0;     // Move: driver units
+  uint16_t button = 0;  // Press, Release: bit 0 left, 1 right, 2 middle
+  uint8_t code = 0;     // Key: character; ScanKey: scan code
+  std::string path;     // Snapshot: absolute path
+  int line = 0;         // script line it came from
 };
 
 struct Script {
@@ -84,8 +84,8 @@ struct Script {
 // Parses a whole script. Relative snapshot paths are made absolute against
 // base_dir, and the folder each snapshot goes to must exist. On a malformed
 // line returns false with "NAME:LINE: reason" in *error.
-bool parse_script(std::string_view text, const std::string& name, const std::filesystem::path& base_dir,
-                  Script* script, std::string* error);
+bool parse_script(std::string_view text, const std::string& name, const std::filesystem::path& base_dir, Script* script,
+                  std::string* error);
 
 // Reads and parses a script file (see parse_script); name is how messages
 // call it (as the user wrote it).

@@ -1,24 +1,28 @@
 // window_events.cpp - what the window system reports, turned into the stand-in
 // PC's input: pointer moves and buttons through the MouseFeed (no press
 // lost), keys by the window's key table, typed text in code page 437.
+#include <dosgfx/host/keys.h>
+#include <dosgfx/host/window_host_internal.h>
+#include <dosgfx/platform/cp437.h>
+#include <dosgfx/platform/input.h>
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
-
-#include <dosgfx/host/keys.h>
-#include <dosgfx/host/window_host_internal.h>
-#include <dosgfx/platform/input.h>
-#include <dosgfx/platform/cp437.h>
 
 namespace host::window {
 namespace {
 
 uint16_t button_bit(uint8_t sdl_button) {
   switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 4;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -27,14 +31,15 @@ uint16_t button_bit(uint8_t sdl_button) {
 // text instead, so that the keyboard layout decides; their entry only names
 // them. A name may have more than one key (the keypad's Enter).
 constexpr WindowKey WINDOW_KEYS[] = {
-    {"esc", SDLK_ESCAPE}, {"enter", SDLK_RETURN}, {"enter", SDLK_KP_ENTER}, {"space", SDLK_SPACE},
-    {"tab", SDLK_TAB},    {"backspace", SDLK_BACKSPACE},
-    {"up", SDLK_UP},      {"down", SDLK_DOWN},     {"left", SDLK_LEFT},     {"right", SDLK_RIGHT},
-    {"home", SDLK_HOME},  {"end", SDLK_END},       {"pgup", SDLK_PAGEUP},   {"pgdn", SDLK_PAGEDOWN},
-    {"ins", SDLK_INSERT}, {"del", SDLK_DELETE},
-    {"f1", SDLK_F1},      {"f2", SDLK_F2},         {"f3", SDLK_F3},         {"f4", SDLK_F4},
-    {"f5", SDLK_F5},      {"f6", SDLK_F6},         {"f7", SDLK_F7},         {"f8", SDLK_F8},
-    {"f9", SDLK_F9},      {"f10", SDLK_F10},       {"f11", SDLK_F11},
+    {"esc", SDLK_ESCAPE},  {"enter", SDLK_RETURN},  {"enter", SDLK_KP_ENTER},
+    {"space", SDLK_SPACE}, {"tab", SDLK_TAB},       {"backspace", SDLK_BACKSPACE},
+    {"up", SDLK_UP},       {"down", SDLK_DOWN},     {"left", SDLK_LEFT},
+    {"right", SDLK_RIGHT}, {"home", SDLK_HOME},     {"end", SDLK_END},
+    {"pgup", SDLK_PAGEUP}, {"pgdn", SDLK_PAGEDOWN}, {"ins", SDLK_INSERT},
+    {"del", SDLK_DELETE},  {"f1", SDLK_F1},         {"f2", SDLK_F2},
+    {"f3", SDLK_F3},       {"f4", SDLK_F4},         {"f5", SDLK_F5},
+    {"f6", SDLK_F6},       {"f7", SDLK_F7},         {"f8", SDLK_F8},
+    {"f9", SDLK_F9},       {"f10", SDLK_F10},       {"f11", SDLK_F11},
 };
 
 }  // namespace
@@ -51,8 +56,7 @@ void WindowHost::handle(const SDL_Event& event) {
       if (window_ == nullptr || event.window.windowID != SDL_GetWindowID(window_)) break;
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         closed_ = true;
-      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         repaint_ = true;
       } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
         show_system_pointer(true);
@@ -118,12 +122,23 @@ void WindowHost::text_input(const char* utf8) {
 
 void WindowHost::trace_event(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_MOUSEMOTION: trace_.event(now_us(), "motion", event.motion.x, event.motion.y); break;
-    case SDL_MOUSEBUTTONDOWN: trace_.event(now_us(), "down", event.button.x, event.button.y); break;
-    case SDL_MOUSEBUTTONUP: trace_.event(now_us(), "up", event.button.x, event.button.y); break;
-    case SDL_KEYDOWN: trace_.event(now_us(), "key", 0, 0); break;
-    case SDL_TEXTINPUT: trace_.event(now_us(), "text", 0, 0); break;
-    default: break;
+    case SDL_MOUSEMOTION:
+      trace_.event(now_us(), "motion", event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      trace_.event(now_us(), "down", event.button.x, event.button.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      trace_.event(now_us(), "up", event.button.x, event.button.y);
+      break;
+    case SDL_KEYDOWN:
+      trace_.event(now_us(), "key", 0, 0);
+      break;
+    case SDL_TEXTINPUT:
+      trace_.event(now_us(), "text", 0, 0);
+      break;
+    default:
+      break;
   }
 }
 

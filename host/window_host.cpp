@@ -7,11 +7,11 @@
 // scaled sharply; real time; input from the window system; the host's own
 // keys for fullscreen and screenshots. window_host_internal.h lists the
 // files that make it up.
+#include <dosgfx/host/window_host_internal.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
-
-#include <dosgfx/host/window_host_internal.h>
 
 namespace host {
 
@@ -34,8 +34,8 @@ std::string displays_named(const char* x11, const char* wayland) {
   std::string named;
   if (x11 != nullptr) named += "the X display '" + std::string(x11) + "' named by DISPLAY";
   if (wayland != nullptr) {
-    named += (named.empty() ? "" : " and ") + std::string("the Wayland display '") + wayland +
-             "' named by WAYLAND_DISPLAY";
+    named +=
+        (named.empty() ? "" : " and ") + std::string("the Wayland display '") + wayland + "' named by WAYLAND_DISPLAY";
   }
   return named;
 }
@@ -149,8 +149,8 @@ int run_window(const WindowOptions& options, const std::string& program_name, co
     if (chosen == nullptr) {
       std::cerr << no_display << displays_named(x11, wayland) << " does not answer" << headless_hint;
     } else {
-      std::cerr << no_display << "the video driver '" << chosen << "' named by SDL_VIDEODRIVER failed: "
-                << SDL_GetError() << headless_hint;
+      std::cerr << no_display << "the video driver '" << chosen
+                << "' named by SDL_VIDEODRIVER failed: " << SDL_GetError() << headless_hint;
     }
     return 2;
   }

@@ -18,6 +18,12 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <dosgfx/host/frame_trace.h>
+#include <dosgfx/host/letterbox.h>
+#include <dosgfx/host/mouse_feed.h>
+#include <dosgfx/host/notice.h>
+#include <dosgfx/host/window_host.h>
+#include <dosgfx/platform/machine.h>
 
 #include <chrono>
 #include <cstdint>
@@ -27,13 +33,6 @@
 #include <string_view>
 #include <vector>
 
-#include <dosgfx/host/frame_trace.h>
-#include <dosgfx/host/letterbox.h>
-#include <dosgfx/host/mouse_feed.h>
-#include <dosgfx/host/notice.h>
-#include <dosgfx/host/window_host.h>
-#include <dosgfx/platform/machine.h>
-
 namespace host::window {
 
 // ---- Time: window_schedule.cpp --------------------------------------------------
@@ -42,8 +41,7 @@ namespace host::window {
 // (tests) that moves only when the host passes a wait.
 class HostClock {
  public:
-  explicit HostClock(bool virtual_time)
-      : start_(std::chrono::steady_clock::now()), virtual_(virtual_time) {}
+  explicit HostClock(bool virtual_time) : start_(std::chrono::steady_clock::now()), virtual_(virtual_time) {}
   uint64_t now_us() const;
   bool is_virtual() const { return virtual_; }
   void pass_to(uint64_t t_us);  // virtual: the clock moves on to t_us
@@ -106,12 +104,12 @@ class PictureView {
   int texture_width_ = 0, texture_height_ = 0;  // size of the texture (and of the picture it shows)
   SDL_Texture* prescaled_ = nullptr;            // the texture blown up by whole factors, scaled on smoothly
   int prescaled_width_ = 0, prescaled_height_ = 0;
-  bool prescale_failed_ = false;                // no render targets here: scale by nearest neighbour only
-  SDL_Texture* notice_texture_ = nullptr;       // the notice's band as last drawn
-  std::string notice_text_;                     // ... with this text (fitted)
+  bool prescale_failed_ = false;           // no render targets here: scale by nearest neighbour only
+  SDL_Texture* notice_texture_ = nullptr;  // the notice's band as last drawn
+  std::string notice_text_;                // ... with this text (fitted)
   int notice_width_ = 0, notice_height_ = 0;
-  Box picture_box_;                             // where the picture lies in the renderer's output
-  std::vector<uint32_t> argb_;                  // the scan-out, as large as the largest picture so far
+  Box picture_box_;             // where the picture lies in the renderer's output
+  std::vector<uint32_t> argb_;  // the scan-out, as large as the largest picture so far
 };
 
 // ---- The host -------------------------------------------------------------------
@@ -146,8 +144,8 @@ class WindowHost final : public pc::Host {
   void close_window();
 
   // window_schedule.cpp
-  void pump();                       // feeds every waiting event to the PC
-  void end_if_closed();              // the window was closed: end the program here
+  void pump();           // feeds every waiting event to the PC
+  void end_if_closed();  // the window was closed: end the program here
   void present_if_due();
   uint64_t next_present_us() const;  // when a pending frame may be shown; UINT64_MAX for none
   uint64_t next_wake_us() const;     // the earliest of that and the notice's end
@@ -195,13 +193,13 @@ class WindowHost final : public pc::Host {
   uint64_t shown_generation_ = UINT64_MAX;  // display_generation() of the frame on screen
   uint64_t last_present_us_ = 0;
   uint64_t last_pump_us_ = 0;
-  bool repaint_ = false;                    // the window needs the frame again (exposed, resized, notice)
-  bool shown_ = false;                      // window visible
-  bool closed_ = false;                     // the user closed the window
-  bool input_arrived_ = false;              // something was fed since the idle began
-  uint16_t buttons_ = 0;                    // as the window system reports them
-  MouseFeed mouse_;                         // the driver hears of every press
-  FrameTrace trace_;                        // GUIDE_TRACE_FRAMES: events and presents, for measuring
+  bool repaint_ = false;        // the window needs the frame again (exposed, resized, notice)
+  bool shown_ = false;          // window visible
+  bool closed_ = false;         // the user closed the window
+  bool input_arrived_ = false;  // something was fed since the idle began
+  uint16_t buttons_ = 0;        // as the window system reports them
+  MouseFeed mouse_;             // the driver hears of every press
+  FrameTrace trace_;            // GUIDE_TRACE_FRAMES: events and presents, for measuring
 };
 
 // The host run_window is running, for the test entry points; null when none.

@@ -1,19 +1,19 @@
 // window_render.cpp - the picture into the window: the adapter's scan-out in
 // a texture, letterboxed in the shape a VGA monitor gives it and scaled
 // sharply, the notice over its foot; and the window's size for a picture.
-#include <algorithm>
-#include <iostream>
-
 #include <dosgfx/host/window_host_internal.h>
 #include <dosgfx/platform/scanout.h>
+
+#include <algorithm>
+#include <iostream>
 
 namespace host::window {
 namespace {
 
-constexpr int MAX_PRESCALED_SIDE = 8192;  // the sharp-scaling texture never grows beyond this
-constexpr int NOTICE_MAX_SCALE = 3;       // the notice's font pixels, in output pixels, at most
+constexpr int MAX_PRESCALED_SIDE = 8192;    // the sharp-scaling texture never grows beyond this
+constexpr int NOTICE_MAX_SCALE = 3;         // the notice's font pixels, in output pixels, at most
 constexpr int NOTICE_ROWS_PER_SCALE = 240;  // ... one more for every so many output rows of picture
-constexpr int NOTICE_MARGIN = 4;          // between the band and the picture's edges, in font pixels
+constexpr int NOTICE_MARGIN = 4;            // between the band and the picture's edges, in font pixels
 
 }  // namespace
 
@@ -117,8 +117,8 @@ void PictureView::draw_notice(const std::string& notice) {
   if (notice_texture_ == nullptr || text != notice_text_) {
     if (notice_texture_ != nullptr) SDL_DestroyTexture(notice_texture_);
     const NoticeBitmap bitmap = notice_bitmap(text);
-    notice_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                        bitmap.width, bitmap.height);
+    notice_texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height);
     notice_text_ = text;
     if (notice_texture_ == nullptr) return;  // the title still tells
     SDL_UpdateTexture(notice_texture_, nullptr, bitmap.argb.data(), bitmap.width * static_cast<int>(sizeof(uint32_t)));
@@ -128,8 +128,8 @@ void PictureView::draw_notice(const std::string& notice) {
     notice_height_ = bitmap.height;
   }
   const SDL_Rect band{picture_box_.x + NOTICE_MARGIN * scale,
-                      picture_box_.y + picture_box_.h - (NOTICE_MARGIN + notice_height_) * scale,
-                      notice_width_ * scale, notice_height_ * scale};
+                      picture_box_.y + picture_box_.h - (NOTICE_MARGIN + notice_height_) * scale, notice_width_ * scale,
+                      notice_height_ * scale};
   SDL_RenderCopy(renderer_, notice_texture_, nullptr, &band);
 }
 

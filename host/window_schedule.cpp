@@ -1,18 +1,18 @@
 // window_schedule.cpp - the window host's time: its clock, the program's
 // sleeps and idle polls, how often events are looked at, and when a frame is
 // shown (at poll points, when the picture changed, at most once a refresh).
-#include <algorithm>
-#include <thread>
-
 #include <dosgfx/host/window_host_internal.h>
 #include <dosgfx/platform/scanout.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace host::window {
 namespace {
 
-constexpr uint64_t PUMP_INTERVAL_US = 1000;      // bare polls look at events at most this often
-constexpr uint64_t COARSE_WAIT_SLACK_US = 2000;  // waits shorter than this sleep without SDL's event wait
-constexpr uint64_t LONGEST_EVENT_WAIT_MS = 1000; // one wait for events, at most
+constexpr uint64_t PUMP_INTERVAL_US = 1000;       // bare polls look at events at most this often
+constexpr uint64_t COARSE_WAIT_SLACK_US = 2000;   // waits shorter than this sleep without SDL's event wait
+constexpr uint64_t LONGEST_EVENT_WAIT_MS = 1000;  // one wait for events, at most
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 // window_testing.cpp - the test entry points of window_host_testing.h: input
 // pushed as the window system would deliver it, and what the window shows.
-#include <algorithm>
-#include <iterator>
-
 #include <dosgfx/host/window_host_internal.h>
 #include <dosgfx/host/window_host_testing.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace host {
 namespace {
@@ -40,8 +40,8 @@ bool push_window_input(const WindowInput& input) {
       break;
     case WindowInput::Key: {
       const auto keys = window::window_keys();
-      const auto named = std::find_if(keys.begin(), keys.end(),
-                                      [&](const window::WindowKey& key) { return key.name == input.text; });
+      const auto named =
+          std::find_if(keys.begin(), keys.end(), [&](const window::WindowKey& key) { return key.name == input.text; });
       if (named == keys.end()) return false;
       event.type = SDL_KEYDOWN;
       event.key.windowID = id;

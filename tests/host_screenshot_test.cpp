@@ -1,16 +1,16 @@
 // host_screenshot_test.cpp - the window host's screenshots without a window:
 // the pictures folder the user's settings name, the file names, the PNG's
 // pixel shape, the upscaled copy, and the notice's band.
+#include <dosgfx/host/indexed_png.h>
+#include <dosgfx/host/notice.h>
+#include <dosgfx/host/screenshot.h>
+#include <dosgfx/platform/machine.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 
-#include <dosgfx/host/indexed_png.h>
-#include <dosgfx/host/notice.h>
-#include <dosgfx/host/screenshot.h>
-#include <dosgfx/platform/machine.h>
 #include "support/test_files.h"
 
 namespace {
@@ -22,21 +22,29 @@ namespace fs = std::filesystem;
 struct FolderCase {
   const char* name;
   std::map<std::string, std::string> environment;  // "HOME" "$T" is the test's folder
-  const char* user_dirs;                            // the user-dirs.dirs file in $HOME/.config; null: none
-  const char* folder;                               // the answer, "$T" the test's folder; "" none
+  const char* user_dirs;                           // the user-dirs.dirs file in $HOME/.config; null: none
+  const char* folder;                              // the answer, "$T" the test's folder; "" none
   friend void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const FolderCase kFolderCases[] = {
     {"WithoutSettingsPicturesInHome", {{"HOME", "$T"}}, nullptr, "$T/Pictures"},
-    {"UserDirsFileNamesIt", {{"HOME", "$T"}}, "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+    {"UserDirsFileNamesIt",
+     {{"HOME", "$T"}},
+     "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
      "$T/Bilder"},
-    {"AbsolutePathInTheFile", {{"HOME", "$T"}}, "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"/srv/shots\"\n",
+    {"AbsolutePathInTheFile",
+     {{"HOME", "$T"}},
+     "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"/srv/shots\"\n",
      "/srv/shots"},
-    {"FileWinsOverTheVariable", {{"HOME", "$T"}, {"XDG_PICTURES_DIR", "/elsewhere"}},
-     "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n", "$T/Fotos"},
+    {"FileWinsOverTheVariable",
+     {{"HOME", "$T"}, {"XDG_PICTURES_DIR", "/elsewhere"}},
+     "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n",
+     "$T/Fotos"},
     {"VariableWithoutTheFile", {{"HOME", "$T"}, {"XDG_PICTURES_DIR", "/var/pictures"}}, nullptr, "/var/pictures"},
-    {"MalformedLinesAreSkipped", {{"HOME", "$T"}}, "XDG_PICTURES_DIR=$HOME/Bilder\nXDG_PICTURES_DIR=\"relative\"\n",
+    {"MalformedLinesAreSkipped",
+     {{"HOME", "$T"}},
+     "XDG_PICTURES_DIR=$HOME/Bilder\nXDG_PICTURES_DIR=\"relative\"\n",
      "$T/Pictures"},
     {"NoHomeNoFolder", {}, nullptr, ""},
 };
@@ -130,8 +138,8 @@ TEST_P(ScreenshotFile, CarriesThePixelShapeAndTheCopyIsSharp) {
   EXPECT_EQ(shot.aspect, c.stored);
   EXPECT_EQ(shot.indices, picture.pixels);
 
-  ASSERT_EQ(saved.copy, folder / ("demo-0001-" + std::to_string(c.copy_width) + "x" +
-                                  std::to_string(c.copy_height) + ".png"));
+  ASSERT_EQ(saved.copy,
+            folder / ("demo-0001-" + std::to_string(c.copy_width) + "x" + std::to_string(c.copy_height) + ".png"));
   ASSERT_TRUE(host::read_indexed_png(saved.copy.string(), &copy, &error)) << error;
   EXPECT_EQ(copy.aspect, (host::PixelAspect{1, 1}));
   ASSERT_EQ(copy.width, c.copy_width);

@@ -14,11 +14,11 @@
 // program is ended with ProgramExit{124}: a test that hangs fails instead.
 #pragma once
 
+#include <dosgfx/platform/machine.h>
+
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-#include <dosgfx/platform/machine.h>
 
 class FakeHost : public pc::Host {
  public:
@@ -47,9 +47,9 @@ class FakeHost : public pc::Host {
 
   // The clock, and how the host behaves.
   uint64_t now = 0;
-  uint64_t late_wake_us = 0;         // every sleep ends this much past its time
-  uint32_t polls_per_step = 0;       // 0: bare polls never move the clock
-  uint64_t limit_us = UINT64_MAX;    // past this: ProgramExit{HANG_STATUS}, and timed_out set
+  uint64_t late_wake_us = 0;       // every sleep ends this much past its time
+  uint32_t polls_per_step = 0;     // 0: bare polls never move the clock
+  uint64_t limit_us = UINT64_MAX;  // past this: ProgramExit{HANG_STATUS}, and timed_out set
   bool timed_out = false;
 
   // Hooks: a sleep from..to (before the clock moves), each poll (after due

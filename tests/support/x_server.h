@@ -7,8 +7,9 @@
 //   setenv("DISPLAY", x.display().c_str(), 1);
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 
 class XServer {
  public:
