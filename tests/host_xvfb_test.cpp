@@ -22,7 +22,7 @@
 namespace {
 
 constexpr char TITLE[] = "xvfb-test";
-constexpr auto EVENTS_ARRIVE = std::chrono::milliseconds(300);  // xdotool's input reaches the window by then
+constexpr auto EVENTS_ARRIVE = std::chrono::milliseconds(500);  // xdotool's input reaches the window by then
 
 uint16_t read_buttons() {
   pc::Regs regs;
