@@ -61,7 +61,7 @@ std::filesystem::path pictures_folder(const std::function<const char*(const char
 
 std::filesystem::path next_screenshot_path(const std::filesystem::path& folder, const std::string& program) {
   for (int number = 1; number <= MAX_SCREENSHOT_NUMBER; ++number) {
-    char digits[16];
+    char digits[24];
     std::snprintf(digits, sizeof digits, "-%0*d.png", SCREENSHOT_DIGITS, number);
     const std::filesystem::path path = folder / (program + digits);
     std::error_code error;
