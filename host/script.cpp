@@ -3,6 +3,7 @@
 #include <dosgfx/host/keys.h>
 #include <dosgfx/host/script.h>
 #include <dosgfx/platform/cp437.h>
+#include <dosgfx/platform/mouse_driver.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int PICTURE_WIDTH = 320;  // move takes pixels of the 320x200 picture
 constexpr int PICTURE_HEIGHT = 200;
-constexpr int DRIVER_UNITS_PER_PIXEL = 2;  // the mouse driver counts 640 units across 320 pixels
+constexpr int DRIVER_UNITS_PER_PIXEL = pc::MOUSE_UNITS_ACROSS / PICTURE_WIDTH;  // two
 
 constexpr unsigned words(unsigned n) { return 1u << n; }
 

@@ -2,16 +2,12 @@
 // pixel under them (through the letterbox, on high-density displays too), to
 // the driver's units, and the system's pointer shown over the bars only.
 #include <dosgfx/host/window_host_internal.h>
+#include <dosgfx/platform/mouse_driver.h>
 
 #include <algorithm>
 #include <climits>
 
 namespace host::window {
-namespace {
-
-constexpr int DRIVER_UNITS_ACROSS = 640;  // the mouse driver's x range in every mode we show
-
-}  // namespace
 
 bool WindowHost::map_to_picture(int window_x, int window_y, int* x, int* y, bool* inside) const {
   if (window_ == nullptr || !view_.has_picture()) return false;
@@ -37,7 +33,7 @@ std::optional<DriverPoint> WindowHost::pointer_at(int window_x, int window_y) {
   if (!map_to_picture(window_x, window_y, &x, &y, &inside)) return std::nullopt;
   show_system_pointer(!inside);
   // The driver counts 640 units across the picture (two per pixel at 320).
-  return DriverPoint{x * DRIVER_UNITS_ACROSS / view_.picture_width(), y};
+  return DriverPoint{x * pc::MOUSE_UNITS_ACROSS / view_.picture_width(), y};
 }
 
 void WindowHost::show_system_pointer(bool show) {

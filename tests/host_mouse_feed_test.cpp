@@ -3,7 +3,6 @@
 // lets changes that undo nothing join the unread one. Read through the
 // stand-in driver as a program reads it (INT 0x33 function 3).
 #include <dosgfx/host/mouse_feed.h>
-#include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/mouse_driver.h>
 #include <gtest/gtest.h>
@@ -11,18 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/adapter_access.h"
+
 namespace {
-
-struct Mouse {
-  uint16_t buttons, x, y;
-};
-
-Mouse read_mouse() {
-  pc::Regs regs;
-  regs.ax = 3;
-  pc::int33(regs);
-  return {regs.bx, regs.cx, regs.dx};
-}
 
 // One step of a case: what the window system reported since the program's
 // last read ("+L" left down, "-R" right up, "m" a move), then the read, with
@@ -93,12 +83,12 @@ TEST(ButtonFeedMoves, QueueBehindAWaitingChange) {
   feed.buttons(1, host::DriverPoint{10, 20});
   feed.buttons(0, host::DriverPoint{12, 20});
   EXPECT_FALSE(feed.move({300, 150}));
-  const Mouse pressed = read_mouse();
+  const MouseReading pressed = read_mouse();
   EXPECT_EQ(pressed.buttons, 1);
   EXPECT_EQ(pressed.x, 10);
   EXPECT_TRUE(feed.deliver());
   EXPECT_EQ(pc::mouse_driver_state().release_x[0], 12);
-  const Mouse moved = read_mouse();
+  const MouseReading moved = read_mouse();
   EXPECT_EQ(moved.buttons, 0);
   EXPECT_EQ(moved.x, 300);
   EXPECT_EQ(moved.y, 150);
