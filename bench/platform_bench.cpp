@@ -89,7 +89,7 @@ void BM_ScanOutArgbMode13(benchmark::State& state) {
   std::vector<uint32_t> argb(WIDTH * HEIGHT);
   int width = 0, height = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(pc::scan_out_argb(argb.data(), &width, &height));
+    benchmark::DoNotOptimize(pc::scan_out_argb(argb, &width, &height));
     benchmark::ClobberMemory();
   }
 }
@@ -105,7 +105,7 @@ void BM_ScanOutArgbUnchained(benchmark::State& state) {
   pc::outw(vga::CRTC_INDEX, vga::CRTC_MODE_CONTROL | (0xE3 << 8));
   std::vector<uint32_t> argb(WIDTH * HEIGHT);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(pc::scan_out_argb(argb.data(), nullptr, nullptr));
+    benchmark::DoNotOptimize(pc::scan_out_argb(argb, nullptr, nullptr));
     benchmark::ClobberMemory();
   }
 }

@@ -130,7 +130,7 @@ void BM_ScanOutArgb(benchmark::State& state) {
   std::vector<uint32_t> argb(PICTURE_BYTES);
   int width = 0, height = 0;
   for (auto _ : state) {
-    const bool shown = pc::scan_out_argb(argb.data(), &width, &height);
+    const bool shown = pc::scan_out_argb(argb, &width, &height);
     benchmark::DoNotOptimize(shown);
     benchmark::DoNotOptimize(argb.data());
     benchmark::ClobberMemory();

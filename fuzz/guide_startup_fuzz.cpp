@@ -2,7 +2,7 @@
 // of one input (guide_parts.h): start-up, title, a few popups and pages, then
 // Escape. The guide reads its files by bare name from the scratch folder.
 //
-// A small host of its own runs a virtual clock (so the title's seconds cost
+// The tests' fake host runs a virtual clock (so the title's seconds cost
 // nothing) and plays the input's actions once the start-up is over. The
 // guide must end by itself after the Escape: still running a virtual minute
 // later is a finding, as is any sanitizer report.
@@ -14,6 +14,7 @@
 #include <dosgfx/app/guide.h>
 #include "fuzz_support.h"
 #include "guide_parts.h"
+#include "support/fake_host.h"
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/app/state.h>
@@ -31,82 +32,25 @@ constexpr uint8_t KEY_ESCAPE = 27;
 constexpr uint8_t KEY_SPACE = ' ';
 constexpr uint8_t SCAN_F1 = 0x3B;
 
-struct Event {
-  uint64_t at_us;
-  enum Kind { MOVE, BUTTONS, KEY, SCAN_KEY } kind;
-  int a = 0, b = 0;
-};
-
-// The mouse and keyboard of one run, on a virtual clock.
-class FuzzHost final : public pc::Host {
- public:
-  explicit FuzzHost(std::vector<Event> events) : events_(std::move(events)) {
-    end_us_ = events_.empty() ? 0 : events_.back().at_us;
-  }
-
-  uint64_t now_us() override { return now_; }
-  void sleep_until(uint64_t t_us) override { advance(t_us); }
-  void idle_until(uint64_t deadline_us) override {
-    const uint64_t next = next_ < events_.size() ? events_[next_].at_us : deadline_us;
-    advance(std::min(deadline_us, next));
-  }
-  void poll() override {
-    // A loop that only polls still moves time on, so no spin can stall the clock.
-    if (++bare_polls_ >= POLLS_PER_STEP) advance(now_ + MS);
-    apply_due();
-  }
-
- private:
-  void advance(uint64_t t_us) {
-    bare_polls_ = 0;
-    now_ = std::max(now_, t_us);
-    fuzz::require(now_ <= end_us_ + HANG_LIMIT_US, "the guide still runs a virtual minute after Escape");
-    apply_due();
-  }
-  void apply_due() {
-    while (next_ < events_.size() && events_[next_].at_us <= now_) {
-      const Event& e = events_[next_++];
-      switch (e.kind) {
-        case Event::MOVE:
-          pc::feed_mouse_position(2 * e.a, e.b);  // driver units: two per column
-          break;
-        case Event::BUTTONS:
-          pc::feed_mouse_buttons(static_cast<uint16_t>(e.a));
-          break;
-        case Event::KEY:
-          pc::feed_key(static_cast<uint8_t>(e.a));
-          break;
-        case Event::SCAN_KEY:
-          pc::feed_scan_key(static_cast<uint8_t>(e.a));
-          break;
-      }
-    }
-  }
-
-  std::vector<Event> events_;
-  size_t next_ = 0;
-  uint64_t now_ = 0;
-  uint64_t end_us_ = 0;
-  uint32_t bare_polls_ = 0;
-};
+using Input = FakeHost::Input;
 
 // The input's actions, then Escape.
-std::vector<Event> events_for(const fuzz::GuideInput& input) {
-  std::vector<Event> events;
+std::vector<Input> events_for(const fuzz::GuideInput& input) {
+  std::vector<Input> events;
   uint64_t t = ACTIONS_START_US;
   auto click = [&](int x, int y, int buttons) {
-    events.push_back({t, Event::MOVE, x, y});
-    events.push_back({t, Event::BUTTONS, buttons});
-    events.push_back({t + HOLD_US, Event::BUTTONS, 0});
+    events.push_back({t, Input::Move, x, y});
+    events.push_back({t, Input::Buttons, buttons});
+    events.push_back({t + HOLD_US, Input::Buttons, 0});
   };
   for (int i = 0; i < 4; ++i, t += ACTION_STEP_US) {
     switch ((input.actions >> (2 * i)) & 3) {
       case 1:  // the popup, closed by a key
         click(input.popup_x, input.popup_y, 1);
         if (input.scan_key) {
-          events.push_back({t + 3 * HOLD_US, Event::SCAN_KEY, SCAN_F1});
+          events.push_back({t + 3 * HOLD_US, Input::ScanKey, SCAN_F1});
         } else {
-          events.push_back({t + 3 * HOLD_US, Event::KEY, KEY_SPACE});
+          events.push_back({t + 3 * HOLD_US, Input::Key, KEY_SPACE});
         }
         break;
       case 2:  // right click, upper half
@@ -119,7 +63,7 @@ std::vector<Event> events_for(const fuzz::GuideInput& input) {
         break;
     }
   }
-  events.push_back({t, Event::KEY, KEY_ESCAPE});
+  events.push_back({t, Input::Key, KEY_ESCAPE});
   return events;
 }
 
@@ -142,13 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::filesystem::current_path(fuzz::scratch_dir());
   reset_app();
   reset_library();
-  FuzzHost host(events_for(input));
+  FakeHost host;
+  const std::vector<Input> events = events_for(input);
+  host.play(events);
+  host.polls_per_step = POLLS_PER_STEP;  // a loop that only polls still moves time on
+  host.limit_us = events.back().at_us + HANG_LIMIT_US;
   pc::attach_host(&host);
   try {
     guide_main();
   } catch (const pc::ProgramExit&) {
     // Ended by the PC (e.g. a read_key with nothing to read): a clean end.
   }
+  fuzz::require(!host.timed_out, "the guide still runs a virtual minute after Escape");
   pc::attach_host(nullptr);
   reset_app();  // releases the guide's buffers
   reset_library();  // and the font

@@ -40,7 +40,7 @@ void on_png_warning(png_structp, png_const_charp) {}  // warnings change nothing
 
 // Writes the whole image to an open file. Plain locals only (see the banner).
 bool write_png_stream(FILE* file, int width, int height, const uint8_t* indices,
-                      const uint8_t* palette_rgb, PngMessages* messages) {
+                      const uint8_t* palette_rgb, PixelAspect aspect, PngMessages* messages) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, messages, on_png_error, on_png_warning);
   if (png == nullptr) {
     std::snprintf(messages->error, sizeof messages->error, "out of memory");
@@ -67,6 +67,7 @@ bool write_png_stream(FILE* file, int width, int height, const uint8_t* indices,
     colours[i].blue = palette_rgb[i * 3 + 2];
   }
   png_set_PLTE(png, info, colours, 256);
+  if (aspect.x != 0 && aspect.y != 0) png_set_pHYs(png, info, aspect.x, aspect.y, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     png_write_row(png, indices + static_cast<size_t>(y) * static_cast<size_t>(width));
@@ -131,6 +132,10 @@ bool read_png_stream(FILE* file, uint64_t file_size, IndexedImage* image, PngMes
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
+  png_uint_32 per_unit_x = 0, per_unit_y = 0;
+  int unit = 0;
+  image->aspect = {};
+  if (png_get_pHYs(png, info, &per_unit_x, &per_unit_y, &unit) != 0) image->aspect = {per_unit_x, per_unit_y};
   image->palette.fill(0);
   for (int i = 0; i < colour_count && i < 256; ++i) {
     image->palette[static_cast<size_t>(i) * 3] = colours[i].red;
@@ -173,7 +178,7 @@ void set_error(std::string* error, const std::string& text) {
 }  // namespace
 
 bool write_indexed_png(const std::string& path, int width, int height, const uint8_t* indices,
-                       const std::array<uint8_t, 768>& palette, std::string* error) {
+                       const std::array<uint8_t, 768>& palette, std::string* error, PixelAspect aspect) {
   if (width <= 0 || height <= 0 || width > MAX_PNG_SIDE || height > MAX_PNG_SIDE || indices == nullptr) {
     set_error(error, path + ": picture size " + std::to_string(width) + "x" + std::to_string(height) +
                          " out of range");
@@ -190,7 +195,7 @@ bool write_indexed_png(const std::string& path, int width, int height, const uin
     return false;
   }
   PngMessages messages;
-  bool written = write_png_stream(file, width, height, indices, palette.data(), &messages);
+  bool written = write_png_stream(file, width, height, indices, palette.data(), aspect, &messages);
   if (std::fclose(file) != 0 && written) {
     std::snprintf(messages.error, sizeof messages.error, "%s", std::strerror(errno));
     written = false;
@@ -210,7 +215,8 @@ bool write_indexed_png(const std::string& path, int width, int height, const uin
   return true;
 }
 
-bool write_picture_png(const std::string& path, const pc::Picture& picture, std::string* error) {
+bool write_picture_png(const std::string& path, const pc::Picture& picture, std::string* error,
+                       PixelAspect aspect) {
   if (picture.width <= 0 || picture.height <= 0) {
     set_error(error, path + ": no graphics picture on screen (text mode)");
     return false;
@@ -222,7 +228,7 @@ bool write_picture_png(const std::string& path, const pc::Picture& picture, std:
   }
   std::array<uint8_t, 768> palette{};
   for (size_t i = 0; i < palette.size(); ++i) palette[i] = pc::widen_dac(picture.dac[i] & 0x3F);
-  return write_indexed_png(path, picture.width, picture.height, picture.pixels.data(), palette, error);
+  return write_indexed_png(path, picture.width, picture.height, picture.pixels.data(), palette, error, aspect);
 }
 
 bool read_indexed_png(const std::string& path, IndexedImage* image, std::string* error) {

@@ -1,17 +1,11 @@
-// keys.cpp - key names and the code page 437 letters.
+// keys.cpp - the table of key names.
 #include <dosgfx/host/keys.h>
 
 #include <array>
 #include <cctype>
-#include <string>
 
 namespace host {
 namespace {
-
-struct NamedKey {
-  std::string_view name;
-  PcKey key;
-};
 
 constexpr PcKey character(uint8_t c) { return PcKey{true, c, 0}; }
 constexpr PcKey scan(uint8_t s) { return PcKey{false, 0, s}; }
@@ -44,7 +38,12 @@ constexpr std::array<NamedKey, 25> NAMED_KEYS{{
     {"f10", scan(SCAN_F1 + 9)},
 }};
 
+// The run of function keys is listed as one range.
+constexpr std::string_view FIRST_RANGE = "f1", LAST_RANGE = "f10";
+
 }  // namespace
+
+std::span<const NamedKey> named_keys() { return NAMED_KEYS; }
 
 std::optional<PcKey> key_by_name(std::string_view name) {
   std::string lower(name);
@@ -53,6 +52,27 @@ std::optional<PcKey> key_by_name(std::string_view name) {
     if (named.name == lower) return named.key;
   }
   return std::nullopt;
+}
+
+std::string key_name_list(std::string_view quote) {
+  std::string list;
+  bool in_range = false;
+  for (const NamedKey& named : NAMED_KEYS) {
+    if (in_range && named.name != LAST_RANGE) continue;
+    const auto quoted = std::string(quote) + std::string(named.name) + std::string(quote);
+    if (named.name == FIRST_RANGE) {
+      if (!list.empty()) list += ' ';
+      list += quoted + "..";
+      in_range = true;
+    } else if (named.name == LAST_RANGE) {
+      list += quoted;
+      in_range = false;
+    } else {
+      if (!list.empty()) list += ' ';
+      list += quoted;
+    }
+  }
+  return list;
 }
 
 }  // namespace host

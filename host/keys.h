@@ -1,10 +1,13 @@
-// keys.h - the keys both hosts can feed, by name, and characters beyond
-// ASCII in the PC's code page 437 (the German letters the guide writes).
+// keys.h - the keys both hosts can feed by name: the one list of key names
+// that scripts, the window host's key table, --help and the docs use.
+// Printable characters are fed as themselves (code page 437, text/cp437.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -36,8 +39,20 @@ inline constexpr uint8_t KEY_ENTER = 13;
 inline constexpr uint8_t KEY_ESCAPE = 27;
 inline constexpr uint8_t KEY_SPACE = 32;
 
-// A named key ("esc", "enter", "space", "tab", "backspace", "up" ... "f10"),
-// letters in any case; nullopt for any other name.
+struct NamedKey {
+  std::string_view name;  // as scripts write it: "esc", "pgdn", "f1"
+  PcKey key;
+};
+
+// Every named key, in the order the help and the docs list them: esc enter
+// space tab backspace, the arrows, home end pgup pgdn ins del, f1..f10.
+std::span<const NamedKey> named_keys();
+
+// A named key, the name in any case; nullopt for any other name.
 std::optional<PcKey> key_by_name(std::string_view name);
+
+// The names for a help text or a page: each between `quote`s, separated by
+// spaces, with the run f1, f2 ... f10 written as f1..f10.
+std::string key_name_list(std::string_view quote = "");
 
 }  // namespace host

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include <dosgfx/host/headless_host.h>
+#include <dosgfx/host/keys.h>
+#include <dosgfx/host/screenshot.h>
+#include <dosgfx/host/script.h>
 #include <dosgfx/host/window_host.h>
 #include <dosgfx/platform/dosfile.h>
 #include <dosgfx/platform/machine.h>
@@ -43,7 +46,7 @@ std::filesystem::path demo_data_dir(const ProgramInfo& program) {
 std::string usage_line(const ProgramInfo& program) {
   std::string line = std::string("usage: ") + program.name +
                      " [--headless SCRIPT] [--data DIR] [--scale N] [--aspect 4:3|square] [--fullscreen]"
-                     " [--screenshots DIR] [--help] [--version]";
+                     " [--screenshots DIR] [--screenshot-scale N] [--help] [--version]";
   for (const ProgramOption& option : program.options) line += std::string(" [") + option.name + " " + option.value + "]";
   if (program.arguments != nullptr && program.arguments[0] != '\0') line += std::string(" ") + program.arguments;
   return line;
@@ -93,6 +96,21 @@ std::string data_files_help(const ProgramInfo& program) {
   return out.str();
 }
 
+// The key names for the help: indented lines of at most 79 columns.
+std::string wrapped_keys() {
+  constexpr size_t WIDTH = 79, INDENT = 2;
+  std::string out, line(INDENT, ' ');
+  std::istringstream words(key_name_list());
+  for (std::string word; words >> word;) {
+    if (line.size() > INDENT && line.size() + 1 + word.size() > WIDTH) {
+      out += line + "\n";
+      line.assign(INDENT, ' ');
+    }
+    line += (line.size() > INDENT ? " " : "") + word;
+  }
+  return out + line + "\n";
+}
+
 std::string help_text(const ProgramInfo& program) {
   std::ostringstream out;
   out << usage_line(program) << "\n\n"
@@ -116,39 +134,37 @@ std::string help_text(const ProgramInfo& program) {
       << "                     tall as wide, 640x480 square; square: every pixel square\n"
       << "  --fullscreen       start filling the screen\n"
       << "  --screenshots DIR  the folder Ctrl+F5 saves pictures in, which must exist\n"
-      << "                     (default: the folder the program was started in)\n"
+      << "                     (default: your pictures folder, XDG_PICTURES_DIR or\n"
+      << "                     ~/Pictures, made if missing)\n"
+      << "  --screenshot-scale N\n"
+      << "                     save each screenshot also as a copy N times its 4:3 size,\n"
+      << "                     N from 1 to " << MAX_SCREENSHOT_SCALE << ", with sharp pixels (4: 1280x960 for 320x200)\n"
       << program_options_help(program)
       << "  --help             show this text and exit\n"
       << "  --version          show the version and exit\n"
       << data_files_help(program)
       << "\n"
       << "In the window: the mouse moves the pointer, the left, right and middle\n"
-      << "buttons are the mouse's; keys are typed as on the PC (Escape, Enter,\n"
-      << "Backspace, Tab, arrows, Home, End, PgUp, PgDn, Ins, Del, F1 to F10).\n"
+      << "buttons are the mouse's (a click of any length is seen once); keys are\n"
+      << "typed as on the PC, characters as text and these by name:\n"
+      << wrapped_keys()
       << "Closing the window ends the program. The window's own keys, which the\n"
       << "program never sees: Alt+Enter or F11 switch fullscreen on and off; Ctrl+F5\n"
-      << "saves the picture as an indexed PNG, as the script's snapshot does, named\n"
-      << program.name << "-0001.png (the first unused number), and the title says so.\n"
+      << "saves the picture as an indexed PNG, as the script's snapshot does, with the\n"
+      << "pixel shape it shows in, named " << program.name << "-0001.png (the first unused\n"
+      << "number); its path goes to standard output and a notice shows over the picture.\n"
       << "The system's pointer hides over the picture only. The window options are\n"
       << "ignored with --headless.\n"
       << "\n"
       << "Script commands, one a line, '#' starts a comment, times in virtual ms:\n"
-      << "  wait MS             let the program run MS ms with the inputs as they are\n"
-      << "  move X Y            the pointer to pixel (X, Y) of the 320x200 picture\n"
-      << "  press B, release B  hold or let go a button: left, right or middle\n"
-      << "  click B [X Y]       [move X Y,] press B, wait 50, release B, wait 50\n"
-      << "  key K               a character, or esc enter space tab backspace up down\n"
-      << "                      left right home end pgup pgdn ins del f1..f10\n"
-      << "  snapshot FILE       write the picture now as an 8-bit indexed PNG whose\n"
-      << "                      palette is the DAC; in text mode a warning, no file\n"
+      << script_commands_help()
+      << "\n"
       << "Commands with no wait between them take effect at the same moment, before\n"
       << "the program runs on at that moment. A change of a button is shown until the\n"
       << "program has read the buttons; a later change of the same button waits for\n"
       << "that, so press and release at one moment are one click, seen once, and\n"
-      << "presses of two buttons at one moment are seen together. Relative snapshot\n"
-      << "files count from the folder the program was started in; their folder must\n"
-      << "exist. The whole script is read first; a malformed line stops before the\n"
-      << "program runs.\n"
+      << "presses of two buttons at one moment are seen together. The whole script is\n"
+      << "read first; a malformed line stops before the program runs.\n"
       << "\n"
       << "End of the script: once its last command is applied and its last wait has\n"
       << "passed, the program gets " << END_GRACE_US / 1000 << " ms more to act on the last inputs. If after\n"
@@ -171,6 +187,19 @@ std::optional<std::string> option_value(std::string_view name, std::string_view 
     return std::nullopt;
   }
   return std::string(argv[++*i]);
+}
+
+// A whole number from lo to hi written in full; nullopt otherwise.
+std::optional<int> whole_number(const std::string& text, int lo, int hi) {
+  int value = 0;
+  size_t used = 0;
+  try {
+    value = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (used == 0 || used != text.size() || value < lo || value > hi) return std::nullopt;
+  return value;
 }
 
 bool is_option(std::string_view arg, std::string_view name) {
@@ -224,6 +253,16 @@ bool parse_command_line(int argc, char** argv, const ProgramInfo& program, Comma
         return false;
       }
       line->screenshots = *value;
+    } else if (is_option(arg, "--screenshot-scale")) {
+      auto value = option_value("--screenshot-scale", arg, &i, argc, argv, error);
+      if (!value) return false;
+      const std::optional<int> scale = whole_number(*value, 1, MAX_SCREENSHOT_SCALE);
+      if (!scale) {
+        *error = "--screenshot-scale takes a whole number from 1 to " + std::to_string(MAX_SCREENSHOT_SCALE) +
+                 ", not '" + *value + "'";
+        return false;
+      }
+      line->window.screenshot_scale = *scale;
     } else if (is_option(arg, "--aspect")) {
       auto value = option_value("--aspect", arg, &i, argc, argv, error);
       if (!value) return false;
@@ -238,19 +277,13 @@ bool parse_command_line(int argc, char** argv, const ProgramInfo& program, Comma
     } else if (is_option(arg, "--scale")) {
       auto value = option_value("--scale", arg, &i, argc, argv, error);
       if (!value) return false;
-      int scale = 0;
-      size_t used = 0;
-      try {
-        scale = std::stoi(*value, &used);
-      } catch (const std::exception&) {
-        used = 0;
-      }
-      if (used == 0 || used != value->size() || scale < MIN_SCALE || scale > MAX_SCALE) {
+      const std::optional<int> scale = whole_number(*value, MIN_SCALE, MAX_SCALE);
+      if (!scale) {
         *error = "--scale takes a whole number from " + std::to_string(MIN_SCALE) + " to " +
                  std::to_string(MAX_SCALE) + ", not '" + *value + "'";
         return false;
       }
-      line->window.scale = scale;
+      line->window.scale = *scale;
     } else if (const ProgramOption* own = find_option(program, arg)) {
       auto value = option_value(own->name, arg, &i, argc, argv, error);
       if (!value) return false;
@@ -385,9 +418,11 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   }
   const DataFolder data = choose_data_folder(program, start_dir, data_dir);
   if (!data_dir && data.demo) data_dir = data.path;
-  // Screenshots go where the program was started unless told otherwise;
-  // the folder is fixed now, so --data does not move it.
-  line.window.screenshots_dir = start_dir.string();
+  // Screenshots go to the user's pictures folder (without a home, where the
+  // program was started) unless told otherwise; the folder is fixed now,
+  // so --data does not move it.
+  const std::filesystem::path pictures = pictures_folder();
+  line.window.screenshots_dir = (pictures.empty() ? start_dir : pictures).string();
   if (line.screenshots) {
     const std::filesystem::path folder = (start_dir / *line.screenshots).lexically_normal();
     if (!std::filesystem::is_directory(folder, fs_error)) {

@@ -181,15 +181,12 @@ Picture scan_out() {
   return picture;
 }
 
-bool scan_out_argb(uint32_t* dst, int* width, int* height) {
+bool scan_out_argb(std::span<uint32_t> dst, int* width, int* height) {
   const Geometry g = geometry();
-  if (!has_picture(g)) {
-    if (width) *width = 0;
-    if (height) *height = 0;
-    return false;
-  }
-  if (width) *width = g.width;
-  if (height) *height = g.height;
+  const bool shown = has_picture(g);
+  if (width) *width = shown ? g.width : 0;
+  if (height) *height = shown ? g.height : 0;
+  if (!shown || dst.size() < static_cast<size_t>(g.width) * static_cast<size_t>(g.height)) return false;
   uint32_t colour[DAC_ENTRIES];
   for (size_t i = 0; i < DAC_ENTRIES; ++i) {
     const uint8_t* e = &g_vga.dac[i * 3];
@@ -209,7 +206,7 @@ bool scan_out_argb(uint32_t* dst, int* width, int* height) {
     } else {
       render_row(g, y, palette, row);
     }
-    uint32_t* out = dst + static_cast<size_t>(y) * g.width;
+    uint32_t* out = dst.data() + static_cast<size_t>(y) * g.width;
     for (int x = 0; x < g.width; ++x) out[x] = colour[src[x]];
   }
   return true;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <dosgfx/platform/dac.h>
@@ -21,9 +22,12 @@ struct Picture {
 Picture scan_out();
 
 // The same picture straight to 32-bit colour (0xAARRGGBB, each 6-bit
-// component widened by widen_dac); dst holds width * height.
-// Returns false when there is no graphics picture.
-bool scan_out_argb(uint32_t* dst, int* width, int* height);
+// component widened by widen_dac) into dst, row after row, width * height
+// pixels. *width and *height (either may be null) get the picture's size in
+// any case, 0 x 0 in text mode. Returns false, writing nothing, when there
+// is no graphics picture or dst is smaller than width * height: a caller can
+// size its buffer from the reported size and call again.
+bool scan_out_argb(std::span<uint32_t> dst, int* width, int* height);
 
 // Changes whenever anything that can change the picture changes (display
 // memory, DAC, the registers scan-out reads, the mode): hosts present a

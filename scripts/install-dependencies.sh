@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  console-data xvfb xauth strace clang-format
+  console-data xvfb xauth xdotool strace clang-format
   pngquant scdoc man-db dpkg-dev desktop-file-utils
 )
 

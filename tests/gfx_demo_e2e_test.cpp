@@ -4,6 +4,7 @@
 // real picture, for animation and for the way back to the first scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -110,6 +111,48 @@ TEST(GfxDemoScroll, LaterPictureIsTheEarlierShiftedLeft) {
     if (matches) shift_found = shift;
   }
   EXPECT_GT(shift_found, 0) << "the later window is no sideways shift of the earlier one";
+}
+
+// The scrolling scene rests at each corner of its tour with a caption wholly
+// inside the window, at the same place at every corner: the caption's ink
+// lies the same in all four.
+TEST(GfxDemoScroll, EachCornerShowsItsCaptionWhole) {
+  // The scene starts after three spaces; it rests a second at its start, then
+  // reaches the corners about 3.2, 5.7 and 8.9 s in, resting a second at each.
+  std::string script = "key space\nwait 300\nkey space\nwait 300\nkey space\n";
+  int at_ms = 0;
+  for (const int corner_ms : {500, 3600, 6000, 9300}) {
+    script += "wait " + std::to_string(corner_ms - at_ms) + "\n" + snap("corner" + std::to_string(corner_ms) + ".png");
+    at_ms = corner_ms;
+  }
+  script += "key esc\nwait 100\n";
+  const ProgramRun run = run_headless("gfx-demo", script, {}, in_dir(copy_demo_data()));
+  ASSERT_EQ(run.status, 0) << describe(run);
+  const auto caption_ink = [](const host::IndexedImage& image) {
+    std::vector<uint8_t> ink;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const uint8_t index = image.indices[static_cast<size_t>(y) * image.width + x];
+        ink.push_back(index == TEXT_INK || index == TEXT_INK + 1 ? index : 0);
+      }
+    }
+    return ink;
+  };
+  const host::IndexedImage start = load("corner500.png");
+  ASSERT_EQ(start.width, 320);
+  const std::vector<uint8_t> ink = caption_ink(start);
+  EXPECT_GT(std::count(ink.begin(), ink.end(), TEXT_INK), 300);
+  // Nothing of the caption touches the window's edges.
+  for (int y = 0; y < 40; ++y) {
+    EXPECT_EQ(ink[static_cast<size_t>(y) * 320], 0) << "row " << y;
+    EXPECT_EQ(ink[static_cast<size_t>(y) * 320 + 319], 0) << "row " << y;
+  }
+  for (const char* corner : {"corner3600.png", "corner6000.png", "corner9300.png"}) {
+    SCOPED_TRACE(corner);
+    const host::IndexedImage image = load(corner);
+    EXPECT_FALSE(same_picture(image, start)) << "still at the start";
+    EXPECT_EQ(caption_ink(image), ink);
+  }
 }
 
 // The panels scene writes in "tt.tf8" when the current folder has it, and in

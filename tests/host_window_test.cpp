@@ -6,7 +6,6 @@
 // buffer that the host's renderer draws into).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include <dosgfx/host/letterbox.h>
 #include <dosgfx/host/runner.h>
 #include <dosgfx/host/window_host.h>
+#include <dosgfx/host/window_host_testing.h>
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/console.h>
@@ -164,31 +164,40 @@ TEST_P(WindowOptionErrors, StopWithTwoBeforeAnyWindowOpens) {
 INSTANTIATE_TEST_SUITE_P(Options, WindowOptionErrors, testing::ValuesIn(kOptionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// No display: SDL_VIDEODRIVER unset or set but empty (which names no
-// driver) both end at once; the guide must not run on in a driver that
-// shows nothing.
+// No window: one message of our own on stderr (nothing from the window
+// system's libraries before it), saying why, and status 2.
 struct NoDisplayCase {
   const char* name;
-  const char* video_driver;  // the SDL_VIDEODRIVER entry: "NAME" removes it, "NAME=VALUE" sets it
+  std::vector<std::string> environment;
+  const char* says;
+  friend void PrintTo(const NoDisplayCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const NoDisplayCase kNoDisplayCases[] = {
-    {"VideoDriverUnset", "SDL_VIDEODRIVER"},
-    {"VideoDriverEmpty", "SDL_VIDEODRIVER="},
+    {"NothingSet",
+     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+     "no window system found (DISPLAY and WAYLAND_DISPLAY are not set)"},
+    {"EmptyDriverCountsAsUnset",
+     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR"},
+     "no window system found (DISPLAY and WAYLAND_DISPLAY are not set)"},
+    {"XDisplayThatDoesNotAnswer",
+     {"DISPLAY=:987", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+     "the X display ':987' named by DISPLAY does not answer"},
+    {"WaylandWithoutRuntimeDir",
+     {"DISPLAY", "WAYLAND_DISPLAY=wayland-9", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+     "the Wayland display 'wayland-9' named by WAYLAND_DISPLAY cannot be found, as XDG_RUNTIME_DIR is not set"},
 };
-
-void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
 
-TEST_P(WindowWithoutDisplay, SaysSoAndPointsToHeadless) {
+TEST_P(WindowWithoutDisplay, SaysWhyInOneLineAndPointsToHeadless) {
   RunOptions options;
-  options.environment = {"DISPLAY", "WAYLAND_DISPLAY", GetParam().video_driver};
-  options.timeout_seconds = 20;  // a guide running on in no window at all would never end
+  options.environment = GetParam().environment;
   const ProgramRun run = run_binary("screen-guide", {"--data", GUIDE_DEMO_DATA_DIR}, options);
   EXPECT_EQ(run.status, 2) << describe(run);
-  EXPECT_NE(run.err.find("cannot open a display"), std::string::npos) << describe(run);
-  EXPECT_NE(run.err.find("--headless SCRIPT"), std::string::npos) << describe(run);
+  EXPECT_EQ(run.err, "screen-guide: cannot open a display: " + std::string(GetParam().says) +
+                         "; to run without one, use --headless SCRIPT\n")
+      << describe(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, WindowWithoutDisplay, testing::ValuesIn(kNoDisplayCases),
@@ -212,31 +221,35 @@ host::WindowInput typed(host::WindowInput::Kind kind, const std::string& text = 
   return input;
 }
 
-// Polls the mouse until it reads `want` or a second of real time passes.
-MouseReading mouse_becomes(const MouseReading& want) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  MouseReading now = read_mouse();
-  while (!(now == want) && std::chrono::steady_clock::now() < give_up) now = read_mouse();
-  return now;
+host::WindowInput key(const std::string& name, bool ctrl = false, bool alt = false) {
+  host::WindowInput input = typed(host::WindowInput::Key, name);
+  input.ctrl = ctrl;
+  input.alt = alt;
+  return input;
 }
 
-// The next key read, or nothing within a second of real time.
+// The next key, if the host has fed one by the key test's poll point.
 std::optional<uint8_t> next_key() {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (std::chrono::steady_clock::now() < give_up) {
-    if (pc::key_waiting()) return pc::read_key();
-  }
-  return std::nullopt;
+  if (!pc::key_waiting()) return std::nullopt;
+  return pc::read_key();
 }
 
+// One poll point that looks at the events, as any wait makes it.
+void let_host_look() { pc::delay_ms(1); }
+
+// Every window test runs on SDL's dummy driver, asked for by name, and on the
+// host's virtual clock: what a test pushes is seen at the next poll point,
+// and its waits cost no real time.
 class WindowHost : public testing::Test {
  protected:
   void SetUp() override {
     const char* before = std::getenv("SDL_VIDEODRIVER");
     if (before != nullptr) saved_driver_ = before;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    host::use_virtual_window_clock(true);
   }
   void TearDown() override {
+    host::use_virtual_window_clock(false);
     if (saved_driver_) {
       setenv("SDL_VIDEODRIVER", saved_driver_->c_str(), 1);
     } else {
@@ -244,11 +257,12 @@ class WindowHost : public testing::Test {
     }
   }
   int run(int scale, const std::function<int()>& main, Aspect aspect = Aspect::Vga,
-          const std::string& screenshots_dir = "") {
+          const std::string& screenshots_dir = "", int screenshot_scale = 0) {
     host::WindowOptions options;
     options.scale = scale;
     options.aspect = aspect;
     options.screenshots_dir = screenshots_dir;
+    options.screenshot_scale = screenshot_scale;
     return host::run_window(options, "window-test", main);
   }
   std::optional<std::string> saved_driver_;
@@ -314,29 +328,31 @@ TEST_F(WindowHost, FeedsPointerButtonsAndKeysAsThePcGivesThem) {
     // The 960x720 window of the 4:3 look: picture rows are 3.6 points tall.
     // Window point (301, 183) lies in picture pixel (100, 50): driver units (200, 50).
     host::push_window_input(pointer(host::WindowInput::Motion, 301, 183));
-    EXPECT_EQ(mouse_becomes({0, 200, 50}), (MouseReading{0, 200, 50}));
+    EXPECT_EQ(read_mouse(), (MouseReading{0, 200, 50}));
     host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 719, 1));
     host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 719, 2));
-    EXPECT_EQ(mouse_becomes({3, 638, 199}), (MouseReading{3, 638, 199}));
+    EXPECT_EQ(read_mouse(), (MouseReading{3, 638, 199}));
     host::push_window_input(pointer(host::WindowInput::ButtonUp, 959, 719, 1));
     host::push_window_input(pointer(host::WindowInput::ButtonDown, 959, 719, 4));
-    EXPECT_EQ(mouse_becomes({6, 638, 199}), (MouseReading{6, 638, 199}));
+    EXPECT_EQ(read_mouse(), (MouseReading{6, 638, 199}));
     // Outside the picture the pointer stays on its edge.
     host::push_window_input(pointer(host::WindowInput::Motion, -40, 5000));
-    EXPECT_EQ(mouse_becomes({6, 0, 199}), (MouseReading{6, 0, 199}));
+    EXPECT_EQ(read_mouse(), (MouseReading{6, 0, 199}));
 
     // Every named key gives what the script's key of that name gives.
-    for (const char* name : {"esc", "enter", "tab", "backspace", "up", "down", "left", "right", "home", "end", "pgup",
-                             "pgdn", "ins", "del", "f1", "f5", "f10"}) {
-      const std::optional<host::PcKey> expected = host::key_by_name(name);
-      EXPECT_TRUE(expected.has_value()) << name;
-      if (!expected) continue;
-      EXPECT_TRUE(host::push_window_input(typed(host::WindowInput::Key, name))) << name;
-      if (expected->has_character) {
-        EXPECT_EQ(next_key(), expected->character) << name;
+    for (const host::NamedKey& named : host::named_keys()) {
+      SCOPED_TRACE(std::string(named.name));
+      EXPECT_TRUE(host::push_window_input(key(std::string(named.name))));
+      if (!named.key.has_character) {
+        EXPECT_EQ(next_key(), 0);
+        EXPECT_EQ(next_key(), named.key.scan_code);
+      } else if (named.key.character >= host::KEY_SPACE) {
+        // Printable keys come as typed text, not from the key itself.
+        EXPECT_EQ(next_key(), std::nullopt);
+        EXPECT_TRUE(host::push_window_input(typed(host::WindowInput::Text, std::string(1, named.key.character))));
+        EXPECT_EQ(next_key(), named.key.character);
       } else {
-        EXPECT_EQ(next_key(), 0) << name;
-        EXPECT_EQ(next_key(), expected->scan_code) << name;
+        EXPECT_EQ(next_key(), named.key.character);
       }
     }
     // Typed text, German letters in the PC's code page; characters it lacks are dropped.
@@ -351,6 +367,47 @@ TEST_F(WindowHost, FeedsPointerButtonsAndKeysAsThePcGivesThem) {
   });
   EXPECT_EQ(status, 0);
 }
+
+// ---- No press lost ------------------------------------------------------------------
+
+// What the window system reports in one batch (between two reads of the
+// program), and the buttons each following read gives.
+struct ClickCase {
+  const char* name;
+  std::vector<std::pair<host::WindowInput::Kind, uint16_t>> batch;
+  std::vector<uint16_t> reads;
+  friend void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
+};
+
+constexpr auto DOWN = host::WindowInput::ButtonDown;
+constexpr auto UP = host::WindowInput::ButtonUp;
+
+const ClickCase kClickCases[] = {
+    {"QuickClick", {{DOWN, 1}, {UP, 1}}, {1, 0, 0}},
+    {"QuickRightClick", {{DOWN, 2}, {UP, 2}}, {2, 0}},
+    {"DoubleClickInOneBatch", {{DOWN, 1}, {UP, 1}, {DOWN, 1}, {UP, 1}}, {1, 0, 1, 0, 0}},
+    {"BothButtonsTogether", {{DOWN, 1}, {DOWN, 2}}, {3, 3}},
+    {"BothButtonsTapped", {{DOWN, 1}, {DOWN, 2}, {UP, 1}, {UP, 2}}, {3, 0}},
+};
+
+class QuickClick : public WindowHost, public testing::WithParamInterface<ClickCase> {};
+
+TEST_P(QuickClick, EveryPressIsReadOnceThenItsRelease) {
+  const ClickCase& c = GetParam();
+  const int status = run(1, [&c]() {
+    bios_set_mode(0x13);
+    pc::delay_ms(30);
+    for (const auto& [kind, button] : c.batch) host::push_window_input(pointer(kind, 100, 100, button));
+    std::vector<uint16_t> reads;
+    for (size_t i = 0; i < c.reads.size(); ++i) reads.push_back(read_mouse().buttons);
+    EXPECT_EQ(reads, c.reads);
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, QuickClick, testing::ValuesIn(kClickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Left half colour 1, right half 2, bottom half 3 and 4: the edges between
 // picture pixels are where blur would show.
@@ -453,17 +510,17 @@ TEST_F(WindowHost, AResizedWindowLetterboxesAndThePointerMapsThroughTheBars) {
 
     // Over the picture: its pixel, and the system pointer hidden.
     host::push_window_input(pointer(host::WindowInput::Motion, 500, 250));
-    EXPECT_EQ(mouse_becomes({0, 320, 100}), (MouseReading{0, 320, 100}));
+    EXPECT_EQ(read_mouse(), (MouseReading{0, 320, 100}));
     EXPECT_FALSE(host::system_pointer_shown());
     // Over a bar: the picture's edge, and the system pointer shown.
     host::push_window_input(pointer(host::WindowInput::Motion, 20, 499));
-    EXPECT_EQ(mouse_becomes({0, 0, 199}), (MouseReading{0, 0, 199}));
+    EXPECT_EQ(read_mouse(), (MouseReading{0, 0, 199}));
     EXPECT_TRUE(host::system_pointer_shown());
     host::push_window_input(pointer(host::WindowInput::Motion, 832, 0));
-    EXPECT_EQ(mouse_becomes({0, 638, 0}), (MouseReading{0, 638, 0}));
+    EXPECT_EQ(read_mouse(), (MouseReading{0, 638, 0}));
     EXPECT_FALSE(host::system_pointer_shown());
     host::push_window_input(pointer(host::WindowInput::Motion, 999, 0));
-    EXPECT_EQ(mouse_becomes({0, 638, 0}), (MouseReading{0, 638, 0}));
+    EXPECT_EQ(read_mouse(), (MouseReading{0, 638, 0}));
     EXPECT_TRUE(host::system_pointer_shown());
 
     // A picture of another size keeps the size the user gave the window.
@@ -477,34 +534,22 @@ TEST_F(WindowHost, AResizedWindowLetterboxesAndThePointerMapsThroughTheBars) {
   EXPECT_EQ(status, 0);
 }
 
-host::WindowInput key(const std::string& name, bool ctrl = false, bool alt = false) {
-  host::WindowInput input = typed(host::WindowInput::Key, name);
-  input.ctrl = ctrl;
-  input.alt = alt;
-  return input;
-}
-
-// Waits up to a second of real time, the program idling, for pred.
-template <typename Pred>
-bool becomes(Pred pred) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (!pred() && std::chrono::steady_clock::now() < give_up) pc::delay_ms(5);
-  return pred();
-}
-
 TEST_F(WindowHost, FullscreenKeysAreTheHostsAndNotFedToTheProgram) {
   const int status = run(1, []() {
     bios_set_mode(0x13);
     pc::delay_ms(30);
     EXPECT_FALSE(host::window_fullscreen());
     host::push_window_input(key("enter", false, true));
-    EXPECT_TRUE(becomes([] { return host::window_fullscreen(); })) << "Alt+Enter";
+    let_host_look();
+    EXPECT_TRUE(host::window_fullscreen()) << "Alt+Enter";
     EXPECT_FALSE(pc::key_waiting());
     host::push_window_input(key("f11"));
-    EXPECT_TRUE(becomes([] { return !host::window_fullscreen(); })) << "F11";
+    let_host_look();
+    EXPECT_FALSE(host::window_fullscreen()) << "F11";
     EXPECT_FALSE(pc::key_waiting());
     host::push_window_input(key("f11"));
-    EXPECT_TRUE(becomes([] { return host::window_fullscreen(); })) << "F11 again";
+    let_host_look();
+    EXPECT_TRUE(host::window_fullscreen()) << "F11 again";
     EXPECT_FALSE(pc::key_waiting());
     // Enter and F5 without Alt or Ctrl are the program's.
     host::push_window_input(key("enter"));
@@ -518,42 +563,112 @@ TEST_F(WindowHost, FullscreenKeysAreTheHostsAndNotFedToTheProgram) {
   EXPECT_EQ(status, 0);
 }
 
-TEST_F(WindowHost, CtrlF5SavesTheSnapshotUnderTheFirstUnusedNumber) {
+// Output pixels of the picture box that differ between two frames of one size.
+int changed_in_picture(const Frame& a, const Frame& b, int* lowest_row) {
+  int x = 0, y = 0, w = 0, h = 0;
+  EXPECT_TRUE(host::window_picture_box(&x, &y, &w, &h));
+  int changed = 0;
+  *lowest_row = -1;
+  for (int row = 0; row < a.height; ++row) {
+    for (int column = 0; column < a.width; ++column) {
+      if (a.at(column, row) == b.at(column, row)) continue;
+      ++changed;
+      *lowest_row = row;
+      EXPECT_TRUE(column >= x && column < x + w && row >= y && row < y + h)
+          << "changed outside the picture at " << column << ", " << row;
+    }
+  }
+  return changed;
+}
+
+TEST_F(WindowHost, CtrlF5SavesTheScreenshotTellsWhereAndShowsANotice) {
   const std::string folder = make_temp_dir("shots");
   ASSERT_TRUE(write_file(folder + "/window-test-0001.png", "taken"));
-  const std::string expected = output_path("expected.png");
+  testing::internal::CaptureStdout();
   const int status = run(
-      1,
+      3,
       [&]() {
         draw_quadrants();
         pc::write_byte(pc::VIDEO_SEGMENT, 0, 7);
         pc::delay_ms(30);
-        std::string error;
-        EXPECT_TRUE(host::write_picture_png(expected, pc::scan_out(), &error)) << error;
+        const pc::Picture picture = pc::scan_out();
+        const Frame clean = frame_now();
 
         host::push_window_input(key("f5", true));
+        let_host_look();
         const std::string saved = folder + "/window-test-0002.png";
-        EXPECT_TRUE(becomes([] { return host::window_title().find("Screenshot") != std::string::npos; }));
         EXPECT_EQ(host::window_title(), "window-test - Screenshot saved: " + saved);
         EXPECT_FALSE(pc::key_waiting());
-        // The same file the headless snapshot writes, to the byte.
-        EXPECT_EQ(read_file(saved), read_file(expected));
+        // The snapshot the headless host would write, with the 4:3 pixel shape.
+        host::IndexedImage image;
+        std::string error;
+        EXPECT_TRUE(host::read_indexed_png(saved, &image, &error)) << error;
+        EXPECT_EQ(image.indices, picture.pixels);
+        EXPECT_EQ(image.aspect, (host::PixelAspect{6, 5}));
         EXPECT_EQ(read_file(folder + "/window-test-0001.png"), "taken");
         EXPECT_FALSE(fs::exists(folder + "/window-test-0003.png"));
 
-        // The notice goes after a while; the program keeps its time meanwhile.
+        // The notice lies over the foot of the picture, nowhere else.
+        int lowest = 0;
+        const Frame noticed = frame_now();
+        EXPECT_GT(changed_in_picture(clean, noticed, &lowest), 2000);
+        EXPECT_GT(lowest, noticed.height * 3 / 4);
+        // It goes after a while; the program keeps its time meanwhile.
         pc::delay_ms(host::SCREENSHOT_NOTICE_MS + 100);
         EXPECT_EQ(host::window_title(), "window-test");
+        EXPECT_EQ(changed_in_picture(clean, frame_now(), &lowest), 0);
 
-        // A folder gone meanwhile: the title says the picture was not saved.
-        fs::remove_all(folder);
+        // Filling the screen, the notice still shows over the picture.
+        host::push_window_input(key("f11"));
+        let_host_look();
+        EXPECT_TRUE(host::window_fullscreen());
+        const Frame full = frame_now();
         host::push_window_input(key("f5", true));
-        EXPECT_TRUE(becomes([] { return host::window_title().find("Screenshot") != std::string::npos; }));
+        let_host_look();
+        EXPECT_GT(changed_in_picture(full, frame_now(), &lowest), 2000);
+
+        // A folder that cannot be made: the notice says the picture was not saved.
+        fs::remove_all(folder);
+        EXPECT_TRUE(write_file(folder, "a file in the way"));
+        pc::delay_ms(host::SCREENSHOT_NOTICE_MS + 100);
+        host::push_window_input(key("f5", true));
+        let_host_look();
         EXPECT_NE(host::window_title().find("Screenshot not saved"), std::string::npos) << host::window_title();
         return 0;
       },
       Aspect::Vga, folder);
+  const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 0);
+  // The paths of the saved pictures, one a line, for whoever started the program.
+  EXPECT_EQ(out, folder + "/window-test-0002.png\n" + folder + "/window-test-0003.png\n");
+}
+
+TEST_F(WindowHost, ScreenshotScaleAddsASharpFourThreeCopy) {
+  const std::string folder = make_temp_dir("shots");
+  testing::internal::CaptureStdout();
+  const int status = run(
+      1,
+      [&]() {
+        draw_quadrants();
+        pc::delay_ms(30);
+        host::push_window_input(key("f5", true));
+        let_host_look();
+        return 0;
+      },
+      Aspect::Vga, folder, 4);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  const std::string copy = folder + "/window-test-0001-1280x960.png";
+  EXPECT_EQ(out, folder + "/window-test-0001.png\n" + copy + "\n");
+  host::IndexedImage image;
+  std::string error;
+  ASSERT_TRUE(host::read_indexed_png(copy, &image, &error)) << error;
+  EXPECT_EQ(image.width, 1280);
+  EXPECT_EQ(image.height, 960);
+  // The quadrants' edges stay where they were, not blended: row 479 is the
+  // last of the top half, 480 the first of the bottom.
+  EXPECT_EQ(image.indices[479 * 1280 + 639], 1);
+  EXPECT_EQ(image.indices[480 * 1280 + 640], 4);
 }
 
 // ---- The command line's screenshot folder ------------------------------------------
@@ -566,7 +681,7 @@ struct ShotFolderCase {
 };
 
 const ShotFolderCase kShotFolderCases[] = {
-    {"DefaultIsTheStartFolderNotTheDataFolder", {"--data", "data"}, "."},
+    {"DefaultIsThePicturesFolderMadeIfMissing", {"--data", "data"}, "home/Pictures"},
     {"ScreenshotsCountsFromTheStartFolder", {"--data", "data", "--screenshots", "shots"}, "shots"},
     {"ScreenshotsAbsoluteAfterTheEqualsSign", {"--screenshots=ABSOLUTE"}, "shots"},
 };
@@ -576,19 +691,29 @@ class ScreenshotFolder : public WindowHost, public testing::WithParamInterface<S
   void SetUp() override {
     WindowHost::SetUp();
     saved_cwd_ = fs::current_path();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"}) {
+      if (const char* value = std::getenv(name)) saved_env_.emplace_back(name, value);
+    }
   }
   void TearDown() override {
     fs::current_path(saved_cwd_);
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"}) unsetenv(name);
+    for (const auto& [name, value] : saved_env_) setenv(name.c_str(), value.c_str(), 1);
     WindowHost::TearDown();
   }
   fs::path saved_cwd_;
+  std::vector<std::pair<std::string, std::string>> saved_env_;
 };
 
 TEST_P(ScreenshotFolder, IsFixedWhenTheProgramStarts) {
   const fs::path start = make_temp_dir("start");
   fs::create_directories(start / "data");
   fs::create_directories(start / "shots");
+  fs::create_directories(start / "home");
   fs::current_path(start);
+  setenv("HOME", (start / "home").c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_PICTURES_DIR");
   std::vector<std::string> words = {"shot"};
   for (const std::string& option : GetParam().options) {
     const size_t at = option.find("ABSOLUTE");
@@ -606,15 +731,20 @@ TEST_P(ScreenshotFolder, IsFixedWhenTheProgramStarts) {
             draw_quadrants();
             pc::delay_ms(30);
             host::push_window_input(key("f5", true));
-            return becomes([] { return host::window_title().find("Screenshot saved") != std::string::npos; }) ? 0 : 1;
+            let_host_look();
+            return host::window_title().find("Screenshot saved") != std::string::npos ? 0 : 1;
           },
   };
+  testing::internal::CaptureStdout();
   EXPECT_EQ(host::run_program(static_cast<int>(argv.size()) - 1, argv.data(), program), 0);
-  EXPECT_TRUE(fs::exists(start / GetParam().folder / "shot-0001.png"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  const fs::path shot = start / GetParam().folder / "shot-0001.png";
+  EXPECT_EQ(out, shot.string() + "\n");
+  EXPECT_TRUE(fs::exists(shot));
   EXPECT_FALSE(fs::exists(start / "data" / "shot-0001.png"));
   host::IndexedImage image;
   std::string error;
-  ASSERT_TRUE(host::read_indexed_png((start / GetParam().folder / "shot-0001.png").string(), &image, &error)) << error;
+  ASSERT_TRUE(host::read_indexed_png(shot.string(), &image, &error)) << error;
   EXPECT_EQ(image.width, 320);
   EXPECT_EQ(image.height, 200);
   EXPECT_EQ(image.indices[199 * 320 + 319], 4);
@@ -629,7 +759,7 @@ TEST_F(WindowHost, ClosingTheWindowEndsTheProgramAtOnceWithZero) {
     bios_set_mode(0x13);
     pc::delay_ms(20);
     host::push_window_input(typed(host::WindowInput::Close));
-    for (int i = 0; i < 1000; ++i) read_mouse();  // a second at most, as it idles a frame a poll
+    read_mouse();  // its poll point sees the close
     returned = true;
     return 9;
   });

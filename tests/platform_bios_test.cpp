@@ -14,22 +14,11 @@
 #include <dosgfx/platform/vga_regs.h>
 #include "support/adapter_access.h"
 #include "support/case_names.h"
+#include "support/fake_host.h"
 
 namespace {
 
 using test_support::PrintTo;  // case records print as their names
-
-// A virtual clock that remembers the mode sets it was told about.
-class ModeRecorder : public pc::Host {
- public:
-  uint64_t now_us() override { return now; }
-  void sleep_until(uint64_t t) override { now = std::max(now, t); }
-  void idle_until(uint64_t t) override { now = std::max(now, t); }
-  void poll() override {}
-  void mode_set(uint8_t mode) override { modes.push_back(mode); }
-  uint64_t now = 0;
-  std::vector<uint8_t> modes;
-};
 
 class VideoBios : public ::testing::Test {
  protected:
@@ -45,7 +34,7 @@ class VideoBios : public ::testing::Test {
     pc::int10(regs);
     return regs;
   }
-  ModeRecorder recorder;
+  FakeHost recorder;
 };
 
 struct ModeCase {

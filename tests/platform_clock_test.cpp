@@ -24,32 +24,9 @@
 #include <dosgfx/platform/vga_regs.h>
 #include "support/adapter_access.h"
 
-namespace {
+#include "support/fake_host.h"
 
-// A virtual clock that counts how the PC called it; it can wake late from
-// sleeps and feed input at every poll.
-class CountingHost : public pc::Host {
- public:
-  uint64_t now_us() override { return now; }
-  void sleep_until(uint64_t t) override {
-    ++sleeps;
-    now = std::max(now, t) + late_wake_us;
-  }
-  void idle_until(uint64_t t) override {
-    ++idles;
-    last_idle_deadline = t;
-    now = std::max(now, t);
-  }
-  void poll() override {
-    ++polls;
-    if (on_poll) on_poll();
-  }
-  uint64_t now = 0;
-  uint64_t late_wake_us = 0;
-  int sleeps = 0, idles = 0, polls = 0;
-  uint64_t last_idle_deadline = 0;
-  std::function<void()> on_poll;
-};
+namespace {
 
 bool retrace() { return pc::inb(vga::INPUT_STATUS_1) & vga::STATUS_VRETRACE; }
 
@@ -69,7 +46,7 @@ class Clock : public ::testing::Test {
     bios_set_mode(0x13);
   }
   void TearDown() override { pc::attach_host(nullptr); }
-  CountingHost host;
+  FakeHost host;
 };
 
 TEST(FrameClock, SeventyFramesASecondEachOpeningWithTheRetrace) {
@@ -263,7 +240,7 @@ TEST(BuiltInClock, DelayAdvancesExactlyAndResetStartsAtZero) {
 }
 
 TEST(BuiltInClock, ResetDetachesTheHost) {
-  CountingHost other;
+  FakeHost other;
   other.now = 77;
   pc::attach_host(&other);
   EXPECT_EQ(pc::now_us(), 77u);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -70,7 +71,7 @@ TEST_F(ScanOut, ModeThirteenShowsTheLinearWindowInTheDacsColours) {
 
   std::vector<uint32_t> argb(64000);
   int width = 0, height = 0;
-  ASSERT_TRUE(pc::scan_out_argb(argb.data(), &width, &height));
+  ASSERT_TRUE(pc::scan_out_argb(argb, &width, &height));
   EXPECT_EQ(width, 320);
   EXPECT_EQ(height, 200);
   EXPECT_EQ(argb[321], 0xFFFF8204u);  // 63 -> 255, 32 -> 130, 1 -> 4
@@ -91,7 +92,7 @@ TEST_F(ScanOut, ModeThirteenStartAddressMovesThePictureByFourBytesAUnit) {
   EXPECT_EQ(at(picture, 0, 0), screen[320]);
   EXPECT_EQ(at(picture, 5, 199), screen[200 * 320 + 5]);
   std::vector<uint32_t> argb(64000);
-  ASSERT_TRUE(pc::scan_out_argb(argb.data(), nullptr, nullptr));
+  ASSERT_TRUE(pc::scan_out_argb(argb, nullptr, nullptr));
   EXPECT_EQ(argb[199 * 320 + 5] & 0xFF, pc::widen_dac(picture.dac[at(picture, 5, 199) * 3 + 2]));
 }
 
@@ -235,11 +236,27 @@ TEST_F(ScanOut, TextModeHasNoPicture) {
   const pc::Picture picture = pc::scan_out();
   EXPECT_EQ(picture.width, 0);
   EXPECT_TRUE(picture.pixels.empty());
-  uint32_t dummy = 0;
+  std::vector<uint32_t> argb(64000, 7);
   int width = -1, height = -1;
-  EXPECT_FALSE(pc::scan_out_argb(&dummy, &width, &height));
+  EXPECT_FALSE(pc::scan_out_argb(argb, &width, &height));
   EXPECT_EQ(width, 0);
   EXPECT_EQ(height, 0);
+  EXPECT_EQ(argb[0], 7u);
+}
+
+// A buffer too small for the picture is left alone; the size still comes
+// back, so that the caller can make room and ask again.
+TEST_F(ScanOut, TooSmallABufferGetsNothingButTheSize) {
+  bios_set_mode(0x12);
+  std::vector<uint32_t> argb(320 * 200, 7);
+  int width = 0, height = 0;
+  EXPECT_FALSE(pc::scan_out_argb(argb, &width, &height));
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  EXPECT_TRUE(std::all_of(argb.begin(), argb.end(), [](uint32_t v) { return v == 7; }));
+  argb.resize(static_cast<size_t>(width) * height);
+  EXPECT_TRUE(pc::scan_out_argb(argb, &width, &height));
+  EXPECT_EQ(argb[0], 0xFF000000u);
 }
 
 TEST_F(ScanOut, GenerationMovesWithEverythingThePictureShows) {

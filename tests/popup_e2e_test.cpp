@@ -26,6 +26,7 @@
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/memory.h>
+#include "support/fake_host.h"
 #include "support/fresh_guide.h"
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
@@ -48,57 +49,26 @@ struct InputEvent {
   bool snapshot_first = false;  // keep the screen as it is just before this event
 };
 
-class ScriptedHost final : public pc::Host {
+// The shared fake host, playing the events and keeping the marked screens.
+class ScriptedHost final : public FakeHost {
  public:
-  explicit ScriptedHost(std::vector<InputEvent> events) : events_(std::move(events)) {}
-
-  uint64_t now_us() override { return now_; }
-  void sleep_until(uint64_t t_us) override { advance(t_us); }
-  void idle_until(uint64_t deadline_us) override {
-    const uint64_t next = next_ < events_.size() ? events_[next_].at_ms * 1000 : deadline_us;
-    advance(std::max(now_, std::min(deadline_us, next)));
+  explicit ScriptedHost(const std::vector<InputEvent>& events) {
+    static constexpr FakeHost::Input::Kind KINDS[] = {Input::Move, Input::Buttons, Input::Key, Input::ScanKey};
+    std::vector<Input> inputs;
+    for (const InputEvent& e : events) inputs.push_back({e.at_ms * 1000, KINDS[e.kind], e.a, e.b, e.snapshot_first});
+    play(inputs);
+    limit_us = LIMIT_US;
+    on_input = [this](const Input& input) {
+      if (!input.marked) return;
+      Bytes screen(WINDOW_BYTES);
+      pc::read_bytes(pc::VIDEO_SEGMENT, 0, screen.data(), screen.size());
+      snapshots_.push_back(std::move(screen));
+    };
   }
-  void poll() override { apply_due(); }
-
   const std::vector<Bytes>& snapshots() const { return snapshots_; }
-  bool all_played() const { return next_ == events_.size(); }
 
  private:
   static constexpr uint64_t LIMIT_US = 60'000'000;  // a popup that is still open after a minute hangs
-
-  void advance(uint64_t t_us) {
-    now_ = std::max(now_, t_us);
-    if (now_ > LIMIT_US) pc::exit_program(124);
-    apply_due();
-  }
-  void apply_due() {
-    while (next_ < events_.size() && events_[next_].at_ms * 1000 <= now_) {
-      const InputEvent& e = events_[next_++];
-      if (e.snapshot_first) {
-        Bytes screen(WINDOW_BYTES);
-        pc::read_bytes(pc::VIDEO_SEGMENT, 0, screen.data(), screen.size());
-        snapshots_.push_back(std::move(screen));
-      }
-      switch (e.kind) {
-        case InputEvent::MOVE:
-          pc::feed_mouse_position(2 * e.a, e.b);
-          break;
-        case InputEvent::BUTTONS:
-          pc::feed_mouse_buttons(static_cast<uint16_t>(e.a));
-          break;
-        case InputEvent::KEY:
-          pc::feed_key(static_cast<uint8_t>(e.a));
-          break;
-        case InputEvent::SCAN_KEY:
-          pc::feed_scan_key(static_cast<uint8_t>(e.a));
-          break;
-      }
-    }
-  }
-
-  std::vector<InputEvent> events_;
-  size_t next_ = 0;
-  uint64_t now_ = 0;
   std::vector<Bytes> snapshots_;
 };
 
@@ -259,7 +229,7 @@ class PopupStep : public FreshGuide {
     pc::feed_mouse_buttons(1);
     poll_mouse();
     ASSERT_EQ(mouse_buttons, 1);
-    host_ = std::make_unique<ScriptedHost>(std::move(events));
+    host_ = std::make_unique<ScriptedHost>(events);
     pc::attach_host(host_.get());
     try {
       popup_step();

@@ -17,6 +17,7 @@
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/vga.h>
 #include "support/case_names.h"
+#include "support/fake_host.h"
 #include "support/fresh_machine.h"
 #include <dosgfx/text/fade.h>
 
@@ -32,25 +33,18 @@ Palette ramp_palette() {
   return p;
 }
 
-// A virtual clock that notes the DAC at every pause: each note is what one
-// step loaded, and the gaps between notes are the pauses.
-class RecordingClock final : public pc::Host {
+// The fake host noting the DAC at every pause: each note is what one step
+// loaded, and the gaps between notes are the pauses.
+class RecordingClock final : public FakeHost {
  public:
   struct Pause {
     uint64_t start_us, end_us;
     Palette dac;
   };
-  uint64_t now_us() override { return now_; }
-  void sleep_until(uint64_t t_us) override {
-    pauses.push_back({now_, t_us, pc::vga_registers().dac});
-    now_ = std::max(now_, t_us);
+  RecordingClock() {
+    on_sleep = [this](uint64_t from, uint64_t to) { pauses.push_back({from, to, pc::vga_registers().dac}); };
   }
-  void idle_until(uint64_t deadline_us) override { now_ = std::max(now_, deadline_us); }
-  void poll() override {}
   std::vector<Pause> pauses;
-
- private:
-  uint64_t now_ = 0;
 };
 
 class FadeTest : public FreshMachine {

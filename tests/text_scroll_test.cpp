@@ -23,6 +23,7 @@
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 #include "support/case_names.h"
+#include "support/fake_host.h"
 #include "support/fresh_machine.h"
 #include <dosgfx/text/scroll.h>
 #include <dosgfx/platform/scanout.h>
@@ -31,12 +32,12 @@ namespace {
 
 using test_support::PrintTo;  // case records print as their names
 
-// A virtual-clock host that looks at the adapter at every poll point (every
+// The fake host, looking at the adapter at every poll point (every
 // Input Status 1 read) and logs each change of the pel panning and the
 // start address, with the frame it saw it in. Every pan write follows a
 // retrace wait, so the poll of the next wait (or sample() after the call)
 // sees it; a start-address write in the same interval comes after the pan.
-class AdapterWatch : public pc::Host {
+class AdapterWatch : public FakeHost {
  public:
   struct Event {
     std::string what;
@@ -44,17 +45,15 @@ class AdapterWatch : public pc::Host {
     bool in_retrace;       // seen during a vertical retrace
   };
 
-  explicit AdapterWatch(uint64_t now) : now_(now) {}
-  uint64_t now_us() override { return now_; }
-  void sleep_until(uint64_t t) override { now_ = std::max(now_, t); }
-  void idle_until(uint64_t t) override { now_ = std::max(now_, t); }
-  void poll() override { sample(); }
+  explicit AdapterWatch(uint64_t start_us) : FakeHost(start_us) {
+    on_poll = [this] { sample(); };
+  }
 
   void sample() {
     const uint8_t pan = pc::vga_registers().attr[vga::ATTR_PEL_PANNING];
     const uint16_t start = pc::crtc_start_address();
-    const uint64_t frame = pc::next_frame_start_us(now_);
-    const bool retrace = pc::in_vertical_retrace(now_);
+    const uint64_t frame = pc::next_frame_start_us(now);
+    const bool retrace = pc::in_vertical_retrace(now);
     if (pan != last_pan_) events.push_back({"pan " + std::to_string(pan), frame, retrace});
     if (start != last_start_) events.push_back({"start " + std::to_string(start), frame, retrace});
     last_pan_ = pan;
@@ -79,7 +78,6 @@ class AdapterWatch : public pc::Host {
   std::vector<Event> events;
 
  private:
-  uint64_t now_;
   static constexpr uint8_t SENTINEL_PAN = 0xEE;
   uint8_t last_pan_ = SENTINEL_PAN;
   uint16_t last_start_ = 0;

@@ -3,7 +3,8 @@
 // line of 160 bytes (set_line_width); the 320 x 200 screen is a window on
 // it that tours the picture's edges: sideways with scroll_horizontal (pel
 // panning, and a start-address step every four pixels), up and down with
-// scroll_vertical (whole lines through the start address). Nothing is
+// scroll_vertical (whole lines through the start address), resting a moment
+// at each corner, where a caption lies wholly inside the window. Nothing is
 // redrawn: only the adapter's registers change.
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/platform/vga_regs.h>
 #include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/pixel.h>
 #include <dosgfx/raster/unchained.h>
 #include <dosgfx/text/scroll.h>
 #include "canvas.h"
@@ -40,6 +42,8 @@ constexpr int16_t LINE_STEP = 2;
 // never shows the next line's start.
 constexpr int RIGHT_STOP = PICTURE_W - SCREEN_W - 8;
 constexpr int BOTTOM_STOP = PICTURE_H - SCREEN_H;
+constexpr int CAPTION_MARGIN = 8;        // from the window's left edge at each stop
+constexpr uint32_t CORNER_REST_MS = 1000;  // the window rests this long at each corner
 
 constexpr uint8_t PLASMA = 1, PLASMA_LAST = 128;
 constexpr uint8_t GRID = 200, BORDER = 201, MARK = 202;
@@ -49,7 +53,8 @@ enum class Leg { RIGHT, DOWN, LEFT, UP };
 
 struct State {
   Leg leg = Leg::RIGHT;
-  bool last_rightward = true;  // which way the last sideways call went
+  bool last_rightward = true;              // which way the last sideways call went
+  uint32_t rest_until_ms = CORNER_REST_MS;  // resting at a corner until then (at the start too)
 };
 State g;
 
@@ -105,12 +110,13 @@ Canvas big_picture() {
   const int title_w = text_width(title) * scale;
   // Between the marks of rows 80 and 160, in the middle of the upper half.
   shadowed(canvas, (PICTURE_W - title_w) / 2, 120 - text_height() * scale / 2, scale, title);
-  // A caption in every corner, so that each stop of the tour has one.
+  // A caption in every corner, so that each stop of the tour has one, placed
+  // the same way in the window at every stop: the right-hand stops are
+  // RIGHT_STOP from the left edge, short of the picture's own right edge.
   for (int cx = 0; cx < 2; ++cx) {
     for (int cy = 0; cy < 2; ++cy) {
       const char* note = "a 320 x 200 window on a larger picture";
-      const int width = std::max(text_width(caption_of(current_scene)), text_width(note));
-      const int x = cx == 0 ? 8 : PICTURE_W - 8 - width, y = 6 + cy * (PICTURE_H - SCREEN_H);
+      const int x = (cx == 0 ? 0 : RIGHT_STOP) + CAPTION_MARGIN, y = 6 + cy * (PICTURE_H - SCREEN_H);
       shadowed(canvas, x, y, 1, caption_of(current_scene));
       shadowed(canvas, x, y + text_height() + 3, 1, note);
     }
@@ -152,17 +158,27 @@ void begin() {
   g = State{};
 }
 
+// The next leg, after a rest at the corner just reached.
+void turn(Leg next, uint32_t t_ms) {
+  g.leg = next;
+  g.rest_until_ms = t_ms + CORNER_REST_MS;
+}
+
 // One step of the tour per frame; each library call waits for one retrace.
-void frame(uint32_t) {
+void frame(uint32_t t_ms) {
+  if (t_ms < g.rest_until_ms) {
+    wait_vretrace();
+    return;
+  }
   switch (g.leg) {
     case Leg::RIGHT:
       scroll_horizontal(PAN_STEP, PAN_STEP);
       g.last_rightward = true;
-      if (window_x() >= RIGHT_STOP) g.leg = Leg::DOWN;
+      if (window_x() >= RIGHT_STOP) turn(Leg::DOWN, t_ms);
       break;
     case Leg::DOWN:
       scroll_vertical(LINE_STEP, LINE_STEP);
-      if (window_y() >= BOTTOM_STOP) g.leg = Leg::LEFT;
+      if (window_y() >= BOTTOM_STOP) turn(Leg::LEFT, t_ms);
       break;
     case Leg::LEFT: {
       const uint16_t address_before = start_address;
@@ -170,12 +186,12 @@ void frame(uint32_t) {
       scroll_horizontal(-PAN_STEP, PAN_STEP);
       g.last_rightward = false;
       const bool stopped = start_address == address_before && pel_pan == pan_before;  // at the left limit
-      if (window_x() <= 0 || stopped) g.leg = Leg::UP;
+      if (window_x() <= 0 || stopped) turn(Leg::UP, t_ms);
       break;
     }
     case Leg::UP:
       scroll_vertical(-LINE_STEP, LINE_STEP);
-      if (window_y() <= 0) g.leg = Leg::RIGHT;
+      if (window_y() <= 0) turn(Leg::RIGHT, t_ms);
       break;
   }
 }
