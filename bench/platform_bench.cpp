@@ -1,6 +1,8 @@
 // The stand-in PC's hot paths, each next to its yardstick in the same run:
 // a full-screen row-by-row write_bytes in mode 0x13 against one plain
-// 64000-byte memcpy, and the 320x200 scan-out to 32-bit colour.
+// 64000-byte memcpy, the port dispatcher as a program that sets the Map
+// Mask per pixel drives it, and the 320x200 scan-out to 32-bit colour
+// (goal: at most 20 x memcpy(64000), chained and unchained).
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +82,24 @@ void BM_ReadBytesFullScreen(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * WIDTH * HEIGHT);
 }
 BENCHMARK(BM_ReadBytesFullScreen);
+
+// A screen of pixels as put_pixel_unchained writes them: one 16-bit write
+// of the Map Mask and one window byte per pixel, in the unchained layout.
+void BM_MapMaskAndBytePerPixel(benchmark::State& state) {
+  mode13();
+  pc::outw(vga::GC_INDEX, vga::GC_MODE | (0x40 << 8));
+  pc::outw(vga::GC_INDEX, vga::GC_MISC | (0x05 << 8));
+  pc::outw(vga::SEQ_INDEX, vga::SEQ_MEMORY_MODE | (0x06 << 8));
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < WIDTH * HEIGHT; ++i) {
+      pc::outw(vga::SEQ_INDEX, static_cast<uint16_t>(vga::SEQ_MAP_MASK | (1u << (i & 3)) << 8));
+      pc::write_byte(pc::VIDEO_SEGMENT, static_cast<uint16_t>(i >> 2), static_cast<uint8_t>(i));
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * WIDTH * HEIGHT);
+}
+BENCHMARK(BM_MapMaskAndBytePerPixel);
 
 // What a window host does per presented frame in mode 0x13.
 void BM_ScanOutArgbMode13(benchmark::State& state) {
