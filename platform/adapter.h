@@ -23,6 +23,7 @@ extern uint8_t g_store[PLANE_COUNT * PLANE_SIZE];
 extern uint64_t g_generation;  // display_generation()
 extern bool g_plain_chain4_writes;  // a window write is a plain store at store index = offset
 extern bool g_plain_chain4_reads;   // a window read is a plain load (the latches still follow)
+extern bool g_plain_window_rows;    // row transfers may take their plain ways (window_rows.cpp)
 
 inline constexpr size_t OFF_RUN_PLANE_BYTES = PLANE_SIZE / 4 * 3;  // a plane's bytes outside the chain-4 run
 

@@ -54,6 +54,7 @@ void reset_machine() {
   detail::mouse_driver_power_on();
   detail::keyboard_power_on();
   detail::g_interrupts_enabled = true;
+  detail::g_plain_window_rows = true;
   detail::reset_poll_state();
 }
 

@@ -53,6 +53,11 @@ const VgaRegisters& vga_registers();
 uint8_t plane_byte(unsigned plane, uint16_t address);
 void set_plane_byte(unsigned plane, uint16_t address, uint8_t value);
 
+// Row transfers (memory.h) take their plain ways only while this is on (the
+// default); off, every byte goes through the window as read_byte and
+// write_byte take it, so that tests can compare the two.
+void use_plain_window_rows(bool enabled);
+
 // The display start address as the CRTC holds it (Start Address High/Low).
 uint16_t crtc_start_address();
 
