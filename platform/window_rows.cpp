@@ -230,6 +230,29 @@ void chain4_run(uint16_t at, uint8_t* buffer, size_t step, size_t n, Run& run) {
   }
 }
 
+// Calls visit(store byte, i) for the bytes of plane p at addresses at,
+// at + 1, .., at + n - 1 (at + n <= 65536). Of each four addresses from a
+// multiple of 4 on, the first lies in the chain-4 run (store byte a | p)
+// and the other three side by side in the plane's own part (store byte
+// PLANE_SIZE + p * OFF_RUN_PLANE_BYTES + a - a / 4 - 1).
+template <class Visit>
+[[gnu::always_inline]] inline void for_plane_bytes(unsigned p, uint32_t at, size_t n, Visit&& visit) {
+  uint8_t* const chain = g_store + p;
+  uint8_t* const own = g_store + PLANE_SIZE + p * detail::OFF_RUN_PLANE_BYTES - 1;
+  auto byte_at = [&](uint32_t a) -> uint8_t& { return (a & 3) == 0 ? chain[a] : own[a - (a >> 2)]; };
+  size_t i = 0;
+  for (; i < n && ((at + i) & 3) != 0; ++i) visit(byte_at(static_cast<uint32_t>(at + i)), i);
+  for (; i + 4 <= n; i += 4) {
+    const uint32_t a = static_cast<uint32_t>(at + i);
+    uint8_t* rest = own + (a - (a >> 2) + 1);
+    visit(chain[a], i);
+    visit(rest[0], i + 1);
+    visit(rest[1], i + 2);
+    visit(rest[2], i + 3);
+  }
+  for (; i < n; ++i) visit(byte_at(static_cast<uint32_t>(at + i)), i);
+}
+
 template <class Rule, bool DRAW>
 void planar_run(uint16_t at, uint8_t* buffer, size_t step, size_t n, Run& run) {
   if (!DRAW || Rule::reads_target) {
@@ -239,19 +262,35 @@ void planar_run(uint16_t at, uint8_t* buffer, size_t step, size_t n, Run& run) {
     run.last_read = static_cast<uint16_t>(at + n - 1);
     for (unsigned p = 0; p < PLANE_COUNT; ++p) run.planes_read[p] = g_store[detail::store_index(p, run.last_read)];
   }
+  if (!DRAW) {
+    for_plane_bytes(run.read_plane, at, n, [&](uint8_t& window, size_t i) {
+      uint8_t& b = buffer[i * step];
+      b = Rule::apply(b, window);
+    });
+    return;
+  }
+  // One plane written, read (if at all) from that same plane: the usual case.
+  const bool one_plane = run.map_mask != 0 && (run.map_mask & (run.map_mask - 1)) == 0;
+  const unsigned plane = static_cast<unsigned>(__builtin_ctz(run.map_mask | 0x10));
+  if (one_plane && (!Rule::reads_target || run.read_plane == plane)) {
+    uint8_t seen = 0;
+    for_plane_bytes(plane, at, n, [&](uint8_t& window, size_t i) {
+      const uint8_t b = buffer[i * step];
+      seen |= b;
+      if (!Rule::skips_zero || b != 0) window = Rule::apply(window, b);
+    });
+    run.wrote |= !Rule::skips_zero || seen != 0;
+    return;
+  }
   for (size_t i = 0; i < n; ++i) {
     const uint32_t address = at + static_cast<uint32_t>(i);
-    uint8_t& b = buffer[i * step];
-    if (DRAW) {
-      if (Rule::skips_zero && b == 0) continue;
-      const uint8_t target = Rule::reads_target ? g_store[detail::store_index(run.read_plane, address)] : 0;
-      const uint8_t value = Rule::apply(target, b);
-      for (unsigned p = 0; p < PLANE_COUNT; ++p)
-        if (run.map_mask & (1u << p)) g_store[detail::store_index(p, address)] = value;
-      run.wrote = true;
-    } else {
-      b = Rule::apply(b, g_store[detail::store_index(run.read_plane, address)]);
-    }
+    const uint8_t b = buffer[i * step];
+    if (Rule::skips_zero && b == 0) continue;
+    const uint8_t target = Rule::reads_target ? g_store[detail::store_index(run.read_plane, address)] : 0;
+    const uint8_t value = Rule::apply(target, b);
+    for (unsigned p = 0; p < PLANE_COUNT; ++p)
+      if (run.map_mask & (1u << p)) g_store[detail::store_index(p, address)] = value;
+    run.wrote |= run.map_mask != 0;
   }
 }
 
