@@ -36,8 +36,6 @@ using detail::g_vga;
 
 constexpr uint32_t SEGMENT_BYTES = 0x10000;          // offsets wrap at this
 constexpr uint32_t WINDOW_END = WINDOW_BASE + WINDOW_SIZE;
-constexpr uint8_t GC_MODE_WRITE_MODE = 0x03;         // Graphics Mode bits 0..1: write mode
-constexpr uint8_t GC_MODE_READ_MODE = 0x08;          // Graphics Mode bit 3: read mode 1
 
 // ---- Combining rules --------------------------------------------------------
 
@@ -174,18 +172,9 @@ enum class Way { CHAIN4, PLANAR, EXACT };
 // (drawing) and reads it (capturing, or a rule that reads the target).
 Way choose_way(bool writes, bool reads) {
   if (!detail::g_plain_window_rows) return Way::EXACT;
-  const uint8_t memory_mode = g_vga.seq[vga::SEQ_MEMORY_MODE];
-  if (memory_mode & vga::SEQ_MM_CHAIN4) {
-    if ((writes && !detail::g_plain_chain4_writes) || (reads && !detail::g_plain_chain4_reads)) return Way::EXACT;
-    return Way::CHAIN4;
-  }
-  if (!(memory_mode & vga::SEQ_MM_ODD_EVEN_OFF)) return Way::EXACT;  // odd/even addressing
-  const auto& gc = g_vga.gc;
-  const bool plain_writes = (gc[vga::GC_MODE] & GC_MODE_WRITE_MODE) == 0 && (gc[vga::GC_ENABLE_SET_RESET] & 0x0F) == 0 &&
-                            gc[vga::GC_BIT_MASK] == 0xFF && gc[vga::GC_DATA_ROTATE] == 0;
-  const bool plain_reads = !(gc[vga::GC_MODE] & GC_MODE_READ_MODE);
-  if ((writes && !plain_writes) || (reads && !plain_reads)) return Way::EXACT;
-  return Way::PLANAR;
+  if ((!writes || detail::g_plain_chain4_writes) && (!reads || detail::g_plain_chain4_reads)) return Way::CHAIN4;
+  if ((!writes || detail::g_plain_planar_writes) && (!reads || detail::g_plain_planar_reads)) return Way::PLANAR;
+  return Way::EXACT;
 }
 
 // What one transfer needs while it runs: the packed kernel of its rule,
