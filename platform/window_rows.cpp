@@ -21,6 +21,7 @@
 
 #include <dosgfx/platform/adapter.h>
 #include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/vector_level.h>
 #include <dosgfx/platform/vga_regs.h>
 
 namespace pc {
@@ -122,30 +123,20 @@ template <class Rule, class Wide>
   return n != 0;
 }
 
-// The same with the widest vectors the processor has, chosen once.
+// The same with the widest vectors the processor has.
 template <class Rule>
 bool combine_packed_baseline(uint8_t* target, const uint8_t* source, size_t n) {
   return combine_packed_in<Rule, Bytes16>(target, source, n);
 }
-#if defined(__x86_64__) && defined(__GNUC__)
-#define GUIDE_WIDE_VECTORS 1
+#ifdef GUIDE_X86_VECTORS
 template <class Rule>
-__attribute__((target("avx2"))) bool combine_packed_avx2(uint8_t* target, const uint8_t* source, size_t n) {
+GUIDE_TARGET_AVX2 bool combine_packed_avx2(uint8_t* target, const uint8_t* source, size_t n) {
   return combine_packed_in<Rule, Bytes32>(target, source, n);
 }
 template <class Rule>
-__attribute__((target("avx512f,avx512bw"))) bool combine_packed_avx512(uint8_t* target, const uint8_t* source,
-                                                                       size_t n) {
+GUIDE_TARGET_AVX512 bool combine_packed_avx512(uint8_t* target, const uint8_t* source, size_t n) {
   return combine_packed_in<Rule, Bytes64>(target, source, n);
 }
-enum class VectorWidth { BASELINE, AVX2, AVX512 };
-VectorWidth machine_vector_width() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512bw")) return VectorWidth::AVX512;
-  if (__builtin_cpu_supports("avx2")) return VectorWidth::AVX2;
-  return VectorWidth::BASELINE;
-}
-const VectorWidth g_vector_width = machine_vector_width();
 #endif
 
 bool copy_packed(uint8_t* target, const uint8_t* source, size_t n) {
@@ -157,9 +148,10 @@ bool copy_packed(uint8_t* target, const uint8_t* source, size_t n) {
 template <class Rule>
 bool (*packed_kernel())(uint8_t*, const uint8_t*, size_t) {
   if constexpr (std::is_same_v<Rule, CopyRule>) return copy_packed;
-#ifdef GUIDE_WIDE_VECTORS
-  if (g_vector_width == VectorWidth::AVX512) return combine_packed_avx512<Rule>;
-  if (g_vector_width == VectorWidth::AVX2) return combine_packed_avx2<Rule>;
+#ifdef GUIDE_X86_VECTORS
+  const detail::VectorLevel level = detail::vector_level();
+  if (level >= detail::VectorLevel::AVX512) return combine_packed_avx512<Rule>;
+  if (level == detail::VectorLevel::AVX2) return combine_packed_avx2<Rule>;
 #endif
   return combine_packed_baseline<Rule>;
 }

@@ -1,4 +1,5 @@
-// Every rectangle transfer, on the adapter's plain ways and byte by byte,
+// Every rectangle transfer, on the adapter's plain ways (with and without
+// the processor's wide vectors) and byte by byte,
 // against the transfer walked pixel by pixel through read_byte/write_byte
 // (linear) or put_pixel_unchained/get_pixel_unchained (unchained): the
 // planes, the registers and latches, the buffer, the interrupt flag and
@@ -256,7 +257,10 @@ std::vector<Case> all_cases() {
 
 class TransferEquivalence : public ::testing::TestWithParam<Case> {
  protected:
-  void TearDown() override { pc::use_plain_window_rows(true); }
+  void TearDown() override {
+    pc::use_plain_window_rows(true);
+    pc::use_wide_vectors(true);
+  }
 };
 
 TEST_P(TransferEquivalence, PlainAndByteByByteWaysLeaveWhatThePixelWalkLeaves) {
@@ -266,12 +270,18 @@ TEST_P(TransferEquivalence, PlainAndByteByByteWaysLeaveWhatThePixelWalkLeaves) {
       run_in(*c.layout, [&](uint8_t* buffer) { c.transfer->by_pixels(r.x, r.y, r.width, r.height, buffer, c.direction); });
   const Outcome plain =
       run_in(*c.layout, [&](uint8_t* buffer) { c.transfer->transfer(r.x, r.y, r.width, r.height, buffer, c.direction); });
+  const Outcome narrow = run_in(*c.layout, [&](uint8_t* buffer) {
+    pc::use_wide_vectors(false);
+    c.transfer->transfer(r.x, r.y, r.width, r.height, buffer, c.direction);
+    pc::use_wide_vectors(true);
+  });
   const Outcome exact = run_in(*c.layout, [&](uint8_t* buffer) {
     pc::use_plain_window_rows(false);
     c.transfer->transfer(r.x, r.y, r.width, r.height, buffer, c.direction);
     pc::use_plain_window_rows(true);
   });
   expect_same(plain, reference, "plain ways");
+  expect_same(narrow, reference, "plain ways without wide vectors");
   expect_same(exact, reference, "byte by byte");
 }
 
