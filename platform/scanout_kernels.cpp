@@ -61,8 +61,10 @@ void unchained_line_plain(uint16_t first, size_t quads, uint8_t* out) {
 #ifdef GUIDE_X86_VECTORS
 // GCC 12 takes the unspecified operand inside _mm512_shuffle_i32x4 for an
 // uninitialised one.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 GUIDE_TARGET_AVX512_VBMI void colours_of_vbmi(const uint8_t* indices, uint32_t* out, size_t n,
                                               const ColourTable& colours) {
   __m512i table[4][4];
@@ -91,7 +93,9 @@ GUIDE_TARGET_AVX512_VBMI void colours_of_vbmi(const uint8_t* indices, uint32_t* 
   }
   colours_of_plain(indices + i, out + i, n - i, colours);
 }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 // Where pixel i of four groups comes from in (chain-4 bytes 0..15, plane
 // 0's own bytes 16..27, plane 1's 32.., plane 2's 48.., plane 3's 64..).
