@@ -37,6 +37,7 @@ using detail::g_vga;
 
 constexpr uint32_t SEGMENT_BYTES = 0x10000;          // offsets wrap at this
 constexpr uint32_t WINDOW_END = WINDOW_BASE + WINDOW_SIZE;
+constexpr size_t SHORT_ROW = 32;                     // rows shorter than this are combined in place
 
 // ---- Combining rules --------------------------------------------------------
 
@@ -195,7 +196,16 @@ void chain4_run(uint16_t at, uint8_t* buffer, size_t step, size_t n, Run& run) {
     run.last_before = window[n - 1];
   }
   if (step == 1) {
-    const bool wrote = DRAW ? run.kernel(window, buffer, n) : run.kernel(buffer, window, n);
+    // Short rows (glyphs, small sprites) are not worth a call into the wide kernel.
+    bool wrote;
+    if constexpr (std::is_same_v<Rule, CopyRule>) {
+      DRAW ? std::memcpy(window, buffer, n) : std::memcpy(buffer, window, n);
+      wrote = true;
+    } else if (n < SHORT_ROW) {
+      wrote = DRAW ? combine_packed_in<Rule, Bytes16>(window, buffer, n) : combine_packed_in<Rule, Bytes16>(buffer, window, n);
+    } else {
+      wrote = DRAW ? run.kernel(window, buffer, n) : run.kernel(buffer, window, n);
+    }
     if (DRAW) run.wrote |= wrote;
     return;
   }
