@@ -14,6 +14,7 @@
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/scanout.h>
+#include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 
 namespace {
@@ -114,6 +115,21 @@ void BM_ScanOutArgbMode13(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScanOutArgbMode13);
+
+// The same on a processor without wide vectors.
+void BM_ScanOutArgbMode13WithoutWideVectors(benchmark::State& state) {
+  mode13();
+  const std::vector<uint8_t> src = test_picture();
+  pc::write_bytes(pc::VIDEO_SEGMENT, 0, src.data(), src.size());
+  std::vector<uint32_t> argb(WIDTH * HEIGHT);
+  pc::use_wide_vectors(false);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pc::scan_out_argb(argb.data(), nullptr, nullptr));
+    benchmark::ClobberMemory();
+  }
+  pc::use_wide_vectors(true);
+}
+BENCHMARK(BM_ScanOutArgbMode13WithoutWideVectors);
 
 // The same for the unchained layout, which cannot use the chain-4 run.
 void BM_ScanOutArgbUnchained(benchmark::State& state) {

@@ -26,6 +26,7 @@
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/scanout.h>
+#include <dosgfx/platform/vga.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/unchained.h>
 #include <dosgfx/text/font.h>
@@ -103,8 +104,10 @@ constexpr Size SIZES[] = {{16, 16}, {64, 64}, {320, 200}};
 
 // One transfer of a width x height rectangle at (0, 0) per iteration, on a
 // screen and a buffer that both hold a picture with zeros in it.
-void run_transfer(benchmark::State& state, Transfer transfer, Size size, uint16_t direction, bool unchained) {
+void run_transfer(benchmark::State& state, Transfer transfer, Size size, uint16_t direction, bool unchained,
+                  bool wide_vectors = true) {
   start_mode13();
+  pc::use_wide_vectors(wide_vectors);
   if (unchained) set_unchained_mode();
   std::vector<uint8_t> picture = test_picture();
   blit_copy(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, picture.data(), DIR_DRAW);
@@ -134,6 +137,13 @@ void register_transfers() {
     }
   }
 }
+
+// The same on a processor without wide vectors: the loops every x86-64 runs.
+void BM_BlitKeyedDrawWithoutWideVectors(benchmark::State& state) {
+  run_transfer(state, blit_keyed, {320, 200}, DIR_DRAW, false, false);
+  pc::use_wide_vectors(true);
+}
+BENCHMARK(BM_BlitKeyedDrawWithoutWideVectors);
 
 // ---- Sprites --------------------------------------------------------------------
 

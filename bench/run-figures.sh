@@ -115,6 +115,8 @@ row "one \`set_palette\`" "$(x_memcpy BM_SetPalette) × memcpy" "" ""
 scan="$(ratio "$(time_of platform_bench BM_ScanOutArgbMode13)" "$platform_memcpy") / $(ratio "$(time_of platform_bench BM_ScanOutArgbUnchained)" "$platform_memcpy")"
 row "scan-out of 320×200 to 32-bit colour: chain 4 / unchained" "$scan × memcpy (chain 4: $(awk -v t="$(time_of platform_bench BM_ScanOutArgbMode13)" 'BEGIN { printf "%.1f", t / 1000 }') µs)" \
     "≤ 20 × each" "$(at_most "$scan" 20)"
+row "without wide vectors: full-screen keyed draw / chain-4 scan-out" \
+    "$(x_memcpy BM_BlitKeyedDrawWithoutWideVectors) / $(ratio "$(time_of platform_bench BM_ScanOutArgbMode13WithoutWideVectors)" "$platform_memcpy") × memcpy" "" ""
 row "Map Mask and byte per pixel, 64000 pixels" \
     "$(ratio "$(time_of platform_bench BM_MapMaskAndBytePerPixel)" "$platform_memcpy") × memcpy ($(awk -v t="$(time_of platform_bench BM_MapMaskAndBytePerPixel)" 'BEGIN { printf "%.1f", t / 64000 }') ns a pixel)" "" ""
 

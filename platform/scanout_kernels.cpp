@@ -23,17 +23,7 @@ namespace {
 
 void colours_of_plain(const uint8_t* indices, uint32_t* out, size_t n, const ColourTable& table) {
   const uint32_t* colour = table.colour;
-  size_t i = 0;
-  // Eight indices per load, two colours per store.
-  for (; i + 8 <= n; i += 8) {
-    uint64_t v;
-    std::memcpy(&v, indices + i, sizeof v);
-    for (int k = 0; k < 8; k += 2) {
-      const uint64_t pair = colour[(v >> (8 * k)) & 0xFF] | uint64_t{colour[(v >> (8 * k + 8)) & 0xFF]} << 32;
-      std::memcpy(out + i + k, &pair, sizeof pair);
-    }
-  }
-  for (; i < n; ++i) out[i] = colour[indices[i]];
+  for (size_t i = 0; i < n; ++i) out[i] = colour[indices[i]];
 }
 
 // Plane p at addresses first + 4j + m (m = 1..3) lies at own(p)[3j + m - 1]:

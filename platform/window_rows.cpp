@@ -113,6 +113,10 @@ template <class Rule, class Wide>
   Bytes8 seen8{};
   uint8_t seen = 0;
   size_t i = 0;
+  for (; i + 2 * sizeof(Wide) <= n; i += 2 * sizeof(Wide)) {  // two at a time, to keep the loads ahead
+    combine_vector<Rule>(target + i, source + i, seen_wide);
+    combine_vector<Rule>(target + i + sizeof(Wide), source + i + sizeof(Wide), seen_wide);
+  }
   for (; i + sizeof(Wide) <= n; i += sizeof(Wide)) combine_vector<Rule>(target + i, source + i, seen_wide);
   for (; i + 16 <= n; i += 16) combine_vector<Rule>(target + i, source + i, seen16);
   if (i + 8 <= n) combine_vector<Rule>(target + i, source + i, seen8), i += 8;
