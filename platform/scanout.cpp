@@ -138,8 +138,12 @@ void render_row(const Geometry& g, int row, const std::array<uint8_t, 16>& palet
       if (g.addressing == Addressing::Byte && (first_address & 3) == 0 &&
           first_address + static_cast<uint32_t>(quads) <= PLANE_SIZE) {
         // Consecutive addresses from a multiple of 4: whole groups of planes.
-        detail::unchained_line(first_address, static_cast<size_t>(quads), line);
-        std::memcpy(out, line + skip, static_cast<size_t>(g.width));
+        if (skip == 0 && g.width == 4 * quads) {
+          detail::unchained_line(first_address, static_cast<size_t>(quads), out);
+        } else {
+          detail::unchained_line(first_address, static_cast<size_t>(quads), line);
+          std::memcpy(out, line + skip, static_cast<size_t>(g.width));
+        }
         if (mask != 0xFF)
           for (int x = 0; x < g.width; ++x) out[x] &= mask;
         return;
@@ -205,6 +209,15 @@ bool scan_out_argb(uint32_t* dst, int* width, int* height) {
   detail::prepare_colour_table(colours);
   const auto palette = attribute_palette();
   const bool direct = g.colour256 && g.picture_on && g.addressing == Addressing::DoubleWord && g_vga.pel_mask == 0xFF;
+  if (direct) {
+    // Rows that follow each other in the chain-4 run without a wrap: one lookup.
+    const uint32_t first = (memory_address(g, g.start) + static_cast<uint32_t>(g.pan)) & 0xFFFF;
+    const size_t pixels = static_cast<size_t>(g.width) * g.height;
+    if (memory_address(g, g.pitch) == static_cast<uint32_t>(g.width) && first + pixels <= PLANE_SIZE) {
+      detail::colours_of(g_store + first, dst, pixels, colours);
+      return true;
+    }
+  }
   uint8_t row[MAX_SIDE];
   for (int y = 0; y < g.height; ++y) {
     const uint8_t* src = row;

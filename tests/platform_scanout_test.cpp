@@ -301,6 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
            out_crtc(vga::CRTC_START_LOW, 3);
            pel_pan(2);
          }},
+        {"ModeThirteenWrappingPastTheWindowEnd", [] { out_crtc(vga::CRTC_START_HIGH, 0x3F); }},
         {"Unchained", set_unchained},
         {"UnchainedFromAnOddAddress", [] {
            set_unchained();
