@@ -7,12 +7,11 @@
 // line are merged with one two-register byte permute per 64 pixels. Other
 // processors take the plain loops.
 
+#include <dosgfx/platform/adapter.h>
 #include <dosgfx/platform/scanout_kernels.h>
+#include <dosgfx/platform/vector_level.h>
 
 #include <cstring>
-
-#include <dosgfx/platform/adapter.h>
-#include <dosgfx/platform/vector_level.h>
 
 #ifdef GUIDE_X86_VECTORS
 #include <immintrin.h>
@@ -45,7 +44,8 @@ void unchained_line_plain(uint16_t first, size_t quads, uint8_t* out) {
   size_t j = 0;
   for (; 4 * j + 4 <= quads; ++j) unchained_group(chain, own, j, out + 16 * j);
   for (size_t q = 4 * j; q < quads; ++q)
-    for (unsigned p = 0; p < PLANE_COUNT; ++p) out[4 * q + p] = g_store[store_index(p, first + static_cast<uint32_t>(q))];
+    for (unsigned p = 0; p < PLANE_COUNT; ++p)
+      out[4 * q + p] = g_store[store_index(p, first + static_cast<uint32_t>(q))];
 }
 
 #ifdef GUIDE_X86_VECTORS
@@ -123,7 +123,8 @@ GUIDE_TARGET_AVX512_VBMI void unchained_line_vbmi(uint16_t first, size_t quads, 
   }
   for (; 4 * j + 4 <= quads; ++j) unchained_group(chain, own, j, out + 16 * j);
   for (size_t q = 4 * j; q < quads; ++q)
-    for (unsigned p = 0; p < PLANE_COUNT; ++p) out[4 * q + p] = g_store[store_index(p, first + static_cast<uint32_t>(q))];
+    for (unsigned p = 0; p < PLANE_COUNT; ++p)
+      out[4 * q + p] = g_store[store_index(p, first + static_cast<uint32_t>(q))];
 }
 #endif
 

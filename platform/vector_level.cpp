@@ -1,7 +1,6 @@
 // vector_level.cpp - the processor's vector instructions, asked once.
 
 #include <dosgfx/platform/vector_level.h>
-
 #include <dosgfx/platform/vga.h>
 
 namespace pc::detail {
@@ -10,8 +9,8 @@ namespace {
 VectorLevel find_vector_level() {
 #ifdef GUIDE_X86_VECTORS
   __builtin_cpu_init();
-  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                      __builtin_cpu_supports("avx512vl");
+  const bool avx512 =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
   if (avx512 && __builtin_cpu_supports("avx512vbmi")) return VectorLevel::AVX512_VBMI;
   if (avx512) return VectorLevel::AVX512;
   if (__builtin_cpu_supports("avx2")) return VectorLevel::AVX2;

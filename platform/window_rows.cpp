@@ -15,14 +15,14 @@
 // plain ways leave the latches as the last window read leaves them and move
 // the display generation once if anything was written.
 
-#include <array>
-#include <cstring>
-#include <type_traits>
-
 #include <dosgfx/platform/adapter.h>
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/vector_level.h>
 #include <dosgfx/platform/vga_regs.h>
+
+#include <array>
+#include <cstring>
+#include <type_traits>
 
 namespace pc {
 
@@ -35,9 +35,9 @@ namespace {
 using detail::g_store;
 using detail::g_vga;
 
-constexpr uint32_t SEGMENT_BYTES = 0x10000;          // offsets wrap at this
+constexpr uint32_t SEGMENT_BYTES = 0x10000;  // offsets wrap at this
 constexpr uint32_t WINDOW_END = WINDOW_BASE + WINDOW_SIZE;
-constexpr size_t SHORT_ROW = 32;                     // rows shorter than this are combined in place
+constexpr size_t SHORT_ROW = 32;  // rows shorter than this are combined in place
 
 // ---- Combining rules --------------------------------------------------------
 
@@ -53,34 +53,52 @@ typedef uint8_t Bytes8 __attribute__((vector_size(8)));
 struct CopyRule {
   static constexpr bool reads_target = false, skips_zero = false;
   static uint8_t apply(uint8_t, uint8_t source) { return source; }
-  template <class V> static void apply(V& target, const V& source) { target = source; }
+  template <class V>
+  static void apply(V& target, const V& source) {
+    target = source;
+  }
 };
 struct KeyedRule {
   static constexpr bool reads_target = false, skips_zero = true;
   static uint8_t apply(uint8_t target, uint8_t source) { return source != 0 ? source : target; }
   // Where the source is 0 the target shows through; elsewhere the source
   // alone is set.
-  template <class V> static void apply(V& target, const V& source) { target = source | (target & (V)(source == 0)); }
+  template <class V>
+  static void apply(V& target, const V& source) {
+    target = source | (target & (V)(source == 0));
+  }
 };
 struct XorRule {
   static constexpr bool reads_target = true, skips_zero = false;
   static uint8_t apply(uint8_t target, uint8_t source) { return static_cast<uint8_t>(target ^ source); }
-  template <class V> static void apply(V& target, const V& source) { target ^= source; }
+  template <class V>
+  static void apply(V& target, const V& source) {
+    target ^= source;
+  }
 };
 struct OrRule {
   static constexpr bool reads_target = true, skips_zero = false;
   static uint8_t apply(uint8_t target, uint8_t source) { return static_cast<uint8_t>(target | source); }
-  template <class V> static void apply(V& target, const V& source) { target |= source; }
+  template <class V>
+  static void apply(V& target, const V& source) {
+    target |= source;
+  }
 };
 struct AndRule {
   static constexpr bool reads_target = true, skips_zero = false;
   static uint8_t apply(uint8_t target, uint8_t source) { return static_cast<uint8_t>(target & source); }
-  template <class V> static void apply(V& target, const V& source) { target &= source; }
+  template <class V>
+  static void apply(V& target, const V& source) {
+    target &= source;
+  }
 };
 struct NotRule {
   static constexpr bool reads_target = false, skips_zero = false;
   static uint8_t apply(uint8_t, uint8_t source) { return static_cast<uint8_t>(~source); }
-  template <class V> static void apply(V& target, const V& source) { target = ~source; }
+  template <class V>
+  static void apply(V& target, const V& source) {
+    target = ~source;
+  }
 };
 
 // target[0..sizeof V) <- apply(target, source); the source bytes ORed into seen.
@@ -180,13 +198,13 @@ Way choose_way(bool writes, bool reads) {
 using PackedKernel = bool (*)(uint8_t*, const uint8_t*, size_t);
 struct Run {
   PackedKernel kernel = nullptr;
-  unsigned read_plane = 0;   // unchained: the plane Read Map Select names
-  unsigned map_mask = 0;     // unchained: the planes the Map Mask enables
-  bool read = false;         // the window was read
-  uint16_t last_read = 0;    // window offset of the last read
-  uint8_t last_before = 0;   // chain 4: that byte as the read found it
+  unsigned read_plane = 0;                         // unchained: the plane Read Map Select names
+  unsigned map_mask = 0;                           // unchained: the planes the Map Mask enables
+  bool read = false;                               // the window was read
+  uint16_t last_read = 0;                          // window offset of the last read
+  uint8_t last_before = 0;                         // chain 4: that byte as the read found it
   std::array<uint8_t, PLANE_COUNT> planes_read{};  // unchained: the four planes as the last read found them
-  bool wrote = false;        // the window was written
+  bool wrote = false;                              // the window was written
 };
 
 // A run of n window bytes from window offset `at` (at + n <= 65536) and its
@@ -206,7 +224,8 @@ void chain4_run(uint16_t at, uint8_t* buffer, size_t step, size_t n, Run& run) {
       DRAW ? std::memcpy(window, buffer, n) : std::memcpy(buffer, window, n);
       wrote = true;
     } else if (n < SHORT_ROW) {
-      wrote = DRAW ? combine_packed_in<Rule, Bytes16>(window, buffer, n) : combine_packed_in<Rule, Bytes16>(buffer, window, n);
+      wrote = DRAW ? combine_packed_in<Rule, Bytes16>(window, buffer, n)
+                   : combine_packed_in<Rule, Bytes16>(buffer, window, n);
     } else {
       wrote = DRAW ? run.kernel(window, buffer, n) : run.kernel(buffer, window, n);
     }
@@ -399,21 +418,39 @@ void transfer_rows(const WindowRows& r) {
 template <class Rule, bool DRAW>
 void transfer(const WindowRows& rows) {
   switch (choose_way(DRAW, !DRAW || Rule::reads_target)) {
-    case Way::CHAIN4: transfer_rows<Rule, DRAW, Way::CHAIN4>(rows); break;
-    case Way::PLANAR: transfer_rows<Rule, DRAW, Way::PLANAR>(rows); break;
-    default: transfer_rows<Rule, DRAW, Way::EXACT>(rows); break;
+    case Way::CHAIN4:
+      transfer_rows<Rule, DRAW, Way::CHAIN4>(rows);
+      break;
+    case Way::PLANAR:
+      transfer_rows<Rule, DRAW, Way::PLANAR>(rows);
+      break;
+    default:
+      transfer_rows<Rule, DRAW, Way::EXACT>(rows);
+      break;
   }
 }
 
 template <bool DRAW>
 void transfer_by_rule(const WindowRows& rows, Combine rule) {
   switch (rule) {
-    case Combine::COPY: transfer<CopyRule, DRAW>(rows); break;
-    case Combine::KEYED: transfer<KeyedRule, DRAW>(rows); break;
-    case Combine::XOR: transfer<XorRule, DRAW>(rows); break;
-    case Combine::OR: transfer<OrRule, DRAW>(rows); break;
-    case Combine::AND: transfer<AndRule, DRAW>(rows); break;
-    case Combine::NOT: transfer<NotRule, DRAW>(rows); break;
+    case Combine::COPY:
+      transfer<CopyRule, DRAW>(rows);
+      break;
+    case Combine::KEYED:
+      transfer<KeyedRule, DRAW>(rows);
+      break;
+    case Combine::XOR:
+      transfer<XorRule, DRAW>(rows);
+      break;
+    case Combine::OR:
+      transfer<OrRule, DRAW>(rows);
+      break;
+    case Combine::AND:
+      transfer<AndRule, DRAW>(rows);
+      break;
+    case Combine::NOT:
+      transfer<NotRule, DRAW>(rows);
+      break;
   }
 }
 

@@ -7,6 +7,13 @@
 // rectangles take in the edges, the wrap at column 319 and at offset 65535,
 // negative corners, a buffer longer than 64 KiB, one pixel and the screen.
 
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/scanout.h>
+#include <dosgfx/platform/vga.h>
+#include <dosgfx/platform/vga_regs.h>
+#include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/unchained.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,13 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <dosgfx/platform/memory.h>
-#include <dosgfx/platform/ports.h>
-#include <dosgfx/platform/scanout.h>
-#include <dosgfx/platform/vga.h>
-#include <dosgfx/platform/vga_regs.h>
-#include <dosgfx/raster/linear.h>
-#include <dosgfx/raster/unchained.h>
 #include "support/adapter_access.h"
 #include "support/fresh_machine.h"
 
@@ -35,16 +35,11 @@ struct Rect {
   uint16_t width, height;
 };
 const Rect RECTS[] = {
-    {"OnePixel", 10, 20, 1, 1},
-    {"TopLeft", 0, 0, 16, 16},
-    {"BottomRight", 304, 184, 16, 16},
-    {"PastColumn319", 300, 50, 40, 10},
-    {"PastOffset65535", 290, 200, 64, 8},
-    {"NegativeCorner", -5, -3, 21, 10},
-    {"OneColumn", 7, 0, 1, 200},
-    {"WiderThanTheScreen", 11, 10, 700, 3},
-    {"OddSizes", 3, 5, 37, 23},
-    {"FullScreen", 0, 0, 320, 200},
+    {"OnePixel", 10, 20, 1, 1},           {"TopLeft", 0, 0, 16, 16},
+    {"BottomRight", 304, 184, 16, 16},    {"PastColumn319", 300, 50, 40, 10},
+    {"PastOffset65535", 290, 200, 64, 8}, {"NegativeCorner", -5, -3, 21, 10},
+    {"OneColumn", 7, 0, 1, 200},          {"WiderThanTheScreen", 11, 10, 700, 3},
+    {"OddSizes", 3, 5, 37, 23},           {"FullScreen", 0, 0, 320, 200},
     {"BufferPast64KiB", 0, 0, 320, 210},
 };
 constexpr size_t BUFFER_BYTES = 320 * 210 + 64;
@@ -63,7 +58,8 @@ const std::vector<Layout>& layouts() {
   static const std::vector<Layout> all = {
       {"Mode13", false, [] {}},
       // Set/Reset for all planes: not the plain state, every byte goes through the pipeline.
-      {"Mode13SetReset", false, [] {
+      {"Mode13SetReset", false,
+       [] {
          out_gc(vga::GC_SET_RESET, 0x05);
          out_gc(vga::GC_ENABLE_SET_RESET, 0x0F);
        }},
@@ -71,12 +67,14 @@ const std::vector<Layout>& layouts() {
       {"Mode13SegmentA800", false, [] { screen_segment = 0xA800; }},
       {"Unchained", true, go_unchained},
       // XOR with the latches: the unchained writes depend on the last read.
-      {"UnchainedXorLatches", true, [] {
+      {"UnchainedXorLatches", true,
+       [] {
          go_unchained();
          out_gc(vga::GC_DATA_ROTATE, 0x18);
        }},
       // Page 3: offsets from 0x4000 on lie past the window.
-      {"UnchainedPage3", true, [] {
+      {"UnchainedPage3", true,
+       [] {
          go_unchained();
          set_draw_page(3);
        }},
@@ -91,12 +89,24 @@ enum class Rule { COPY, KEYED, XOR, OR, AND, NOT };
 // target <- f(target, source); false where nothing is written.
 bool combine(Rule rule, uint8_t target, uint8_t source, uint8_t& out) {
   switch (rule) {
-    case Rule::COPY: out = source; return true;
-    case Rule::KEYED: out = source; return source != 0;
-    case Rule::XOR: out = static_cast<uint8_t>(target ^ source); return true;
-    case Rule::OR: out = static_cast<uint8_t>(target | source); return true;
-    case Rule::AND: out = static_cast<uint8_t>(target & source); return true;
-    case Rule::NOT: out = static_cast<uint8_t>(~source); return true;
+    case Rule::COPY:
+      out = source;
+      return true;
+    case Rule::KEYED:
+      out = source;
+      return source != 0;
+    case Rule::XOR:
+      out = static_cast<uint8_t>(target ^ source);
+      return true;
+    case Rule::OR:
+      out = static_cast<uint8_t>(target | source);
+      return true;
+    case Rule::AND:
+      out = static_cast<uint8_t>(target & source);
+      return true;
+    case Rule::NOT:
+      out = static_cast<uint8_t>(~source);
+      return true;
   }
   return false;
 }
@@ -185,12 +195,14 @@ uint8_t buffer_pattern(size_t i) { return i % 7 == 3 ? 0 : static_cast<uint8_t>(
 Outcome run_in(const Layout& layout, const std::function<void(uint8_t*)>& run) {
   start_mode13();
   for (unsigned p = 0; p < 4; ++p)
-    for (uint32_t a = 0; a < pc::PLANE_SIZE; ++a) pc::set_plane_byte(p, static_cast<uint16_t>(a), window_pattern(a * 4 + p, 7));
+    for (uint32_t a = 0; a < pc::PLANE_SIZE; ++a)
+      pc::set_plane_byte(p, static_cast<uint16_t>(a), window_pattern(a * 4 + p, 7));
   layout.prepare();
   if (layout.unchained) {
     // set_unchained_mode cleared the planes: fill them again.
     for (unsigned p = 0; p < 4; ++p)
-      for (uint32_t a = 0; a < pc::PLANE_SIZE; ++a) pc::set_plane_byte(p, static_cast<uint16_t>(a), window_pattern(a * 4 + p, 9));
+      for (uint32_t a = 0; a < pc::PLANE_SIZE; ++a)
+        pc::set_plane_byte(p, static_cast<uint16_t>(a), window_pattern(a * 4 + p, 9));
   }
   (void)pc::read_byte(pc::VIDEO_SEGMENT, 4321);
   pc::disable_interrupts();
@@ -201,7 +213,8 @@ Outcome run_in(const Layout& layout, const std::function<void(uint8_t*)>& run) {
   Outcome outcome;
   outcome.planes.resize(4 * pc::PLANE_SIZE);
   for (unsigned p = 0; p < 4; ++p)
-    for (uint32_t a = 0; a < pc::PLANE_SIZE; ++a) outcome.planes[p * pc::PLANE_SIZE + a] = pc::plane_byte(p, static_cast<uint16_t>(a));
+    for (uint32_t a = 0; a < pc::PLANE_SIZE; ++a)
+      outcome.planes[p * pc::PLANE_SIZE + a] = pc::plane_byte(p, static_cast<uint16_t>(a));
   outcome.registers = pc::vga_registers();
   outcome.buffer = std::move(buffer);
   outcome.interrupts_enabled = pc::interrupts_enabled();
@@ -266,10 +279,10 @@ class TransferEquivalence : public ::testing::TestWithParam<Case> {
 TEST_P(TransferEquivalence, PlainAndByteByByteWaysLeaveWhatThePixelWalkLeaves) {
   const Case& c = GetParam();
   const Rect r = c.rect;
-  const Outcome reference =
-      run_in(*c.layout, [&](uint8_t* buffer) { c.transfer->by_pixels(r.x, r.y, r.width, r.height, buffer, c.direction); });
-  const Outcome plain =
-      run_in(*c.layout, [&](uint8_t* buffer) { c.transfer->transfer(r.x, r.y, r.width, r.height, buffer, c.direction); });
+  const Outcome reference = run_in(
+      *c.layout, [&](uint8_t* buffer) { c.transfer->by_pixels(r.x, r.y, r.width, r.height, buffer, c.direction); });
+  const Outcome plain = run_in(
+      *c.layout, [&](uint8_t* buffer) { c.transfer->transfer(r.x, r.y, r.width, r.height, buffer, c.direction); });
   const Outcome narrow = run_in(*c.layout, [&](uint8_t* buffer) {
     pc::use_wide_vectors(false);
     c.transfer->transfer(r.x, r.y, r.width, r.height, buffer, c.direction);
