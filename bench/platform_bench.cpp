@@ -1,6 +1,8 @@
 // The stand-in PC's hot paths, each next to its yardstick in the same run:
 // a full-screen row-by-row write_bytes in mode 0x13 against one plain
-// 64000-byte memcpy, and the 320x200 scan-out to 32-bit colour.
+// 64000-byte memcpy, the port dispatcher as a program that sets the Map
+// Mask per pixel drives it, and the 320x200 scan-out to 32-bit colour
+// (goal: at most 20 x memcpy(64000), chained and unchained).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/scanout.h>
+#include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 
 namespace {
@@ -81,6 +84,24 @@ void BM_ReadBytesFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBytesFullScreen);
 
+// A screen of pixels as put_pixel_unchained writes them: one 16-bit write
+// of the Map Mask and one window byte per pixel, in the unchained layout.
+void BM_MapMaskAndBytePerPixel(benchmark::State& state) {
+  mode13();
+  pc::outw(vga::GC_INDEX, vga::GC_MODE | (0x40 << 8));
+  pc::outw(vga::GC_INDEX, vga::GC_MISC | (0x05 << 8));
+  pc::outw(vga::SEQ_INDEX, vga::SEQ_MEMORY_MODE | (0x06 << 8));
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < WIDTH * HEIGHT; ++i) {
+      pc::outw(vga::SEQ_INDEX, static_cast<uint16_t>(vga::SEQ_MAP_MASK | (1u << (i & 3)) << 8));
+      pc::write_byte(pc::VIDEO_SEGMENT, static_cast<uint16_t>(i >> 2), static_cast<uint8_t>(i));
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * WIDTH * HEIGHT);
+}
+BENCHMARK(BM_MapMaskAndBytePerPixel);
+
 // What a window host does per presented frame in mode 0x13.
 void BM_ScanOutArgbMode13(benchmark::State& state) {
   mode13();
@@ -94,6 +115,21 @@ void BM_ScanOutArgbMode13(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScanOutArgbMode13);
+
+// The same on a processor without wide vectors.
+void BM_ScanOutArgbMode13WithoutWideVectors(benchmark::State& state) {
+  mode13();
+  const std::vector<uint8_t> src = test_picture();
+  pc::write_bytes(pc::VIDEO_SEGMENT, 0, src.data(), src.size());
+  std::vector<uint32_t> argb(WIDTH * HEIGHT);
+  pc::use_wide_vectors(false);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pc::scan_out_argb(argb, nullptr, nullptr));
+    benchmark::ClobberMemory();
+  }
+  pc::use_wide_vectors(true);
+}
+BENCHMARK(BM_ScanOutArgbMode13WithoutWideVectors);
 
 // The same for the unchained layout, which cannot use the chain-4 run.
 void BM_ScanOutArgbUnchained(benchmark::State& state) {

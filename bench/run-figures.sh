@@ -8,19 +8,26 @@
 #     the title, idle cost five seconds after the title (CPU time over wall
 #     time, from /proc/PID/stat), and the response to a pointer move and to a
 #     page change in frames, from the host's frame trace (GUIDE_TRACE_FRAMES)
-#     with input injected through the X server by xdotool.
+#     with input injected through the X server by xdotool;
+#   - the headless host's pace on a 100 000-input random session, with a
+#     snapshot at every check and with none (needs the random_run_test);
+#   - and a second table: every transfer at 16x16, 64x64 and 320x200, as a
+#     ratio to memcpy of the same rows.
 #
-#   bench/run-figures.sh [BUILD_DIR]      (default: build; needs bin/ and data/ in it)
+#   bench/run-figures.sh [--library] [BUILD_DIR]   (default: build; needs bin/ and data/ in it)
 #
-# Needs Xvfb (Debian: xvfb) and, for the response rows, xdotool (Debian:
-# xdotool). Starts its own X server and guide and stops both when done.
+# --library stops after the library rows and the headless pace. Needs Xvfb
+# (Debian: xvfb) and, for the response rows, xdotool (Debian: xdotool).
+# Starts its own X server and guide and stops both when done.
 set -euo pipefail
 
 usage() {
-  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
 }
+LIBRARY_ONLY=0
 case "${1:-}" in
   -h | --help) usage; exit 0 ;;
+  --library) LIBRARY_ONLY=1; shift ;;
   -*) usage >&2; exit 2 ;;
 esac
 [ $# -le 1 ] || { usage >&2; exit 2; }
@@ -32,7 +39,7 @@ for program in raster_bench platform_bench fade_pace_bench screen-guide; do
   [ -x "$BIN/$program" ] || { echo "run-figures.sh: $BIN/$program is missing; build the project first" >&2; exit 2; }
 done
 [ -f "$DATA/SCREEN.TSC" ] || { echo "run-figures.sh: no demo data in $DATA; build the project first" >&2; exit 2; }
-command -v Xvfb >/dev/null || { echo "run-figures.sh: Xvfb is missing (apt-get install xvfb)" >&2; exit 2; }
+[ "$LIBRARY_ONLY" = 1 ] || command -v Xvfb >/dev/null || { echo "run-figures.sh: Xvfb is missing (apt-get install xvfb)" >&2; exit 2; }
 HAVE_XDOTOOL=1
 command -v xdotool >/dev/null || HAVE_XDOTOOL=0
 
@@ -48,6 +55,15 @@ cleanup() {
 trap cleanup EXIT
 
 ROWS=()  # markdown rows: figure | measured | goal | verdict
+print_tables() {
+  echo "| Figure | Measured | Goal | Verdict |"
+  echo "|---|---|---|---|"
+  printf '%s\n' "${ROWS[@]}"
+  echo
+  echo "| transfer | 16×16 | 64×64 | 320×200 |"
+  echo "|---|---|---|---|"
+  printf '%s\n' "${SIZE_ROWS[@]}"
+}
 row() { ROWS+=("| $1 | $2 | $3 | $4 |"); }
 verdict() { awk -v ok="$1" 'BEGIN { print (ok ? "met" : "**missed**") }'; }
 
@@ -60,13 +76,82 @@ csv_times() {
 }
 for program in raster_bench platform_bench; do
   "$BIN/$program" --benchmark_format=csv --benchmark_min_time=0.2 >"$WORK/$program.csv" 2>/dev/null
-  yardstick=$(csv_times "$WORK/$program.csv" | awk '$1 == "BM_Memcpy64000" { print $2 }')
-  while read -r name time; do
-    [ "$name" = BM_Memcpy64000 ] && continue
-    row "$program: ${name#BM_}" "$(awk -v t="$time" -v y="$yardstick" 'BEGIN { printf "%.2f x memcpy(64000)", t / y }')" \
-        "(ratio in one run)" ""
-  done < <(csv_times "$WORK/$program.csv")
+  csv_times "$WORK/$program.csv" | sed "s/^/$program /" >>"$WORK/times"
 done
+# time PROGRAM NAME: nanoseconds of one benchmark; ratio A B: A / B to two places.
+time_of() { awk -v p="$1" -v n="$2" '$1 == p && $2 == n { print $3 }' "$WORK/times"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+raster_memcpy=$(time_of raster_bench BM_Memcpy64000)
+platform_memcpy=$(time_of platform_bench BM_Memcpy64000)
+x_memcpy() { ratio "$(time_of raster_bench "$1")" "$raster_memcpy"; }
+at_most() { verdict "$(awk -v list="$1" -v goal="$2" 'BEGIN { n = split(list, v, " / "); ok = 1; for (i = 1; i <= n; ++i) if (v[i] > goal) ok = 0; print ok }')"; }
+rules_at() {  # DIRECTION SIZE [RULES...]: "a / b / ..." ratios to memcpy(64000)
+  local direction=$1 size=$2 out="" rule
+  shift 2
+  for rule in "$@"; do out+="${out:+ / }$(x_memcpy "BM_Blit${rule}${direction}/${size}")"; done
+  echo "$out"
+}
+RULES=(Keyed Xor Or And Not)
+
+copy=$(x_memcpy BM_BlitCopyDraw/320x200)
+row "full-screen \`blit_copy\` (draw)" "$copy × memcpy" "≤ 1.5 ×" "$(at_most "$copy" 1.5)"
+draws=$(rules_at Draw 320x200 "${RULES[@]}")
+row "full-screen draw: keyed / xor / or / and / not" "$draws × memcpy" "≤ 3 × each" "$(at_most "$draws" 3)"
+captures=$(rules_at Capture 320x200 Copy "${RULES[@]}")
+row "full-screen capture: copy / keyed / xor / or / and / not" "$captures × memcpy" "≤ 3 × each" \
+    "$(at_most "$captures" 3)"
+sprites=$(ratio "$(time_of raster_bench BM_DrawSprite100Keyed32x32)" "$(time_of raster_bench BM_MemcpySprite100Rows32x32)")
+row "\`draw_sprite\` of 100 keyed 32×32 sprites, scattered" "$sprites × memcpy of the same rows" "≤ 4 ×" \
+    "$(at_most "$sprites" 4)"
+unchained="$(x_memcpy BM_BlitCopyUnchainedDraw/320x200) / $(x_memcpy BM_BlitCopyUnchainedCapture/320x200)"
+row "full-screen \`blit_copy_unchained\`: draw / capture" "$unchained × memcpy" "≤ 100 × each" \
+    "$(at_most "$unchained" 100)"
+keyed_unchained="$(x_memcpy BM_BlitKeyedUnchainedDraw/320x200) / $(x_memcpy BM_BlitKeyedUnchainedCapture/320x200)"
+row "full-screen \`blit_keyed_unchained\`: draw / capture" "$keyed_unchained × memcpy" "" ""
+text=$(ratio "$(time_of raster_bench BM_DrawText40InDrawText)" "$(time_of raster_bench BM_DrawText40InDrawCopy)")
+row "\`draw_text\` of 40 characters in DRAW_TEXT" \
+    "$text × the same line in DRAW_COPY (40 glyph copies: $(x_memcpy BM_DrawText40InDrawCopy) × memcpy)" "" ""
+row "one \`set_palette\`" "$(x_memcpy BM_SetPalette) × memcpy" "" ""
+scan="$(ratio "$(time_of platform_bench BM_ScanOutArgbMode13)" "$platform_memcpy") / $(ratio "$(time_of platform_bench BM_ScanOutArgbUnchained)" "$platform_memcpy")"
+row "scan-out of 320×200 to 32-bit colour: chain 4 / unchained" "$scan × memcpy (chain 4: $(awk -v t="$(time_of platform_bench BM_ScanOutArgbMode13)" 'BEGIN { printf "%.1f", t / 1000 }') µs)" \
+    "≤ 20 × each" "$(at_most "$scan" 20)"
+row "without wide vectors: full-screen keyed draw / chain-4 scan-out" \
+    "$(x_memcpy BM_BlitKeyedDrawWithoutWideVectors) / $(ratio "$(time_of platform_bench BM_ScanOutArgbMode13WithoutWideVectors)" "$platform_memcpy") × memcpy" "" ""
+row "Map Mask and byte per pixel, 64000 pixels" \
+    "$(ratio "$(time_of platform_bench BM_MapMaskAndBytePerPixel)" "$platform_memcpy") × memcpy ($(awk -v t="$(time_of platform_bench BM_MapMaskAndBytePerPixel)" 'BEGIN { printf "%.1f", t / 64000 }') ns a pixel)" "" ""
+
+# How the transfers grow with the rectangle: every rule and direction at
+# three sizes, each as a ratio to memcpy(64000) and to memcpy of its own rows.
+SIZE_ROWS=()
+for rule in Copy "${RULES[@]}" CopyUnchained KeyedUnchained; do
+  for direction in Draw Capture; do
+    cells=""
+    for size in 16x16 64x64 320x200; do
+      w=${size%x*} h=${size#*x}
+      t=$(time_of raster_bench "BM_Blit${rule}${direction}/${size}")
+      rows=$(time_of raster_bench "BM_MemcpyRows/w:$w/h:$h")
+      cells+=" $(awk -v t="$t" 'BEGIN { printf "%.0f", t }') ns = $(ratio "$t" "$rows") × rows |"
+    done
+    SIZE_ROWS+=("| $rule $direction |$cells")
+  done
+done
+
+# ---- The headless host's pace on a long random session -------------------------
+
+pace() {  # CHECK_EVERY -> "snapshots virtual_s wall_s"
+  GUIDE_LONG_RANDOM_RUN=100000 GUIDE_RANDOM_RUN_CHECK_EVERY=$1 "$BIN/random_run_test" 2>/dev/null |
+    awk '/^random run:/ { for (i = 1; i <= NF; ++i) { if ($(i + 1) == "snapshots") s = $i;
+                                                     if ($(i + 1) == "s" && $(i + 2) == "virtual;") v = $i;
+                                                     if ($i == "run" && $(i + 2) == "s") w = $(i + 1) }
+                          print s, v, w }'
+}
+if [ -x "$BIN/random_run_test" ]; then
+  read -r shots virtual wall < <(pace 1)
+  read -r _ virtual_bare wall_bare < <(pace 1000000000)
+  row "headless pace, 100 000-input random session" \
+      "$(ratio "$virtual" "$wall") × real time with $shots snapshots, $(ratio "$virtual_bare" "$wall_bare") × with none ($virtual s virtual)" "" ""
+fi
+[ "$LIBRARY_ONLY" = 1 ] && print_tables && exit 0
 
 # ---- An X server of our own ----------------------------------------------------
 
@@ -182,6 +267,4 @@ else
   row "Response to a pointer move / a page change" "not measured: xdotool is missing (apt-get install xdotool)" "" ""
 fi
 
-echo "| Figure | Measured | Goal | Verdict |"
-echo "|---|---|---|---|"
-printf '%s\n' "${ROWS[@]}"
+print_tables

@@ -23,6 +23,9 @@ extern uint8_t g_store[PLANE_COUNT * PLANE_SIZE];
 extern uint64_t g_generation;  // display_generation()
 extern bool g_plain_chain4_writes;  // a window write is a plain store at store index = offset
 extern bool g_plain_chain4_reads;   // a window read is a plain load (the latches still follow)
+extern bool g_plain_planar_writes;  // unchained: a window write stores the byte in each Map Mask plane
+extern bool g_plain_planar_reads;   // unchained: a window read gives the Read Map Select plane (latches follow)
+extern bool g_plain_window_rows;    // row transfers may take their plain ways (window_rows.cpp)
 
 inline constexpr size_t OFF_RUN_PLANE_BYTES = PLANE_SIZE / 4 * 3;  // a plane's bytes outside the chain-4 run
 
@@ -61,6 +64,7 @@ DisplayedScroll displayed_scroll();   // the start and panning of the frame on t
 
 // Port side of the adapter.
 void adapter_out(uint16_t port, uint8_t value);
+void adapter_out_word(uint16_t port, uint16_t value);  // low byte to port, high byte to port + 1
 uint8_t adapter_in(uint16_t port);
 
 // Mode set as the video BIOS does it; false for a mode the adapter lacks.

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 
 namespace pc {
@@ -55,6 +56,8 @@ void reset_machine() {
   detail::mouse_driver_power_on();
   detail::keyboard_power_on();
   detail::g_interrupts_enabled = true;
+  detail::g_plain_window_rows = true;
+  use_wide_vectors(true);
   detail::reset_poll_state();
 }
 

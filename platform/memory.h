@@ -9,6 +9,15 @@
 //
 // Block transfers walk ascending offsets and wrap at 65536 within the
 // segment, exactly as a string move with a 16-bit index register does.
+//
+// Row transfers (draw_rows, capture_rows) move a rectangle of window bytes
+// to or from a program buffer under one of the six combining rules. Each
+// byte has exactly the effect of the read_byte and write_byte a program
+// would make for it, in the same order; where the adapter is in its plain
+// state for the rows (chain 4 or unchained with byte addressing, write mode
+// 0, no Set/Reset, full Bit Mask, no rotation or logical function, read
+// mode 0) the rows are combined as plain memory, and the planes, latches and
+// registers they leave are the same.
 #pragma once
 
 #include <cstddef>
@@ -31,5 +40,36 @@ void write_word(uint16_t segment, uint16_t offset, uint16_t value);  // low byte
 // In chain-4 mode with plain writes these run at memcpy speed.
 void read_bytes(uint16_t segment, uint16_t offset, uint8_t* dst, size_t n);
 void write_bytes(uint16_t segment, uint16_t offset, const uint8_t* src, size_t n);
+
+// How a row transfer meets the byte it lands on: target <- f(target, source).
+enum class Combine : uint8_t {
+  COPY,   // source
+  KEYED,  // source where it is not 0; elsewhere nothing is written
+  XOR,    // target XOR source (the target is read first)
+  OR,     // target OR source (the target is read first)
+  AND,    // target AND source (the target is read first)
+  NOT,    // NOT source; the target is not read
+};
+
+// A rectangle of window bytes and the program buffer it meets: byte i of
+// row r is offset (offset + r * pitch + i) mod 65536 of segment and
+// buffer[r * buffer_pitch + i * buffer_step]. Rows are visited in order,
+// each from its first byte to its last.
+struct WindowRows {
+  uint16_t segment;
+  uint16_t offset;        // row 0, byte 0
+  uint16_t pitch;         // offset step from one row to the next
+  uint16_t width;         // bytes per row
+  uint16_t rows;          // number of rows
+  uint8_t* buffer;        // the program's byte for row 0, byte 0
+  size_t buffer_pitch;    // buffer step from one row to the next
+  size_t buffer_step;     // buffer step from one byte to the next (1 packed, 4 for one plane of four)
+};
+
+// Window <- f(window, buffer): a window read where the rule reads the
+// target, then a window write unless KEYED meets a 0. The buffer is only read.
+void draw_rows(const WindowRows& rows, Combine rule);
+// Buffer <- f(buffer, window): every window byte is read once.
+void capture_rows(const WindowRows& rows, Combine rule);
 
 }  // namespace pc

@@ -18,8 +18,7 @@ void outb(uint16_t port, uint8_t value) {
 
 void outw(uint16_t port, uint16_t value) {
   detail::note_port_activity();
-  detail::adapter_out(port, static_cast<uint8_t>(value));
-  detail::adapter_out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+  detail::adapter_out_word(port, value);
 }
 
 uint8_t inb(uint16_t port) {

@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/scanout_kernels.h>
 #include <dosgfx/platform/vga_regs.h>
 
 namespace pc {
@@ -137,6 +138,20 @@ void render_row(const Geometry& g, int row, const std::array<uint8_t, 16>& palet
       uint8_t line[MAX_SIDE + 8];
       const uint32_t first = row_start + static_cast<uint32_t>(g.pan) / 4;
       const int skip = g.pan % 4, quads = (g.width + skip + 3) / 4;
+      const uint16_t first_address = memory_address(g, first);
+      if (g.addressing == Addressing::Byte && (first_address & 3) == 0 &&
+          first_address + static_cast<uint32_t>(quads) <= PLANE_SIZE) {
+        // Consecutive addresses from a multiple of 4: whole groups of planes.
+        if (skip == 0 && g.width == 4 * quads) {
+          detail::unchained_line(first_address, static_cast<size_t>(quads), out);
+        } else {
+          detail::unchained_line(first_address, static_cast<size_t>(quads), line);
+          std::memcpy(out, line + skip, static_cast<size_t>(g.width));
+        }
+        if (mask != 0xFF)
+          for (int x = 0; x < g.width; ++x) out[x] &= mask;
+        return;
+      }
       for (int q = 0; q < quads; ++q) {
         const uint16_t address = memory_address(g, first + static_cast<uint32_t>(q));
         uint8_t* quad = line + 4 * q;
@@ -187,13 +202,23 @@ bool scan_out_argb(std::span<uint32_t> dst, int* width, int* height) {
   if (width) *width = shown ? g.width : 0;
   if (height) *height = shown ? g.height : 0;
   if (!shown || dst.size() < static_cast<size_t>(g.width) * static_cast<size_t>(g.height)) return false;
-  uint32_t colour[DAC_ENTRIES];
+  detail::ColourTable colours;
   for (size_t i = 0; i < DAC_ENTRIES; ++i) {
     const uint8_t* e = &g_vga.dac[i * 3];
-    colour[i] = 0xFF000000u | (uint32_t{widen_dac(e[0])} << 16) | (uint32_t{widen_dac(e[1])} << 8) | widen_dac(e[2]);
+    colours.colour[i] = 0xFF000000u | (uint32_t{widen_dac(e[0])} << 16) | (uint32_t{widen_dac(e[1])} << 8) | widen_dac(e[2]);
   }
+  detail::prepare_colour_table(colours);
   const auto palette = attribute_palette();
   const bool direct = g.colour256 && g.picture_on && g.addressing == Addressing::DoubleWord && g_vga.pel_mask == 0xFF;
+  if (direct) {
+    // Rows that follow each other in the chain-4 run without a wrap: one lookup.
+    const uint32_t first = (memory_address(g, g.start) + static_cast<uint32_t>(g.pan)) & 0xFFFF;
+    const size_t pixels = static_cast<size_t>(g.width) * g.height;
+    if (memory_address(g, g.pitch) == static_cast<uint32_t>(g.width) && first + pixels <= PLANE_SIZE) {
+      detail::colours_of(g_store + first, dst.data(), pixels, colours);
+      return true;
+    }
+  }
   uint8_t row[MAX_SIDE];
   for (int y = 0; y < g.height; ++y) {
     const uint8_t* src = row;
@@ -206,8 +231,7 @@ bool scan_out_argb(std::span<uint32_t> dst, int* width, int* height) {
     } else {
       render_row(g, y, palette, row);
     }
-    uint32_t* out = dst.data() + static_cast<size_t>(y) * g.width;
-    for (int x = 0; x < g.width; ++x) out[x] = colour[src[x]];
+    detail::colours_of(src, dst.data() + static_cast<size_t>(y) * g.width, static_cast<size_t>(g.width), colours);
   }
   return true;
 }

@@ -24,6 +24,8 @@ uint8_t g_store[PLANE_COUNT * PLANE_SIZE];       // the 256 KiB, chain-4 run fir
 uint64_t g_generation = 1;                       // moves whenever the picture can change
 bool g_plain_chain4_writes = false;              // window writes are plain stores (see update_fast_paths)
 bool g_plain_chain4_reads = false;               // window reads are plain loads
+bool g_plain_planar_writes = false;              // unchained window writes store the data in the enabled planes
+bool g_plain_planar_reads = false;               // unchained window reads give the Read Map Select plane
 
 namespace {
 
@@ -242,26 +244,30 @@ uint8_t colour_compare() {
   return static_cast<uint8_t>(~differ);
 }
 
-bool compute_plain_chain4_writes() {
+// Write mode 0, no Set/Reset, full Bit Mask, no rotation and the replace
+// function: a write stores the CPU byte as it is.
+bool plain_write_pipeline() {
   const auto& gc = g_vga.gc;
-  return (g_vga.seq[vga::SEQ_MEMORY_MODE] & vga::SEQ_MM_CHAIN4) &&
-         (g_vga.seq[vga::SEQ_MAP_MASK] & 0x0F) == 0x0F && (gc[vga::GC_MODE] & GC_MODE_WRITE_MODE) == 0 &&
-         (gc[vga::GC_ENABLE_SET_RESET] & 0x0F) == 0 && gc[vga::GC_BIT_MASK] == 0xFF &&
-         gc[vga::GC_DATA_ROTATE] == 0;
+  return (gc[vga::GC_MODE] & GC_MODE_WRITE_MODE) == 0 && (gc[vga::GC_ENABLE_SET_RESET] & 0x0F) == 0 &&
+         gc[vga::GC_BIT_MASK] == 0xFF && gc[vga::GC_DATA_ROTATE] == 0;
 }
 
-bool compute_plain_chain4_reads() {
-  return (g_vga.seq[vga::SEQ_MEMORY_MODE] & vga::SEQ_MM_CHAIN4) &&
-         !(g_vga.gc[vga::GC_MODE] & GC_MODE_READ_MODE);
-}
-
-// Chain 4 with all planes, write mode 0, no Set/Reset, full Bit Mask, no
-// rotation and the replace function: a window write is then a plain store
-// into the chain-4 run, and a read mode 0 read a plain load. Decided when a
-// register changes, not per access.
+// Chain 4 with all planes and the plain pipeline: a window write is then a
+// plain store into the chain-4 run, and a read mode 0 read a plain load.
+// Unchained byte addressing (chain 4 and odd/even off) with the plain
+// pipeline: a write stores the byte in each enabled plane, a read mode 0
+// read gives the Read Map Select plane. Decided when a register changes,
+// not per access.
 void update_fast_paths() {
-  g_plain_chain4_writes = compute_plain_chain4_writes();
-  g_plain_chain4_reads = compute_plain_chain4_reads();
+  const uint8_t memory_mode = g_vga.seq[vga::SEQ_MEMORY_MODE];
+  const bool chain4 = memory_mode & vga::SEQ_MM_CHAIN4;
+  const bool planar = !chain4 && (memory_mode & vga::SEQ_MM_ODD_EVEN_OFF);
+  const bool plain_pipeline = plain_write_pipeline();
+  const bool read_mode_0 = !(g_vga.gc[vga::GC_MODE] & GC_MODE_READ_MODE);
+  g_plain_chain4_writes = chain4 && (g_vga.seq[vga::SEQ_MAP_MASK] & 0x0F) == 0x0F && plain_pipeline;
+  g_plain_chain4_reads = chain4 && read_mode_0;
+  g_plain_planar_writes = planar && plain_pipeline;
+  g_plain_planar_reads = planar && read_mode_0;
 }
 
 // ---- Registers --------------------------------------------------------------
@@ -270,9 +276,29 @@ void update_fast_paths() {
 bool seq_shows(uint8_t index) { return index == vga::SEQ_CLOCKING || index == vga::SEQ_MEMORY_MODE; }
 bool gc_shows(uint8_t index) { return index == vga::GC_MODE || index == vga::GC_MISC; }
 
+// Registers the fast paths of the window depend on.
+bool seq_shapes_access(uint8_t index) { return index == vga::SEQ_MAP_MASK || index == vga::SEQ_MEMORY_MODE; }
+bool gc_shapes_access(uint8_t index) {
+  return index == vga::GC_ENABLE_SET_RESET || index == vga::GC_DATA_ROTATE || index == vga::GC_MODE ||
+         index == vga::GC_BIT_MASK;
+}
+
 void set_register(uint8_t& reg, uint8_t value, bool shows) {
   if (reg != value && shows) ++g_generation;
   reg = value;
+}
+
+// A write to the sequencer's or the graphics controller's data port, at
+// the index last written.
+void seq_data_write(uint8_t value) {
+  const uint8_t index = g_vga.seq_index & 7;
+  set_register(g_vga.seq[index], value, seq_shows(index));
+  if (seq_shapes_access(index)) update_fast_paths();
+}
+void gc_data_write(uint8_t value) {
+  const uint8_t index = g_vga.gc_index & 0x0F;
+  set_register(g_vga.gc[index], value, gc_shows(index));
+  if (gc_shapes_access(index)) update_fast_paths();
 }
 
 void attr_write(uint8_t value) {
@@ -317,6 +343,10 @@ uint8_t window_read(uint16_t offset) {
     std::memcpy(g_vga.latch.data(), g_store + quad, PLANE_COUNT);
     return g_store[offset];
   }
+  if (g_plain_planar_reads) {
+    load_latches(offset);
+    return g_vga.latch[g_vga.gc[vga::GC_READ_MAP] & 3u];
+  }
   const CpuTarget target = decode(offset);
   load_latches(target.address);
   if (g_vga.gc[vga::GC_MODE] & GC_MODE_READ_MODE) return colour_compare();
@@ -324,6 +354,12 @@ uint8_t window_read(uint16_t offset) {
 }
 
 void window_write_through_planes(uint16_t offset, uint8_t value) {
+  if (g_plain_planar_writes) {
+    for (unsigned planes = g_vga.seq[vga::SEQ_MAP_MASK] & 0x0Fu; planes != 0; planes &= planes - 1)
+      g_store[store_index(static_cast<unsigned>(__builtin_ctz(planes)), offset)] = value;
+    ++g_generation;
+    return;
+  }
   const CpuTarget target = decode(offset);
   write_planes(target.address, target.planes, value);
   ++g_generation;
@@ -358,12 +394,7 @@ void adapter_out(uint16_t port, uint8_t value) {
     case vga::ATTR_PORT: attr_write(value); break;
     case MISC_OUTPUT_WRITE: set_register(v.misc_output, value, true); break;
     case vga::SEQ_INDEX: v.seq_index = value; break;
-    case vga::SEQ_DATA: {
-      const uint8_t index = v.seq_index & 7;
-      set_register(v.seq[index], value, seq_shows(index));
-      update_fast_paths();
-      break;
-    }
+    case vga::SEQ_DATA: seq_data_write(value); break;
     case DAC_PEL_MASK: set_register(v.pel_mask, value, true); break;
     case vga::DAC_READ_INDEX:
       v.dac_read_index = value;
@@ -377,12 +408,7 @@ void adapter_out(uint16_t port, uint8_t value) {
       break;
     case vga::DAC_DATA: dac_data_write(value); break;
     case vga::GC_INDEX: v.gc_index = value; break;
-    case vga::GC_DATA: {
-      const uint8_t index = v.gc_index & 0x0F;
-      set_register(v.gc[index], value, gc_shows(index));
-      update_fast_paths();
-      break;
-    }
+    case vga::GC_DATA: gc_data_write(value); break;
     case vga::CRTC_INDEX: v.crtc_index = value; break;
     case vga::CRTC_DATA: {
       const uint8_t index = v.crtc_index & 0x1F;
@@ -391,6 +417,26 @@ void adapter_out(uint16_t port, uint8_t value) {
       break;
     }
     default: break;  // nothing answers
+  }
+}
+
+// The index/data pairs programs write per pixel go straight to their
+// register; every other port pair as two byte writes.
+void adapter_out_word(uint16_t port, uint16_t value) {
+  const auto low = static_cast<uint8_t>(value), high = static_cast<uint8_t>(value >> 8);
+  switch (port) {
+    case vga::SEQ_INDEX:
+      g_vga.seq_index = low;
+      seq_data_write(high);
+      break;
+    case vga::GC_INDEX:
+      g_vga.gc_index = low;
+      gc_data_write(high);
+      break;
+    default:
+      adapter_out(port, low);
+      adapter_out(static_cast<uint16_t>(port + 1), high);
+      break;
   }
 }
 

@@ -53,6 +53,14 @@ const VgaRegisters& vga_registers();
 uint8_t plane_byte(unsigned plane, uint16_t address);
 void set_plane_byte(unsigned plane, uint16_t address, uint8_t value);
 
+// Row transfers (memory.h) take their plain ways only while this is on (the
+// default); off, every byte goes through the window as read_byte and
+// write_byte take it, so that tests can compare the two.
+void use_plain_window_rows(bool enabled);
+// The adapter's inner loops use the widest vectors the processor has while
+// this is on (the default); off, the loops every processor runs.
+void use_wide_vectors(bool enabled);
+
 // The display start address as the CRTC holds it (Start Address High/Low).
 // The screen shows a new value from the end of the next vertical retrace
 // on: the CRT controller latches it at the retrace's start.

@@ -1,10 +1,11 @@
 // linear.cpp - the six rectangle transfers between a packed pixel buffer and
 // the linear (chained, mode 0x13) screen.
 //
-// Depends on platform/memory.h (the display window) and platform/ports.h
-// (the interrupt flag). blit_copy moves whole rows as block moves; the five
-// combining transfers walk the row pixel by pixel and read the target only
-// where their rule needs it.
+// Depends on platform/memory.h (the display window and its row transfers)
+// and platform/ports.h (the interrupt flag). Each transfer hands its rows
+// and its combining rule to the adapter, which moves every byte as the
+// program's own reads and writes would (the target read only where the rule
+// needs it) and, in the plain chain-4 state, at the speed of memory.
 
 #include <dosgfx/raster/linear.h>
 
@@ -40,92 +41,38 @@ uint16_t screen_offset(int16_t x, int16_t y) {
 
 bool is_capture(uint16_t direction) { return (direction & DIRECTION_MASK) == 0; }
 
-// Combining rules. reads_target says whether the rule looks at the target
-// at all (XOR, OR, AND); combine returns false where nothing is written.
-struct KeyedRule {
-  static constexpr bool reads_target = false;
-  static bool combine(uint8_t, uint8_t source, uint8_t& out) {
-    out = source;
-    return source != 0;
-  }
-};
-struct XorRule {
-  static constexpr bool reads_target = true;
-  static bool combine(uint8_t target, uint8_t source, uint8_t& out) {
-    out = static_cast<uint8_t>(target ^ source);
-    return true;
-  }
-};
-struct OrRule {
-  static constexpr bool reads_target = true;
-  static bool combine(uint8_t target, uint8_t source, uint8_t& out) {
-    out = static_cast<uint8_t>(target | source);
-    return true;
-  }
-};
-struct AndRule {
-  static constexpr bool reads_target = true;
-  static bool combine(uint8_t target, uint8_t source, uint8_t& out) {
-    out = static_cast<uint8_t>(target & source);
-    return true;
-  }
-};
-struct NotRule {
-  static constexpr bool reads_target = false;
-  static bool combine(uint8_t, uint8_t source, uint8_t& out) {
-    out = static_cast<uint8_t>(~source);
-    return true;
-  }
-};
-
-// Pixel-by-pixel transfer under Rule. Rows start 320 bytes apart on the
-// screen (modulo 65536) and follow each other without gaps in the buffer,
-// whose position wraps at 64 KiB like the 16-bit index that walks it, so
-// no access can leave [buffer, buffer + 65536). Width or height 0 moves
-// nothing.
-template <typename Rule>
-void blit_pixels(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
-  uint16_t offset = screen_offset(x, y);
+// Moves the rectangle under rule: rows 320 bytes apart on the screen
+// (modulo 65536), packed in the buffer, whose 16-bit position wraps at
+// 64 KiB like the index that walks it, so no access can leave [buffer,
+// buffer + 65536). The adapter combines the rows; a rectangle whose buffer
+// position never wraps goes to it whole. Width or height 0 moves nothing.
+void blit_rows(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction,
+               pc::Combine rule) {
+  const uint16_t offset = screen_offset(x, y);
   pc::disable_interrupts();
-  const uint16_t row_skip = static_cast<uint16_t>(ROW_BYTES - width);
-  const uint16_t segment = screen_segment;
   const bool capture = is_capture(direction);
-  uint16_t position = 0;  // 16-bit buffer offset
-  if (width != 0) {
-    for (uint16_t rows = height; rows != 0; --rows) {
-      for (uint16_t count = width; count != 0; --count, ++offset, ++position) {
-        uint8_t out = 0;
-        if (capture) {
-          const uint8_t source = pc::read_byte(segment, offset);
-          const uint8_t target = Rule::reads_target ? buffer[position] : 0;
-          if (Rule::combine(target, source, out)) buffer[position] = out;
-        } else {
-          const uint8_t source = buffer[position];
-          const uint8_t target = Rule::reads_target ? pc::read_byte(segment, offset) : 0;
-          if (Rule::combine(target, source, out)) pc::write_byte(segment, offset, out);
+  auto move = [&](const pc::WindowRows& rows) { capture ? pc::capture_rows(rows, rule) : pc::draw_rows(rows, rule); };
+  if (width != 0 && height != 0) {
+    if (size_t{width} * height <= BUFFER_SPAN) {
+      move(pc::WindowRows{screen_segment, offset, ROW_BYTES, width, height, buffer, width, 1});
+    } else {
+      size_t position = 0;  // buffer offset, kept below 65536
+      uint16_t row_offset = offset;
+      for (uint16_t rows = height; rows != 0; --rows) {
+        // One row, split where the buffer position wraps.
+        uint16_t at = row_offset;
+        for (size_t left = width; left != 0;) {
+          const size_t run = left < BUFFER_SPAN - position ? left : BUFFER_SPAN - position;
+          move(pc::WindowRows{screen_segment, at, ROW_BYTES, static_cast<uint16_t>(run), 1, buffer + position, run, 1});
+          at = static_cast<uint16_t>(at + run);
+          position = (position + run) % BUFFER_SPAN;
+          left -= run;
         }
+        row_offset = static_cast<uint16_t>(row_offset + ROW_BYTES);
       }
-      offset = static_cast<uint16_t>(offset + row_skip);
     }
   }
   pc::enable_interrupts();
-}
-
-// Moves n bytes between consecutive screen offsets (wrapping at 65536 in
-// the platform) and the buffer from `position` on, split wherever the
-// buffer's 16-bit position wraps. Returns the buffer position after it.
-size_t move_run(uint16_t segment, uint16_t offset, uint8_t* buffer, size_t position, size_t n, bool capture) {
-  while (n != 0) {
-    const size_t run = n < BUFFER_SPAN - position ? n : BUFFER_SPAN - position;
-    if (capture)
-      pc::read_bytes(segment, offset, buffer + position, run);
-    else
-      pc::write_bytes(segment, offset, buffer + position, run);
-    offset = static_cast<uint16_t>(offset + run);
-    position = (position + run) % BUFFER_SPAN;
-    n -= run;
-  }
-  return position;
 }
 
 }  // namespace
@@ -134,45 +81,28 @@ size_t move_run(uint16_t segment, uint16_t offset, uint8_t* buffer, size_t posit
 // Public functions
 // ---------------------------------------------------------------------------
 
-// One block move per row. A rectangle as wide as the screen has no row
-// skip, so its rows form one ascending run on both sides and go as a single
-// block move with exactly the same effect.
+// One block move per row; rows that follow each other without a gap go
+// as one.
 void blit_copy(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
-  uint16_t offset = screen_offset(x, y);
-  pc::disable_interrupts();
-  const uint16_t row_skip = static_cast<uint16_t>(ROW_BYTES - width);
-  const uint16_t segment = screen_segment;
-  const bool capture = is_capture(direction);
-  if (width != 0 && height != 0) {
-    if (row_skip == 0) {
-      move_run(segment, offset, buffer, 0, size_t{width} * height, capture);
-    } else {
-      size_t position = 0;  // buffer offset, kept below 65536
-      for (uint16_t rows = height; rows != 0; --rows) {
-        position = move_run(segment, offset, buffer, position, width, capture);
-        offset = static_cast<uint16_t>(offset + width + row_skip);
-      }
-    }
-  }
-  pc::enable_interrupts();
+  blit_rows(x, y, width, height, buffer, direction, pc::Combine::COPY);
 }
 
 void blit_keyed(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
-  blit_pixels<KeyedRule>(x, y, width, height, buffer, direction);
+  blit_rows(x, y, width, height, buffer, direction, pc::Combine::KEYED);
 }
 
 void blit_xor(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
-  blit_pixels<XorRule>(x, y, width, height, buffer, direction);
+  blit_rows(x, y, width, height, buffer, direction, pc::Combine::XOR);
 }
 
 void blit_or(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
-  blit_pixels<OrRule>(x, y, width, height, buffer, direction);
+  blit_rows(x, y, width, height, buffer, direction, pc::Combine::OR);
 }
 
 void blit_and(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
-  blit_pixels<AndRule>(x, y, width, height, buffer, direction);
+  blit_rows(x, y, width, height, buffer, direction, pc::Combine::AND);
 }
 
 void blit_not(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction) {
-  blit_pixels<NotRule>(x, y, width, height, buffer, direction);
+  blit_rows(x, y, width, height, buffer, direction, pc::Combine::NOT);
 }

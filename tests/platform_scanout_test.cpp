@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <dosgfx/platform/bios.h>
@@ -283,5 +285,104 @@ TEST_F(ScanOut, GenerationMovesWithEverythingThePictureShows) {
     EXPECT_EQ(pc::display_generation() != before, change.moves) << change.what;
   }
 }
+
+// Every pixel of the picture and of its 32-bit form, against the pixel
+// computed straight from the planes and registers, in layouts that take the
+// scan-out's fast rows and layouts that do not (unaligned or wrapping
+// lines, panning, the pixel mask).
+struct LayoutCase {
+  const char* name;
+  void (*set_up)();
+};
+
+
+// The DAC index shown at (x, y), from the registers and planes alone.
+uint8_t shown_index(int x, int y) {
+  const pc::VgaRegisters& r = pc::vga_registers();
+  const uint32_t start = pc::crtc_start_address();
+  const uint32_t pitch = 2u * r.crtc[vga::CRTC_OFFSET];
+  const int pan = (r.attr[vga::ATTR_PEL_PANNING] & 7) >> 1;
+  uint8_t value;
+  if (r.crtc[vga::CRTC_UNDERLINE] & vga::CRTC_UL_DWORD) {
+    const uint16_t offset = static_cast<uint16_t>((start + y * pitch) * 4 + pan + x);
+    value = pc::plane_byte(offset & 3, static_cast<uint16_t>(offset & ~3u));
+  } else {
+    const int m = x + pan;
+    value = pc::plane_byte(m & 3, static_cast<uint16_t>(start + y * pitch + m / 4));
+  }
+  return value & r.pel_mask;
+}
+
+// Both pictures, pixel for pixel, against shown_index.
+void expect_picture_as_registers_say() {
+  const pc::Picture picture = pc::scan_out();
+  ASSERT_EQ(picture.width, 320);
+  ASSERT_EQ(picture.height, 200);
+  std::vector<uint32_t> argb(64000);
+  ASSERT_TRUE(pc::scan_out_argb(argb, nullptr, nullptr));
+  int wrong = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const uint8_t index = shown_index(x, y);
+      const uint8_t* e = &picture.dac[index * 3];
+      const uint32_t colour = 0xFF000000u | (pc::widen_dac(e[0]) << 16) | (pc::widen_dac(e[1]) << 8) | pc::widen_dac(e[2]);
+      if ((at(picture, x, y) != index || argb[static_cast<size_t>(y) * 320 + x] != colour) && ++wrong <= 5)
+        ADD_FAILURE() << "(" << x << ", " << y << "): index " << int{at(picture, x, y)} << " want " << int{index}
+                      << ", colour " << std::hex << argb[static_cast<size_t>(y) * 320 + x] << " want " << colour;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class ScanOutLayout : public ScanOut, public ::testing::WithParamInterface<LayoutCase> {
+ protected:
+  void TearDown() override { pc::use_wide_vectors(true); }
+};
+
+TEST_P(ScanOutLayout, ShowsEveryPixelThePlanesAndRegistersName) {
+  for (unsigned p = 0; p < 4; ++p)
+    for (uint32_t a = 0; a < pc::PLANE_SIZE; ++a)
+      pc::set_plane_byte(p, static_cast<uint16_t>(a), static_cast<uint8_t>(a * 7 + p * 61 + (a >> 8)));
+  pc::outb(vga::DAC_WRITE_INDEX, 0);
+  for (int i = 0; i < 768; ++i) pc::outb(vga::DAC_DATA, static_cast<uint8_t>((i * 37 + i / 3) & 63));
+  GetParam().set_up();
+  let_the_next_retrace_pass();
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide vectors" : "without wide vectors");
+    pc::use_wide_vectors(wide);
+    expect_picture_as_registers_say();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ScanOutLayout,
+    ::testing::ValuesIn(std::vector<LayoutCase>{
+        {"ModeThirteen", [] {}},
+        {"ModeThirteenStartedAndPanned", [] {
+           out_crtc(vga::CRTC_START_LOW, 3);
+           pel_pan(2);
+         }},
+        {"ModeThirteenWrappingPastTheWindowEnd", [] { out_crtc(vga::CRTC_START_HIGH, 0x3F); }},
+        {"Unchained", set_unchained},
+        {"UnchainedFromAnOddAddress", [] {
+           set_unchained();
+           out_crtc(vga::CRTC_START_LOW, 1);
+         }},
+        {"UnchainedPanned", [] {
+           set_unchained();
+           pel_pan(6);
+         }},
+        {"UnchainedWideLinesPastTheWindowEnd", [] {
+           set_unchained();
+           out_crtc(vga::CRTC_OFFSET, 80);
+           out_crtc(vga::CRTC_START_HIGH, 0xC0);
+         }},
+        {"UnchainedPixelMask", [] {
+           set_unchained();
+           pc::outb(0x3C6, 0x3F);
+         }},
+    }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

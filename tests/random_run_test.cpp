@@ -147,7 +147,7 @@ TEST(RandomRun, EveryClosedPopupAndPageChangeShowsTheModelledScreen) {
   RecordProperty("inputs", std::to_string(script.inputs));
   RecordProperty("snapshots", std::to_string(script.checks.size()));
   std::printf("random run: seed %llu, %zu inputs, %zu script lines, %zu snapshots (every %zu), %zu checked, "
-              "%.1f s virtual; guide run %.1f s wall, with checks %.1f s wall\n",
+              "%.1f s virtual; guide run %.2f s wall, with checks %.2f s wall\n",
               static_cast<unsigned long long>(seed), script.inputs,
               static_cast<size_t>(std::count(script.text.begin(), script.text.end(), '\n')), script.checks.size(),
               check_every, checked, script.virtual_ms / 1000.0, run_seconds, total_seconds);
