@@ -105,7 +105,7 @@ void show_help(int16_t page) {
   set_fore_colour(HELP_FORE_COLOUR);
   set_back_colour(HELP_BACK_COLOUR);
   if (page >= 0 && page < HELP_PAGES) {
-    for (const HelpRegion& region : (*help_text_pages)[page]) {
+    for (const HelpRegion& region : (*help_text_pages)[static_cast<size_t>(page)]) {
       if (!point_in_rect(region.x1, region.y1, region.x2, region.y2, mouse_x, mouse_y)) continue;
       for (int k = 1; k <= region.line_count; ++k) {
         draw_text(static_cast<int16_t>(popup_x + HELP_TEXT_INDENT), static_cast<int16_t>(popup_y + HELP_LINE_STEP * k),

@@ -20,7 +20,8 @@ void FrameTrace::open(uint64_t host_now_us, uint64_t interval_us) {
   const auto wall =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
           .count();
-  std::fprintf(file_, "start realtime_us=%lld interval_us=%llu\n", static_cast<long long>(wall - host_now_us),
+  std::fprintf(file_, "start realtime_us=%lld interval_us=%llu\n",
+               static_cast<long long>(wall - static_cast<int64_t>(host_now_us)),
                static_cast<unsigned long long>(interval_us));
   std::fflush(file_);
 }

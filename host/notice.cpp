@@ -46,8 +46,8 @@ NoticeBitmap notice_bitmap(std::string_view text) {
     if (code >= 128) continue;
     for (int row = 0; row < NOTICE_GLYPH; ++row) {
       const uint8_t bits = font[code * NOTICE_GLYPH + static_cast<size_t>(row)];
-      uint32_t* out =
-          bitmap.argb.data() + static_cast<size_t>(NOTICE_PAD_Y + row) * bitmap.width + NOTICE_PAD_X + i * NOTICE_GLYPH;
+      uint32_t* out = bitmap.argb.data() + static_cast<size_t>(NOTICE_PAD_Y + row) * static_cast<size_t>(bitmap.width) +
+                      NOTICE_PAD_X + i * NOTICE_GLYPH;
       for (int column = 0; column < NOTICE_GLYPH; ++column) {
         if ((bits >> (7 - column)) & 1) out[column] = NOTICE_INK;
       }

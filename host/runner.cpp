@@ -72,7 +72,7 @@ std::string data_files_help(const ProgramInfo& program) {
   if (program.data_files.empty()) return "";
   std::ostringstream out;
   out << "\nData files, read from the current folder, names matched in any case:\n ";
-  int column = 1;
+  size_t column = 1;
   for (size_t i = 0; i < program.data_files.size(); ++i) {
     const std::string name = std::string(" ") + program.data_files[i] + (i + 1 < program.data_files.size() ? "," : ".");
     if (column + name.size() > 78) {
@@ -80,7 +80,7 @@ std::string data_files_help(const ProgramInfo& program) {
       column = 1;
     }
     out << name;
-    column += static_cast<int>(name.size());
+    column += name.size();
   }
   out << "\nWithout --data the program stays in the folder it was started in if that\n"
       << "holds any of them";

@@ -86,8 +86,9 @@ pc::Picture upscaled(const pc::Picture& picture, int width, int height) {
   out.height = height;
   out.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y) {
-    const size_t from_row = static_cast<size_t>(int64_t{y} * picture.height / height) * picture.width;
-    uint8_t* row = out.pixels.data() + static_cast<size_t>(y) * width;
+    const size_t from_row =
+        static_cast<size_t>(int64_t{y} * picture.height / height) * static_cast<size_t>(picture.width);
+    uint8_t* row = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
     for (int x = 0; x < width; ++x)
       row[x] = picture.pixels[from_row + static_cast<size_t>(int64_t{x} * picture.width / width)];
   }

@@ -25,7 +25,7 @@ uint8_t low(uint16_t r) { return static_cast<uint8_t>(r); }
 uint8_t columns_of(uint8_t mode) { return mode == MODE_TEXT || mode == MODE_PLANAR_640X480 ? 80 : 40; }
 
 void set_mode(Regs& regs) {
-  const uint8_t mode = low(regs.ax) & ~VIDEO_KEEP_MEMORY;
+  const uint8_t mode = low(regs.ax) & static_cast<uint8_t>(~VIDEO_KEEP_MEMORY);
   const bool clear = !(low(regs.ax) & VIDEO_KEEP_MEMORY);
   if (!detail::adapter_set_mode(mode, clear)) return;  // a mode this adapter lacks: nothing changes
   detail::mouse_driver_reset_for_mode(mode);

@@ -126,10 +126,10 @@ void feed_mouse_position(int x, int y) {
 void feed_mouse_buttons(uint16_t mask) {
   mask &= 0x07;
   const unsigned changed = g_mouse.buttons ^ mask;
-  for (int b = 0; b < MOUSE_BUTTONS; ++b) {
+  for (size_t b = 0; b < MOUSE_BUTTONS; ++b) {
     if (!((changed >> b) & 1u)) continue;
     ++g_events;
-    if ((mask >> b) & 1u) {
+    if ((unsigned{mask} >> b) & 1u) {
       ++g_mouse.presses[b];
       g_mouse.press_x[b] = g_mouse.x;
       g_mouse.press_y[b] = g_mouse.y;

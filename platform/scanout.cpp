@@ -104,7 +104,7 @@ std::array<uint8_t, 16> attribute_palette() {
   const auto& attr = g_vga.attr;
   const uint8_t select = attr[vga::ATTR_COLOR_SELECT];
   std::array<uint8_t, 16> map{};
-  for (int v = 0; v < 16; ++v) {
+  for (size_t v = 0; v < 16; ++v) {
     const uint8_t entry = attr[v & attr[ATTR_PLANE_ENABLE]] & 0x3F;
     const uint8_t low = (attr[vga::ATTR_MODE_CONTROL] & ATTR_MC_P54S)
                             ? static_cast<uint8_t>(((select & 0x03) << 4) | (entry & 0x0F))
@@ -174,7 +174,7 @@ void render_row(const Geometry& g, int row, const std::array<uint8_t, 16>& palet
     const uint16_t address = memory_address(g, row_start + m / 8);
     const unsigned bit = 7 - (m & 7);
     unsigned v = 0;
-    for (unsigned p = 0; p < PLANE_COUNT; ++p) v |= ((g_store[store_index(p, address)] >> bit) & 1u) << p;
+    for (unsigned p = 0; p < PLANE_COUNT; ++p) v |= ((unsigned{g_store[store_index(p, address)]} >> bit) & 1u) << p;
     out[x] = palette[v] & mask;
   }
 }
@@ -189,10 +189,11 @@ Picture scan_out() {
   if (!has_picture(g)) return picture;
   picture.width = g.width;
   picture.height = g.height;
-  picture.pixels.resize(static_cast<size_t>(g.width) * g.height);
+  picture.pixels.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
   picture.dac = g_vga.dac;
   const auto palette = attribute_palette();
-  for (int y = 0; y < g.height; ++y) render_row(g, y, palette, picture.pixels.data() + static_cast<size_t>(y) * g.width);
+  for (int y = 0; y < g.height; ++y)
+    render_row(g, y, palette, picture.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width));
   return picture;
 }
 
@@ -213,7 +214,7 @@ bool scan_out_argb(std::span<uint32_t> dst, int* width, int* height) {
   if (direct) {
     // Rows that follow each other in the chain-4 run without a wrap: one lookup.
     const uint32_t first = (memory_address(g, g.start) + static_cast<uint32_t>(g.pan)) & 0xFFFF;
-    const size_t pixels = static_cast<size_t>(g.width) * g.height;
+    const size_t pixels = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
     if (memory_address(g, g.pitch) == static_cast<uint32_t>(g.width) && first + pixels <= PLANE_SIZE) {
       detail::colours_of(g_store + first, dst.data(), pixels, colours);
       return true;
@@ -231,7 +232,8 @@ bool scan_out_argb(std::span<uint32_t> dst, int* width, int* height) {
     } else {
       render_row(g, y, palette, row);
     }
-    detail::colours_of(src, dst.data() + static_cast<size_t>(y) * g.width, static_cast<size_t>(g.width), colours);
+    detail::colours_of(src, dst.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width),
+                       static_cast<size_t>(g.width), colours);
   }
   return true;
 }

@@ -84,9 +84,10 @@ constexpr ModeRegisters MODE_TABLES[] = {
 // ---- Default colour tables --------------------------------------------------
 
 void set_dac_entry(int index, uint8_t r, uint8_t g, uint8_t b) {
-  g_vga.dac[index * 3 + 0] = r;
-  g_vga.dac[index * 3 + 1] = g;
-  g_vga.dac[index * 3 + 2] = b;
+  const size_t at = static_cast<size_t>(index) * 3;
+  g_vga.dac[at + 0] = r;
+  g_vga.dac[at + 1] = g;
+  g_vga.dac[at + 2] = b;
 }
 
 // The EGA's 64 colours (bits 0..2 blue, green, red at 2/3, bits 3..5 the
@@ -239,7 +240,7 @@ uint8_t colour_compare() {
   uint8_t differ = 0;
   for (unsigned p = 0; p < PLANE_COUNT; ++p) {
     if (!((care >> p) & 1)) continue;
-    differ |= g_vga.latch[p] ^ (((compare >> p) & 1) ? 0xFF : 0x00);
+    differ = static_cast<uint8_t>(differ | (g_vga.latch[p] ^ (((compare >> p) & 1) ? 0xFF : 0x00)));
   }
   return static_cast<uint8_t>(~differ);
 }
@@ -316,7 +317,7 @@ void attr_write(uint8_t value) {
 void dac_data_write(uint8_t value) {
   g_vga.dac_pending[g_vga.dac_write_component] = value & 0x3F;  // the DAC keeps 6 bits
   if (++g_vga.dac_write_component == 3) {
-    std::memcpy(&g_vga.dac[g_vga.dac_write_index * 3], g_vga.dac_pending.data(), 3);
+    std::memcpy(&g_vga.dac[size_t{g_vga.dac_write_index} * 3], g_vga.dac_pending.data(), 3);
     g_vga.dac_write_component = 0;
     ++g_vga.dac_write_index;  // wraps after entry 255
     ++g_generation;
@@ -324,7 +325,7 @@ void dac_data_write(uint8_t value) {
 }
 
 uint8_t dac_data_read() {
-  const uint8_t value = g_vga.dac[g_vga.dac_read_index * 3 + g_vga.dac_read_component];
+  const uint8_t value = g_vga.dac[size_t{g_vga.dac_read_index} * 3 + g_vga.dac_read_component];
   if (++g_vga.dac_read_component == 3) {
     g_vga.dac_read_component = 0;
     ++g_vga.dac_read_index;

@@ -32,7 +32,8 @@ inline void draw_solid_cell(Transfer transfer, int16_t x, int16_t y, uint16_t wi
     const uint16_t rows_per_call = static_cast<uint16_t>(FONT_CELL_MAX / strip);
     for (uint32_t row = 0; row < height; row += rows_per_call) {
       const uint16_t rows = static_cast<uint16_t>(height - row < rows_per_call ? height - row : rows_per_call);
-      transfer(static_cast<int16_t>(x + column), static_cast<int16_t>(y + row), strip, rows, solid_cell, direction);
+      transfer(static_cast<int16_t>(x + static_cast<int>(column)), static_cast<int16_t>(y + static_cast<int>(row)),
+               strip, rows, solid_cell, direction);
     }
   }
 }

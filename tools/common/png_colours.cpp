@@ -65,8 +65,8 @@ bool read_rgba_stream(FILE* file, uint64_t file_size, size_t max_pixels, RgbaPic
     return false;
   }
   // A file shorter than its rows' smallest compressed size cannot hold them.
-  const int channels = png_get_channels(png, info);
-  const uint64_t row_bytes = 1 + (static_cast<uint64_t>(width) * channels * bit_depth + 7) / 8;
+  const uint64_t channels = png_get_channels(png, info);
+  const uint64_t row_bytes = 1 + (uint64_t{width} * channels * static_cast<uint64_t>(bit_depth) + 7) / 8;
   if (height * row_bytes > file_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK) {
     std::snprintf(messages->error, sizeof messages->error, "%llu bytes cannot hold a %ux%u picture",
                   static_cast<unsigned long long>(file_size), static_cast<unsigned>(width),
@@ -173,7 +173,8 @@ std::vector<uint8_t> map_to_palette(const RgbaPicture& picture, const std::array
     int best = first;
     long best_distance = -1;
     for (int c = first; c < 256; ++c) {
-      const long dr = pixel[0] - shown[c * 3], dg = pixel[1] - shown[c * 3 + 1], db = pixel[2] - shown[c * 3 + 2];
+      const size_t at = static_cast<size_t>(c) * 3;
+      const long dr = pixel[0] - shown[at], dg = pixel[1] - shown[at + 1], db = pixel[2] - shown[at + 2];
       const long distance = dr * dr + dg * dg + db * db;
       if (best_distance < 0 || distance < best_distance) {
         best = c;

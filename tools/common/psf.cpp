@@ -45,8 +45,7 @@ constexpr uint8_t PSF2_STARTSEQ = 0xFE;
 constexpr size_t MAX_FILE_BYTES = 16u << 20;  // far beyond any console font; guards against gzip bombs
 // The ".tf8" layout (text/font.h) in the types counted in here.
 constexpr uint64_t MAX_CELL_BYTES = FONT_CELL_MAX;  // W * H of a ".tf8" glyph
-constexpr int TF8_GLYPHS = static_cast<int>(FONT_GLYPHS);
-
+constexpr size_t TF8_GLYPHS = FONT_GLYPHS;
 
 // What the header says, once checked against the file.
 struct PsfLayout {
@@ -191,21 +190,21 @@ bool place_glyphs(const std::vector<uint8_t>& data, const PsfLayout& layout,
                   std::array<int64_t, TF8_GLYPHS>& placement, std::string& reason) {
   placement.fill(-1);
   if (!layout.has_table) {
-    for (int code = 0; code < TF8_GLYPHS; ++code) {
-      if (static_cast<uint64_t>(code) < layout.glyph_count) placement[code] = code;
+    for (size_t code = 0; code < TF8_GLYPHS; ++code) {
+      if (code < layout.glyph_count) placement[code] = static_cast<int64_t>(code);
     }
     return true;
   }
   // The codes sorted by the character they show, to look up each code point.
-  std::array<std::pair<uint32_t, int>, TF8_GLYPHS> codes_by_point;
-  for (int code = 0; code < TF8_GLYPHS; ++code) codes_by_point[code] = {cp437::TO_UNICODE[code], code};
+  std::array<std::pair<uint32_t, size_t>, TF8_GLYPHS> codes_by_point;
+  for (size_t code = 0; code < TF8_GLYPHS; ++code) codes_by_point[code] = {cp437::TO_UNICODE[code], code};
   std::sort(codes_by_point.begin(), codes_by_point.end());
   const auto place = [&](uint32_t point, uint64_t glyph) {
-    const auto by_point = [](const std::pair<uint32_t, int>& a, const std::pair<uint32_t, int>& b) {
+    const auto by_point = [](const std::pair<uint32_t, size_t>& a, const std::pair<uint32_t, size_t>& b) {
       return a.first < b.first;
     };
-    const auto [first, last] = std::equal_range(codes_by_point.begin(), codes_by_point.end(),
-                                                std::pair<uint32_t, int>{point, 0}, by_point);
+    const auto [first, last] =
+        std::equal_range(codes_by_point.begin(), codes_by_point.end(), std::pair<uint32_t, size_t>{point, 0}, by_point);
     for (auto it = first; it != last; ++it) {
       if (placement[it->second] < 0) placement[it->second] = static_cast<int64_t>(glyph);
     }
@@ -278,9 +277,10 @@ bool psf_to_tf8(const std::string& path, std::vector<uint8_t>& tf8, std::string&
   const size_t row_bytes = (width + 7) / 8;
   tf8.assign(FONT_HEADER_SIZE + TF8_GLYPHS * cell, 0);
   store_font_header(tf8.data(), static_cast<uint16_t>(width), static_cast<uint16_t>(height));
-  for (int code = 0; code < TF8_GLYPHS; ++code) {
+  for (size_t code = 0; code < TF8_GLYPHS; ++code) {
     if (placement[code] < 0) continue;
-    const uint8_t* bits = data.data() + layout.bitmap_offset + placement[code] * layout.bytes_per_glyph;
+    const uint8_t* bits =
+        data.data() + layout.bitmap_offset + static_cast<uint64_t>(placement[code]) * layout.bytes_per_glyph;
     uint8_t* out = tf8.data() + FONT_HEADER_SIZE + code * cell;
     for (size_t row = 0; row < height; ++row) {
       for (size_t column = 0; column < width; ++column) {

@@ -67,13 +67,14 @@ host::IndexedImage font_to_glyph_sheet(const Tf8Font& font, const Palette6& colo
   sheet.width = font.width * SHEET_COLUMNS;
   sheet.height = font.height * SHEET_ROWS;
   sheet.indices.assign(static_cast<size_t>(sheet.width) * static_cast<size_t>(sheet.height), 0);
-  const size_t cell = static_cast<size_t>(font.width) * static_cast<size_t>(font.height);
+  const size_t glyph_width = static_cast<size_t>(font.width), sheet_width = static_cast<size_t>(sheet.width);
+  const size_t cell = glyph_width * static_cast<size_t>(font.height);
   for (int code = 0; code < TF8_GLYPHS && (static_cast<size_t>(code) + 1) * cell <= font.glyphs.size(); ++code) {
     const size_t left = static_cast<size_t>(code % SHEET_COLUMNS) * static_cast<size_t>(font.width);
     const size_t top = static_cast<size_t>(code / SHEET_COLUMNS) * static_cast<size_t>(font.height);
     for (size_t row = 0; row < static_cast<size_t>(font.height); ++row) {
-      const uint8_t* source = font.glyphs.data() + static_cast<size_t>(code) * cell + row * font.width;
-      std::copy(source, source + font.width, sheet.indices.begin() + (top + row) * sheet.width + left);
+      const uint8_t* source = font.glyphs.data() + static_cast<size_t>(code) * cell + row * glyph_width;
+      std::copy(source, source + glyph_width, sheet.indices.data() + (top + row) * sheet_width + left);
     }
   }
   sheet.palette = widen_palette(colours);

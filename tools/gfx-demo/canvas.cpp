@@ -8,18 +8,26 @@
 #include <dosgfx/text/font.h>
 
 namespace demo {
+namespace {
+
+// The pixel at (x, y), which the caller has clipped to the canvas.
+uint8_t& pixel(Canvas& canvas, int x, int y) {
+  return canvas.pixels[static_cast<size_t>(y) * static_cast<size_t>(canvas.width) + static_cast<size_t>(x)];
+}
+
+}  // namespace
 
 Canvas make_canvas(int width, int height, uint8_t colour) {
   Canvas canvas;
   canvas.width = width;
   canvas.height = height;
-  canvas.pixels.assign(static_cast<size_t>(width) * height, colour);
+  canvas.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), colour);
   return canvas;
 }
 
 void plot(Canvas& canvas, int x, int y, uint8_t colour) {
   if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) return;
-  canvas.pixels[static_cast<size_t>(y) * canvas.width + x] = colour;
+  pixel(canvas, x, y) = colour;
 }
 
 void fill_box(Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t colour) {
@@ -28,7 +36,7 @@ void fill_box(Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t colour) {
   x2 = std::min(x2, canvas.width - 1);
   y2 = std::min(y2, canvas.height - 1);
   for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) canvas.pixels[static_cast<size_t>(y) * canvas.width + x] = colour;
+    for (int x = x1; x <= x2; ++x) pixel(canvas, x, y) = colour;
   }
 }
 
@@ -69,7 +77,7 @@ void vertical_ramp(Canvas& canvas, int y1, int y2, uint8_t first, uint8_t last) 
     const double at = y2 == y1 ? 0.0 : static_cast<double>(y - y1) / (y2 - y1) * steps;
     for (int x = 0; x < canvas.width; ++x) {
       const int index = std::min(steps, static_cast<int>(at + dither(x, y)));
-      canvas.pixels[static_cast<size_t>(y) * canvas.width + x] = static_cast<uint8_t>(first + index);
+      pixel(canvas, x, y) = static_cast<uint8_t>(first + index);
     }
   }
 }

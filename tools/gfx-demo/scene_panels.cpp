@@ -103,8 +103,8 @@ Canvas desktop() {
     for (int x = 0; x < W; ++x) {
       const double level = (x + 1.6 * y) / (W + 1.6 * H);
       const int index = static_cast<int>(level * (DESK_LAST - DESK) + dither(x, y));
-      canvas.pixels[y * W + x] = static_cast<uint8_t>(DESK + index);
-      if (x % 8 == 0 && y % 8 == 0) canvas.pixels[y * W + x] = DESK_DOT;
+      canvas.pixels[static_cast<size_t>(y * W + x)] = static_cast<uint8_t>(DESK + index);
+      if (x % 8 == 0 && y % 8 == 0) canvas.pixels[static_cast<size_t>(y * W + x)] = DESK_DOT;
     }
   }
   return canvas;

@@ -87,7 +87,7 @@ Canvas big_picture() {
       const double v = std::sin(x / 41.0) + std::sin(y / 27.0) + std::sin((x + y) / 57.0) +
                        std::sin(std::sqrt(dx * dx + dy * dy) / 23.0);
       const int index = static_cast<int>((v + 4.0) / 8.0 * 2 * (PLASMA_LAST - PLASMA + 1)) % (PLASMA_LAST - PLASMA + 1);
-      canvas.pixels[static_cast<size_t>(y) * PICTURE_W + x] = static_cast<uint8_t>(PLASMA + index);
+      canvas.pixels[static_cast<size_t>(y * PICTURE_W + x)] = static_cast<uint8_t>(PLASMA + index);
     }
   }
   for (int x = 0; x < PICTURE_W; x += 40) draw_segment(canvas, x, 0, x, PICTURE_H - 1, GRID);

@@ -150,7 +150,7 @@ std::vector<uint8_t> planet() {
         colour = shade_of(PLANET, PLANET_LAST - PLANET + 1, level, x, y);
       }
       if (ring_in_front) colour = shade_of(RING, 16, 1.0 - 0.6 * (x / static_cast<double>(SPRITE_W)), x, y);
-      pixels[y * SPRITE_W + x] = colour;
+      pixels[static_cast<size_t>(y * SPRITE_W + x)] = colour;
     }
   }
   return pixels;

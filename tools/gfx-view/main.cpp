@@ -60,7 +60,7 @@ void draw_swatch() {
   std::vector<uint8_t> picture(320 * 200, 0);
   for (int y = 0; y < 16 * SWATCH_CELL_HEIGHT; ++y) {
     for (int x = 0; x < 16 * SWATCH_CELL_WIDTH; ++x) {
-      picture[static_cast<size_t>(SWATCH_TOP + y) * 320 + x] =
+      picture[static_cast<size_t>((SWATCH_TOP + y) * 320 + x)] =
           static_cast<uint8_t>(y / SWATCH_CELL_HEIGHT * 16 + x / SWATCH_CELL_WIDTH);
     }
   }

@@ -145,7 +145,7 @@ void stone_box(int x1, int y1, int x2, int y2, int ramp, double base, double spr
     for (int x = x1; x <= x2; ++x) {
       const int col_in = (x - x1 + offset) % BLOCK;
       const int block_id = (x - x1 + offset) / BLOCK + course * 37;
-      seed(static_cast<uint32_t>(block_id * 2654435761u + 17));
+      seed(static_cast<uint32_t>(block_id) * 2654435761u + 17);
       const double block_tone = (random_unit() - 0.5) * spread;
       seed(((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u)) + 1);
       const double grain = (random_unit() - 0.5) * 1.2;
@@ -275,7 +275,7 @@ void big_text(int x, int y, int scale, int ramp, const std::string& utf8) {
   if (!font_glyphs) return;
   const std::string bytes = cp437(utf8);
   const int gw = glyph_width, gh = glyph_height;
-  const size_t cell = static_cast<size_t>(gw) * gh;
+  const size_t cell = static_cast<size_t>(gw) * static_cast<size_t>(gh);
   for (int pass = 0; pass < 2; ++pass) {
     const int shift = pass == 0 ? scale : 0;  // the shadow first, then the letters
     for (size_t i = 0; i < bytes.size(); ++i) {

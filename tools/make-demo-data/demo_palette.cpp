@@ -92,9 +92,10 @@ Rgb tinted(Rgb c, Tint tint) {
 
 void put(Palette& p, int index, const Rgb& c) {
   auto component = [](double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 63L)); };
-  p[3 * index] = component(c.r);
-  p[3 * index + 1] = component(c.g);
-  p[3 * index + 2] = component(c.b);
+  const size_t at = 3 * static_cast<size_t>(index);
+  p[at] = component(c.r);
+  p[at + 1] = component(c.g);
+  p[at + 2] = component(c.b);
 }
 
 }  // namespace

@@ -134,10 +134,10 @@ Rgba read_back() {
   Rgba icon{std::vector<uint8_t>(SIDE * SIDE * 4, 0)};
   for (int y = 0; y < SIDE; ++y) {
     for (int x = 0; x < SIDE; ++x) {
-      const uint8_t index = picture.pixels[static_cast<size_t>(y) * picture.width + x];
-      uint8_t* out = &icon.bytes[(static_cast<size_t>(y) * SIDE + x) * 4];
+      const uint8_t index = picture.pixels[static_cast<size_t>(y * picture.width + x)];
+      uint8_t* out = &icon.bytes[static_cast<size_t>(y * SIDE + x) * 4];
       if (index == CLEAR) continue;
-      for (int c = 0; c < 3; ++c) out[c] = pc::widen_dac(picture.dac[index * 3 + c]);
+      for (size_t c = 0; c < 3; ++c) out[c] = pc::widen_dac(picture.dac[size_t{index} * 3 + c]);
       out[3] = 255;
     }
   }
@@ -145,11 +145,11 @@ Rgba read_back() {
 }
 
 bool write_png(const std::filesystem::path& path, const Rgba& icon, int size) {
-  std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
+  std::vector<uint8_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const size_t from = (static_cast<size_t>(y * SIDE / size) * SIDE + x * SIDE / size) * 4;
-      std::memcpy(&pixels[(static_cast<size_t>(y) * size + x) * 4], &icon.bytes[from], 4);
+      const size_t from = static_cast<size_t>((y * SIDE / size) * SIDE + x * SIDE / size) * 4;
+      std::memcpy(&pixels[static_cast<size_t>(y * size + x) * 4], &icon.bytes[from], 4);
     }
   }
   png_image image{};
