@@ -1,8 +1,7 @@
 // data_files.cpp - the start-up's one read of a data file.
-#include <dosgfx/app/data_files.h>
-
 #include <cstdio>
 
+#include <dosgfx/app/data_files.h>
 #include <dosgfx/platform/dosfile.h>
 
 bool read_start_file(const char* name, uint8_t* dest, size_t count) {

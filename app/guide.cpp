@@ -8,14 +8,13 @@
 // right click (upper half forward, lower half back, wrapping round, with a
 // fade where the picture arrived at needs another palette) and ends on both
 // buttons or Escape, back in text mode.
-#include <dosgfx/app/guide.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
 #include <dosgfx/app/data_files.h>
+#include <dosgfx/app/guide.h>
 #include <dosgfx/app/pointer.h>
 #include <dosgfx/app/popup.h>
 #include <dosgfx/app/title.h>
@@ -32,8 +31,8 @@
 
 // ---- Constants -------------------------------------------------------------
 
-static constexpr int16_t PAGE_FADE_SPEED = 40;       // 10 ms per fade step while paging
-static constexpr int16_t LAST_PAGE = 4;              // help_page of picture 4
+static constexpr int16_t PAGE_FADE_SPEED = 40;  // 10 ms per fade step while paging
+static constexpr int16_t LAST_PAGE = 4;         // help_page of picture 4
 static constexpr uint8_t KEY_ESCAPE = 27;
 
 // Mouse button masks as the browser loop compares them: exactly these values.

@@ -6,11 +6,10 @@
 // the font and the console. The scroll comes from "ROLLE.TIM" and is
 // untrusted: its header is checked against scroll_sprite and work_buffer
 // before a pixel is moved (see popup_area).
-#include <dosgfx/app/popup.h>
-
-#include <dosgfx/app/state.h>
 #include <dosgfx/app/help_texts.h>
 #include <dosgfx/app/pointer.h>
+#include <dosgfx/app/popup.h>
+#include <dosgfx/app/state.h>
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/platform/console.h>
 #include <dosgfx/raster/linear.h>
@@ -116,4 +115,3 @@ void show_help(int16_t page) {
   wait_for_click_or_key();
   wait_for_release();
 }
-

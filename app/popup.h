@@ -16,5 +16,5 @@
 // was not read (scroll_file_read), or the scroll is taller than the screen
 // or larger than scroll_sprite holds, the lines go on a 178 x 124 area of
 // the bare picture instead, which is put back the same way.
-void popup_step();                // a left click of the browser loop: open, show_help, close
-void show_help(int16_t page);     // waits for the release, writes the lines, waits for a click or key and its release
+void popup_step();             // a left click of the browser loop: open, show_help, close
+void show_help(int16_t page);  // waits for the release, writes the lines, waits for a click or key and its release

@@ -1,7 +1,7 @@
 // state.cpp - the one instance of the guide's state.
-#include <dosgfx/app/state.h>
-
 #include <cstdlib>
+
+#include <dosgfx/app/state.h>
 
 AppState app_state;
 

@@ -21,7 +21,7 @@ inline constexpr uint32_t SCROLL_SPRITE_SIZE = 32000;   // the parchment scroll 
 inline constexpr uint32_t PICTURE_BLOCK_SIZE = 324000;  // the five screen pictures
 inline constexpr uint32_t SCROLL_FILE_BYTES = 22076;    // bytes read from the scroll file
 
-inline constexpr int16_t FIRST_PICTURE = 0;  // picture 0, where paging forward past the last wraps to
+inline constexpr int16_t FIRST_PICTURE = 0;    // picture 0, where paging forward past the last wraps to
 inline constexpr int16_t NO_PICTURE = -32768;  // a mark never set
 
 inline constexpr int POINTER_UNDER_SIZE = 4 + 17 * 17;  // Sprite of the 17x17 area under the arrow
@@ -29,15 +29,15 @@ inline constexpr int GUIDE_BUFFER_COUNT = 7;            // the blocks the start-
 
 struct AppState {
   // The buffers, taken once by the start-up (guide.cpp).
-  uint8_t* work_buffer = nullptr;      // 65000 bytes: the title picture, later the pixels under the popup
-  uint8_t* scroll_sprite = nullptr;    // 32000 bytes: the parchment scroll
-  uint8_t* picture_block = nullptr;    // 324000 bytes: pictures 0..4 at PAGE_STEP steps
-  uint8_t* std_palette = nullptr;      // the title palette, then the palette of pictures 0..2
-  uint8_t* black_palette = nullptr;    // all zeros
-  uint8_t* hldpal_palette = nullptr;   // the palette of picture 3
-  uint8_t* newgame_palette = nullptr;  // the palette of picture 4
+  uint8_t* work_buffer = nullptr;                  // 65000 bytes: the title picture, later the pixels under the popup
+  uint8_t* scroll_sprite = nullptr;                // 32000 bytes: the parchment scroll
+  uint8_t* picture_block = nullptr;                // 324000 bytes: pictures 0..4 at PAGE_STEP steps
+  uint8_t* std_palette = nullptr;                  // the title palette, then the palette of pictures 0..2
+  uint8_t* black_palette = nullptr;                // all zeros
+  uint8_t* hldpal_palette = nullptr;               // the palette of picture 3
+  uint8_t* newgame_palette = nullptr;              // the palette of picture 4
   uint8_t* owned_blocks[GUIDE_BUFFER_COUNT] = {};  // what the start-up allocated, released by reset_app
-  bool scroll_file_read = false;       // the scroll file was opened and read: scroll_sprite holds what it gave
+  bool scroll_file_read = false;  // the scroll file was opened and read: scroll_sprite holds what it gave
 
   // The browser's pictures, as indices.
   int16_t current_picture = FIRST_PICTURE;  // the cursor: the picture the browser is to show
@@ -49,9 +49,9 @@ struct AppState {
 
   // The pointer overlay (pointer.h).
   uint8_t pointer_under[POINTER_UNDER_SIZE] = {};  // screen pixels under the drawn arrow; zero: 1x1 of colour 0
-  int16_t pointer_x = 0;      // top-left corner where the arrow was last drawn
+  int16_t pointer_x = 0;                           // top-left corner where the arrow was last drawn
   int16_t pointer_y = 0;
-  int16_t mouse_x = 0;        // last polled position in screen pixels
+  int16_t mouse_x = 0;  // last polled position in screen pixels
   int16_t mouse_y = 0;
   int16_t mouse_buttons = 0;  // last polled buttons: bit 0 left, bit 1 right, bit 2 middle
 

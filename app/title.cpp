@@ -4,17 +4,16 @@
 // then the palettes of the five pictures are read and the screen stays black
 // until picture 0 has been drawn and fades in. The four palette buffers are
 // filled here once and never change afterwards.
-#include <dosgfx/app/title.h>
+#include <cstring>
 
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/app/state.h>
+#include <dosgfx/app/title.h>
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/gfx/picture_file.h>
 #include <dosgfx/platform/clock.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/text/fade.h>
-
-#include <cstring>
 
 // ---- Constants -------------------------------------------------------------
 

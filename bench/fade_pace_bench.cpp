@@ -8,12 +8,12 @@
 // Needs a display (run it under Xvfb, as bench/run-figures.sh does); without
 // one each benchmark reports an error and measures nothing.
 
-#include <benchmark/benchmark.h>
-
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include <dosgfx/host/window_host.h>
 #include <dosgfx/text/fade.h>
@@ -50,12 +50,7 @@ void BM_FadePaceOnWindowHost(benchmark::State& state) {
   state.counters["to_nominal"] = total_s / static_cast<double>(state.iterations()) / nominal_s;
   state.counters["nominal_ms"] = nominal_s * 1000.0;
 }
-BENCHMARK(BM_FadePaceOnWindowHost)
-    ->Arg(40)
-    ->Arg(10)
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FadePaceOnWindowHost)->Arg(40)->Arg(10)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,10 +4,10 @@
 // Mask per pixel drives it, and the 320x200 scan-out to 32-bit colour
 // (goal: at most 20 x memcpy(64000), chained and unchained).
 
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/machine.h>

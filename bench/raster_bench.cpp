@@ -13,12 +13,12 @@
 //   - one set_palette (1024 port writes) and one 32-bit scan-out.
 // Compare the lines of one run with each other; absolute times vary by machine.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include <dosgfx/dosgfx.h>
 #include <dosgfx/gfx/display.h>
@@ -123,8 +123,9 @@ void run_transfer(benchmark::State& state, Transfer transfer, Size size, uint16_
 
 void register_transfers() {
   for (const bool unchained : {false, true}) {
-    for (const NamedTransfer& t : unchained ? std::vector<NamedTransfer>(std::begin(UNCHAINED_TRANSFERS), std::end(UNCHAINED_TRANSFERS))
-                                            : std::vector<NamedTransfer>(std::begin(LINEAR_TRANSFERS), std::end(LINEAR_TRANSFERS))) {
+    for (const NamedTransfer& t :
+         unchained ? std::vector<NamedTransfer>(std::begin(UNCHAINED_TRANSFERS), std::end(UNCHAINED_TRANSFERS))
+                   : std::vector<NamedTransfer>(std::begin(LINEAR_TRANSFERS), std::end(LINEAR_TRANSFERS))) {
       for (const uint16_t direction : {uint16_t{DIR_DRAW}, uint16_t{DIR_CAPTURE}}) {
         for (const Size size : SIZES) {
           const std::string name = std::string("BM_Blit") + t.name + (direction == DIR_DRAW ? "Draw/" : "Capture/") +

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include <dosgfx/app/guide.h>
+#include <dosgfx/app/state.h>
+#include <dosgfx/dosgfx.h>
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/machine.h>
+
 #include "fuzz_support.h"
 #include "guide_parts.h"
 #include "support/fake_host.h"
-#include <dosgfx/platform/input.h>
-#include <dosgfx/platform/machine.h>
-#include <dosgfx/app/state.h>
-#include <dosgfx/dosgfx.h>
 
 namespace {
 
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::require(!host.timed_out, "the guide still runs a virtual minute after Escape");
   pc::attach_host(nullptr);
-  reset_app();  // releases the guide's buffers
+  reset_app();      // releases the guide's buffers
   reset_library();  // and the font
   std::filesystem::current_path(start_dir);
   return 0;

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz_support.h"
 #include <dosgfx/text/font.h>
+
+#include "fuzz_support.h"
 
 namespace {
 

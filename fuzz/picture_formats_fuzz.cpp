@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "common/picture_formats.h"
 #include "common/tf8_font.h"
+#include "fuzz_support.h"
 
 namespace {
 

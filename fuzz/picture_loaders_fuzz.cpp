@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_support.h"
 #include <dosgfx/gfx/picture_file.h>
+
+#include "fuzz_support.h"
 
 namespace {
 

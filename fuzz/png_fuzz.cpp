@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include <dosgfx/host/indexed_png.h>
+
 #include "common/picture_formats.h"
 #include "common/tf8_font.h"
+#include "fuzz_support.h"
 
 namespace {
 

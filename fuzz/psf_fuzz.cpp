@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include <dosgfx/text/font.h>
+
 #include "common/psf.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::write_input("F.psf", data, size);

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_support.h"
 #include <dosgfx/host/headless_host.h>
+
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

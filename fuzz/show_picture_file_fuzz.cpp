@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include <dosgfx/gfx/picture_file.h>
 #include <dosgfx/platform/machine.h>
+
+#include "fuzz_support.h"
 
 namespace {
 

@@ -4,10 +4,9 @@
 // Depends on platform/bios.h (INT 0x10) and raster/linear.h
 // (screen_segment). set_target_sprite lives with the off-screen target.
 
-#include <dosgfx/gfx/display.h>
-
 #include <cstdint>
 
+#include <dosgfx/gfx/display.h>
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/services.h>

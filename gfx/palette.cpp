@@ -4,10 +4,9 @@
 // first, so nothing relies on the DAC's automatic advance. Values go to the
 // adapter unchanged; there is no retrace wait and no buffering.
 
-#include <dosgfx/gfx/palette.h>
-
 #include <cstdint>
 
+#include <dosgfx/gfx/palette.h>
 #include <dosgfx/platform/dac.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga_regs.h>

@@ -12,6 +12,6 @@
 
 inline constexpr size_t PALETTE_SIZE = pc::DAC_BYTES;  // bytes in a Palette: 768
 
-void get_palette(uint8_t* palette);                   // all 256 entries from the DAC
-void set_palette(const uint8_t* palette);             // all 256 entries to the DAC
-void set_palette_grey_ramp(const uint8_t* palette);   // entries 0..245 from palette, 246..255 greys 0, 6, ..., 54
+void get_palette(uint8_t* palette);                  // all 256 entries from the DAC
+void set_palette(const uint8_t* palette);            // all 256 entries to the DAC
+void set_palette_grey_ramp(const uint8_t* palette);  // entries 0..245 from palette, 246..255 greys 0, 6, ..., 54

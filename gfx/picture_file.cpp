@@ -11,8 +11,6 @@
 // header is checked against the bytes behind it before it is drawn or
 // handed out. Where a check fails the operation behaves as for a file it
 // cannot use: the shower returns with nothing changed, a loader returns null.
-#include <dosgfx/gfx/picture_file.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/gfx/palette.h>
+#include <dosgfx/gfx/picture_file.h>
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/platform/dac.h>
 #include <dosgfx/platform/dosfile.h>
@@ -311,4 +310,3 @@ uint8_t* alloc_picture() { return new_block(TSC_SIZE); }
 uint8_t* alloc_picture_padded() { return new_block(PICTURE_PADDED_SIZE); }
 void free_picture(uint8_t* block) { std::free(block); }
 void free_picture_padded(uint8_t* block) { std::free(block); }
-

@@ -29,11 +29,10 @@
 inline constexpr size_t TSC_SIZE = size_t{SCREEN_WIDTH} * SCREEN_HEIGHT;  // bytes of a ScreenPicture: 64000
 inline constexpr size_t TPA_SIZE = PALETTE_SIZE;                          // bytes of a Palette: 768
 inline constexpr size_t TPS_SIZE = TSC_SIZE + TPA_SIZE;                   // ScreenPicture + Palette: 64768
-inline constexpr size_t PICTURE_PADDED_SIZE = 64010;  // alloc_picture_padded's block
-inline constexpr size_t PICTURE_FILE_MAX = 65535;     // the longest file a length-sized read may take
-inline constexpr size_t PICTURE_NAME_BUFFER = 82;     // base name + ".XXX" + NUL
+inline constexpr size_t PICTURE_PADDED_SIZE = 64010;                      // alloc_picture_padded's block
+inline constexpr size_t PICTURE_FILE_MAX = 65535;  // the longest file a length-sized read may take
+inline constexpr size_t PICTURE_NAME_BUFFER = 82;  // base name + ".XXX" + NUL
 inline constexpr size_t PICTURE_BASE_NAME_MAX = PICTURE_NAME_BUFFER - 5;  // 77 characters
-
 
 // The format show_picture_file takes a path for: its last three characters,
 // upper-cased, must be TSC, TPA, TIM, TPI or TPS (the dot is not examined);
@@ -55,7 +54,8 @@ void show_picture_file(const char* path);
 
 uint8_t* load_tps(const char* name);  // name + ".TPS": null if missing, empty, over 65535 bytes or name > 77 chars
 uint8_t* load_tpi(const char* name);  // name + ".TPI": null also below a 1x1 Sprite and a palette, or its header lies
-uint8_t* load_tim(const char* name);  // name + ".TIM": null if it cannot be opened, is empty, too long, or its header lies
+uint8_t* load_tim(
+    const char* name);  // name + ".TIM": null if it cannot be opened, is empty, too long, or its header lies
 uint8_t* load_tsc(const char* name);  // name + ".TSC": a 64000-byte block, unfilled (zero) if the file is missing
 uint8_t* load_tpa(const char* name);  // name + ".TPA": a 768-byte block, unfilled (zero) if the file is missing
 
@@ -74,4 +74,3 @@ uint8_t* alloc_picture();           // a new 64000-byte block, or null
 uint8_t* alloc_picture_padded();    // a new 64010-byte block, or null
 void free_picture(uint8_t* block);  // releases any block of this module (null: nothing)
 void free_picture_padded(uint8_t* block);
-

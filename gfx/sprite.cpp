@@ -5,10 +5,9 @@
 // retrace wait). The unchained twins and draw_block_target live elsewhere.
 // Nothing here allocates, clips or tests a header.
 
-#include <dosgfx/gfx/sprite.h>
-
 #include <cstdint>
 
+#include <dosgfx/gfx/sprite.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/pixel.h>
 
@@ -27,7 +26,9 @@ constexpr uint16_t LINEAR_MODE_COUNT = sizeof(LINEAR_TRANSFERS) / sizeof(LINEAR_
 
 }  // namespace
 
-LinearTransfer linear_transfer_for(uint16_t mode) { return mode < LINEAR_MODE_COUNT ? LINEAR_TRANSFERS[mode] : nullptr; }
+LinearTransfer linear_transfer_for(uint16_t mode) {
+  return mode < LINEAR_MODE_COUNT ? LINEAR_TRANSFERS[mode] : nullptr;
+}
 
 void save_sprite(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t* sprite) {
   const uint16_t width_minus_1 = static_cast<uint16_t>(right - left);

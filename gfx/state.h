@@ -8,7 +8,8 @@
 #include <dosgfx/platform/memory.h>
 
 struct GfxState {
-  pc::FarPtr picture_target = {0, 0};     // where show_picture_file reads TSC/TPS pixels; 0xA000:0 after init_screen_target
+  pc::FarPtr picture_target = {0,
+                               0};  // where show_picture_file reads TSC/TPS pixels; 0xA000:0 after init_screen_target
   uint8_t* sprite_load_buffer = nullptr;  // where show_picture_file reads TIM/TPI Sprites; null at start
   size_t sprite_load_buffer_size = 0;     // bytes that block holds
 };

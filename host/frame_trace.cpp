@@ -1,10 +1,10 @@
 // frame_trace.cpp - the trace lines, each flushed at once so that a reader
 // outside sees them as they happen.
-#include <dosgfx/host/frame_trace.h>
-#include <dosgfx/platform/scanout.h>
-
 #include <chrono>
 #include <cstdlib>
+
+#include <dosgfx/host/frame_trace.h>
+#include <dosgfx/platform/scanout.h>
 
 namespace host {
 

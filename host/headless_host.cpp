@@ -1,10 +1,9 @@
 // headless_host.cpp - the virtual-clock host.
-#include <dosgfx/host/headless_host.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
 
+#include <dosgfx/host/headless_host.h>
 #include <dosgfx/host/indexed_png.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/scanout.h>
@@ -116,9 +115,9 @@ void HeadlessHost::apply(const ScriptCommand& command) {
 }
 
 void HeadlessHost::end_still_running(const char* how) {
-  diagnostics_ << program_name_ << ": the script " << script_.name
-               << " ended while the program was still running (it " << how << " at " << now_ / 1000
-               << " ms of virtual time; the script ended at " << script_.end_us / 1000 << " ms)\n";
+  diagnostics_ << program_name_ << ": the script " << script_.name << " ended while the program was still running (it "
+               << how << " at " << now_ / 1000 << " ms of virtual time; the script ended at " << script_.end_us / 1000
+               << " ms)\n";
   throw pc::ProgramExit{SCRIPT_EXIT_STATUS};
 }
 

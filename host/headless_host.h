@@ -37,11 +37,11 @@
 
 namespace host {
 
-inline constexpr int SCRIPT_EXIT_STATUS = 124;           // the script ran out, the program still ran
-inline constexpr uint64_t END_GRACE_US = 100'000;        // after the end: time to act on the last inputs
-inline constexpr uint64_t STALL_GRACE_US = 60'000'000;   // after the end: a program that never idles
-inline constexpr uint32_t POLLS_PER_STEP = 100;          // consecutive bare polls that move the clock on
-inline constexpr uint64_t POLL_STEP_US = 1000;           // ... by this much (about 10 us a poll)
+inline constexpr int SCRIPT_EXIT_STATUS = 124;          // the script ran out, the program still ran
+inline constexpr uint64_t END_GRACE_US = 100'000;       // after the end: time to act on the last inputs
+inline constexpr uint64_t STALL_GRACE_US = 60'000'000;  // after the end: a program that never idles
+inline constexpr uint32_t POLLS_PER_STEP = 100;         // consecutive bare polls that move the clock on
+inline constexpr uint64_t POLL_STEP_US = 1000;          // ... by this much (about 10 us a poll)
 
 class HeadlessHost : public pc::Host {
  public:
@@ -58,18 +58,18 @@ class HeadlessHost : public pc::Host {
   void apply_due();                // applies every command due by now
   void apply(const ScriptCommand& command);
   void change_button(uint16_t button, bool press);  // now, or after the last change of that button was read
-  void release_waiting_changes();                    // the waiting changes whose button has been read since
-  uint64_t next_event_us() const;  // next command, or the end of the script
+  void release_waiting_changes();                   // the waiting changes whose button has been read since
+  uint64_t next_event_us() const;                   // next command, or the end of the script
   [[noreturn]] void end_still_running(const char* how);
 
   Script script_;
   std::string program_name_;
   std::ostream& diagnostics_;
-  uint64_t now_ = 0;        // the virtual clock
-  size_t next_ = 0;         // first command not yet applied
-  uint16_t buttons_ = 0;    // buttons held
+  uint64_t now_ = 0;      // the virtual clock
+  size_t next_ = 0;       // first command not yet applied
+  uint16_t buttons_ = 0;  // buttons held
   MouseFeed mouse_;
-  uint32_t bare_polls_ = 0; // polls since the last sleep or idle
+  uint32_t bare_polls_ = 0;  // polls since the last sleep or idle
 };
 
 // Runs main on a fresh stand-in PC attached to a headless host for script;

@@ -3,9 +3,6 @@
 // libpng reports errors by longjmp. The routines that call setjmp keep only
 // plain locals and write into records their callers own, so a jump skips no
 // destructor and leaves no local in an unknown state.
-#include <dosgfx/host/indexed_png.h>
-
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +12,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include <png.h>
+
+#include <dosgfx/host/indexed_png.h>
 #include <dosgfx/platform/dosfile.h>
 
 namespace host {
@@ -39,8 +39,8 @@ void on_png_error(png_structp png, png_const_charp message) {
 void on_png_warning(png_structp, png_const_charp) {}  // warnings change nothing we return
 
 // Writes the whole image to an open file. Plain locals only (see the banner).
-bool write_png_stream(FILE* file, int width, int height, const uint8_t* indices,
-                      const uint8_t* palette_rgb, PixelAspect aspect, PngMessages* messages) {
+bool write_png_stream(FILE* file, int width, int height, const uint8_t* indices, const uint8_t* palette_rgb,
+                      PixelAspect aspect, PngMessages* messages) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, messages, on_png_error, on_png_warning);
   if (png == nullptr) {
     std::snprintf(messages->error, sizeof messages->error, "out of memory");
@@ -57,9 +57,8 @@ bool write_png_stream(FILE* file, int width, int height, const uint8_t* indices,
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color colours[256];
   for (int i = 0; i < 256; ++i) {
     colours[i].red = palette_rgb[i * 3];
@@ -103,8 +102,7 @@ bool read_png_stream(FILE* file, uint64_t file_size, IndexedImage* image, PngMes
   const int colour_type = png_get_color_type(png, info);
   const int bit_depth = png_get_bit_depth(png, info);
   if (colour_type != PNG_COLOR_TYPE_PALETTE) {
-    std::snprintf(messages->error, sizeof messages->error,
-                  "not an indexed (palette) PNG: colour type %d", colour_type);
+    std::snprintf(messages->error, sizeof messages->error, "not an indexed (palette) PNG: colour type %d", colour_type);
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
@@ -180,8 +178,7 @@ void set_error(std::string* error, const std::string& text) {
 bool write_indexed_png(const std::string& path, int width, int height, const uint8_t* indices,
                        const std::array<uint8_t, 768>& palette, std::string* error, PixelAspect aspect) {
   if (width <= 0 || height <= 0 || width > MAX_PNG_SIDE || height > MAX_PNG_SIDE || indices == nullptr) {
-    set_error(error, path + ": picture size " + std::to_string(width) + "x" + std::to_string(height) +
-                         " out of range");
+    set_error(error, path + ": picture size " + std::to_string(width) + "x" + std::to_string(height) + " out of range");
     return false;
   }
   // Written beside the target and renamed, so a reader never sees half a file.
@@ -215,8 +212,7 @@ bool write_indexed_png(const std::string& path, int width, int height, const uin
   return true;
 }
 
-bool write_picture_png(const std::string& path, const pc::Picture& picture, std::string* error,
-                       PixelAspect aspect) {
+bool write_picture_png(const std::string& path, const pc::Picture& picture, std::string* error, PixelAspect aspect) {
   if (picture.width <= 0 || picture.height <= 0) {
     set_error(error, path + ": no graphics picture on screen (text mode)");
     return false;

@@ -26,12 +26,12 @@ struct PixelAspect {
 
 // An indexed picture as it lies in a PNG file.
 struct IndexedImage {
-  int width = 0;                       // pixels per row
-  int height = 0;                      // rows
-  std::vector<uint8_t> indices;        // width * height palette indices, top row first
-  std::array<uint8_t, 768> palette{};  // 256 entries of 8-bit red, green, blue (missing entries 0)
+  int width = 0;                                    // pixels per row
+  int height = 0;                                   // rows
+  std::vector<uint8_t> indices;                     // width * height palette indices, top row first
+  std::array<uint8_t, 768> palette{};               // 256 entries of 8-bit red, green, blue (missing entries 0)
   std::array<uint8_t, 256> alpha = filled_alpha();  // each entry's opacity from the file's tRNS (255: opaque)
-  PixelAspect aspect;                                // from pHYs, if the file has one
+  PixelAspect aspect;                               // from pHYs, if the file has one
 
   static constexpr std::array<uint8_t, 256> filled_alpha() {
     std::array<uint8_t, 256> opaque{};

@@ -1,8 +1,8 @@
 // keys.cpp - the table of key names.
-#include <dosgfx/host/keys.h>
-
 #include <array>
 #include <cctype>
+
+#include <dosgfx/host/keys.h>
 
 namespace host {
 namespace {

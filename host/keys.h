@@ -20,7 +20,7 @@ struct PcKey {
 };
 
 // Scan codes of the keys without a character code.
-inline constexpr uint8_t SCAN_F1 = 0x3B;   // F1..F10 are 0x3B..0x44
+inline constexpr uint8_t SCAN_F1 = 0x3B;  // F1..F10 are 0x3B..0x44
 inline constexpr uint8_t SCAN_HOME = 0x47;
 inline constexpr uint8_t SCAN_UP = 0x48;
 inline constexpr uint8_t SCAN_PGUP = 0x49;

@@ -1,10 +1,10 @@
 // letterbox.cpp - fitting the picture into the window and mapping points
 // back to picture pixels, in 64-bit integers so that no window size can
 // overflow and the same point always lands on the same pixel.
-#include <dosgfx/host/letterbox.h>
-
 #include <algorithm>
 #include <cstdint>
+
+#include <dosgfx/host/letterbox.h>
 
 namespace host {
 namespace {

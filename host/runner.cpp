@@ -1,7 +1,5 @@
 // runner.cpp - the command line every program with a screen shares, and the
 // choice of host.
-#include <dosgfx/host/runner.h>
-
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -11,6 +9,7 @@
 
 #include <dosgfx/host/headless_host.h>
 #include <dosgfx/host/keys.h>
+#include <dosgfx/host/runner.h>
 #include <dosgfx/host/screenshot.h>
 #include <dosgfx/host/script.h>
 #include <dosgfx/host/window_host.h>
@@ -26,8 +25,8 @@ constexpr int MIN_SCALE = 1;
 constexpr int MAX_SCALE = 16;
 
 struct CommandLine {
-  std::optional<std::string> script;  // --headless SCRIPT
-  std::optional<std::string> data;    // --data DIR
+  std::optional<std::string> script;       // --headless SCRIPT
+  std::optional<std::string> data;         // --data DIR
   std::optional<std::string> screenshots;  // --screenshots DIR
   WindowOptions window;
   bool help = false;
@@ -47,7 +46,8 @@ std::string usage_line(const ProgramInfo& program) {
   std::string line = std::string("usage: ") + program.name +
                      " [--headless SCRIPT] [--data DIR] [--scale N] [--aspect 4:3|square] [--fullscreen]"
                      " [--screenshots DIR] [--screenshot-scale N] [--help] [--version]";
-  for (const ProgramOption& option : program.options) line += std::string(" [") + option.name + " " + option.value + "]";
+  for (const ProgramOption& option : program.options)
+    line += std::string(" [") + option.name + " " + option.value + "]";
   if (program.arguments != nullptr && program.arguments[0] != '\0') line += std::string(" ") + program.arguments;
   return line;
 }
@@ -138,17 +138,15 @@ std::string help_text(const ProgramInfo& program) {
       << "                     ~/Pictures, made if missing)\n"
       << "  --screenshot-scale N\n"
       << "                     save each screenshot also as a copy N times its 4:3 size,\n"
-      << "                     N from 1 to " << MAX_SCREENSHOT_SCALE << ", with sharp pixels (4: 1280x960 for 320x200)\n"
-      << program_options_help(program)
-      << "  --help             show this text and exit\n"
+      << "                     N from 1 to " << MAX_SCREENSHOT_SCALE
+      << ", with sharp pixels (4: 1280x960 for 320x200)\n"
+      << program_options_help(program) << "  --help             show this text and exit\n"
       << "  --version          show the version and exit\n"
-      << data_files_help(program)
-      << "\n"
+      << data_files_help(program) << "\n"
       << "In the window: the mouse moves the pointer, the left, right and middle\n"
       << "buttons are the mouse's (a click of any length is seen once); keys are\n"
       << "typed as on the PC, characters as text and these by name:\n"
-      << wrapped_keys()
-      << "Closing the window ends the program. The window's own keys, which the\n"
+      << wrapped_keys() << "Closing the window ends the program. The window's own keys, which the\n"
       << "program never sees: Alt+Enter or F11 switch fullscreen on and off; Ctrl+F5\n"
       << "saves the picture as an indexed PNG, as the script's snapshot does, with the\n"
       << "pixel shape it shows in, named " << program.name << "-0001.png (the first unused\n"
@@ -157,8 +155,7 @@ std::string help_text(const ProgramInfo& program) {
       << "ignored with --headless.\n"
       << "\n"
       << "Script commands, one a line, '#' starts a comment, times in virtual ms:\n"
-      << script_commands_help()
-      << "\n"
+      << script_commands_help() << "\n"
       << "Commands with no wait between them take effect at the same moment, before\n"
       << "the program runs on at that moment. A change of a button is shown until the\n"
       << "program has read the buttons; a later change of the same button waits for\n"
@@ -279,8 +276,8 @@ bool parse_command_line(int argc, char** argv, const ProgramInfo& program, Comma
       if (!value) return false;
       const std::optional<int> scale = whole_number(*value, MIN_SCALE, MAX_SCALE);
       if (!scale) {
-        *error = "--scale takes a whole number from " + std::to_string(MIN_SCALE) + " to " +
-                 std::to_string(MAX_SCALE) + ", not '" + *value + "'";
+        *error = "--scale takes a whole number from " + std::to_string(MIN_SCALE) + " to " + std::to_string(MAX_SCALE) +
+                 ", not '" + *value + "'";
         return false;
       }
       line->window.scale = *scale;
@@ -393,13 +390,14 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   }
   const int count = static_cast<int>(line.arguments.size());
   if (count < program.min_arguments || count > program.max_arguments) {
-    if (program.max_arguments == 0) return usage_error(program, "takes no arguments, but was given '" + line.arguments[0] + "'");
-    return usage_error(program, "takes " +
-                                    (program.min_arguments == program.max_arguments
-                                         ? std::to_string(program.min_arguments)
-                                         : std::to_string(program.min_arguments) + " to " +
-                                               std::to_string(program.max_arguments)) +
-                                    " argument(s), given " + std::to_string(count));
+    if (program.max_arguments == 0)
+      return usage_error(program, "takes no arguments, but was given '" + line.arguments[0] + "'");
+    return usage_error(
+        program, "takes " +
+                     (program.min_arguments == program.max_arguments
+                          ? std::to_string(program.min_arguments)
+                          : std::to_string(program.min_arguments) + " to " + std::to_string(program.max_arguments)) +
+                     " argument(s), given " + std::to_string(count));
   }
 
   std::error_code fs_error;
@@ -452,8 +450,8 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     for (std::string& argument : arguments) argument = pinned_argument(argument, start_dir);
     std::filesystem::current_path(*data_dir, fs_error);
     if (fs_error) {
-      std::cerr << program.name << ": cannot change to the data folder '" << *line.data
-                << "': " << fs_error.message() << "\n";
+      std::cerr << program.name << ": cannot change to the data folder '" << *line.data << "': " << fs_error.message()
+                << "\n";
       return USAGE_STATUS;
     }
   }

@@ -35,15 +35,15 @@ struct ProgramOption {
 };
 
 struct ProgramInfo {
-  const char* name;          // program name for messages and --help
-  const char* summary;       // one line: what the program does
-  const char* arguments;     // usage of the positional arguments, "" for none
-  int min_arguments = 0;     // positional arguments required
-  int max_arguments = 0;     // positional arguments allowed
-  const char* details = "";  // said after the common --help text: what the program itself does
-  std::vector<ProgramOption> options = {};         // the program's own options
-  std::vector<const char*> data_files = {};        // read from the current folder, in the order read
-  bool demo_data = false;    // a demo data set is installed for it under share/PROGRAM/demo-data
+  const char* name;                          // program name for messages and --help
+  const char* summary;                       // one line: what the program does
+  const char* arguments;                     // usage of the positional arguments, "" for none
+  int min_arguments = 0;                     // positional arguments required
+  int max_arguments = 0;                     // positional arguments allowed
+  const char* details = "";                  // said after the common --help text: what the program itself does
+  std::vector<ProgramOption> options = {};   // the program's own options
+  std::vector<const char*> data_files = {};  // read from the current folder, in the order read
+  bool demo_data = false;                    // a demo data set is installed for it under share/PROGRAM/demo-data
   // The program's main routine, given its positional arguments (paths
   // already made absolute where --data changes the directory).
   std::function<int(std::span<const std::string> arguments)> main;

@@ -1,11 +1,11 @@
 // screenshot.cpp - the pictures folder, the names, and the files.
-#include <dosgfx/host/indexed_png.h>
-#include <dosgfx/host/screenshot.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string_view>
+
+#include <dosgfx/host/indexed_png.h>
+#include <dosgfx/host/screenshot.h>
 
 namespace host {
 namespace {

@@ -12,13 +12,13 @@
 // differ by one.
 #pragma once
 
-#include <dosgfx/host/letterbox.h>
-#include <dosgfx/platform/scanout.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include <dosgfx/host/letterbox.h>
+#include <dosgfx/platform/scanout.h>
 
 namespace host {
 

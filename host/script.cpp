@@ -1,17 +1,17 @@
 // script.cpp - the command table, its renderings for --help and the docs,
 // and the parser that builds the schedule from it.
-#include <dosgfx/host/keys.h>
-#include <dosgfx/host/script.h>
-#include <dosgfx/platform/cp437.h>
-#include <dosgfx/platform/dosfile.h>
-#include <dosgfx/platform/mouse_driver.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <optional>
+
+#include <dosgfx/host/keys.h>
+#include <dosgfx/host/script.h>
+#include <dosgfx/platform/cp437.h>
+#include <dosgfx/platform/dosfile.h>
+#include <dosgfx/platform/mouse_driver.h>
 
 namespace host {
 namespace {

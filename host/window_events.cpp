@@ -1,14 +1,14 @@
 // window_events.cpp - what the window system reports, turned into the stand-in
 // PC's input: pointer moves and buttons through the MouseFeed (no press
 // lost), keys by the window's key table, typed text in code page 437.
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include <dosgfx/host/keys.h>
 #include <dosgfx/host/window_host_internal.h>
 #include <dosgfx/platform/cp437.h>
 #include <dosgfx/platform/input.h>
-
-#include <algorithm>
-#include <iterator>
-#include <string_view>
 
 namespace host::window {
 namespace {

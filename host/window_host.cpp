@@ -7,11 +7,11 @@
 // scaled sharply; real time; input from the window system; the host's own
 // keys for fullscreen and screenshots. window_host_internal.h lists the
 // files that make it up.
-#include <dosgfx/host/window_host_internal.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
+
+#include <dosgfx/host/window_host_internal.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under LeakSanitizer (the sanitizer build of the tests): the D-Bus library,

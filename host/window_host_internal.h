@@ -17,14 +17,6 @@
 #pragma once
 
 #define SDL_MAIN_HANDLED
-#include <SDL.h>
-#include <dosgfx/host/frame_trace.h>
-#include <dosgfx/host/letterbox.h>
-#include <dosgfx/host/mouse_feed.h>
-#include <dosgfx/host/notice.h>
-#include <dosgfx/host/window_host.h>
-#include <dosgfx/platform/machine.h>
-
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -32,6 +24,15 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <SDL.h>
+
+#include <dosgfx/host/frame_trace.h>
+#include <dosgfx/host/letterbox.h>
+#include <dosgfx/host/mouse_feed.h>
+#include <dosgfx/host/notice.h>
+#include <dosgfx/host/window_host.h>
+#include <dosgfx/platform/machine.h>
 
 namespace host::window {
 

@@ -1,11 +1,11 @@
 // window_host_keys.cpp - the host's own keys, which the program never sees:
 // Alt+Enter and F11 switch fullscreen, Ctrl+F5 saves a screenshot; and the
 // notice that tells of it over the picture and in the title.
-#include <dosgfx/host/screenshot.h>
-#include <dosgfx/host/window_host_internal.h>
-
 #include <filesystem>
 #include <iostream>
+
+#include <dosgfx/host/screenshot.h>
+#include <dosgfx/host/window_host_internal.h>
 
 namespace host::window {
 

@@ -1,11 +1,11 @@
 // window_pointer.cpp - where the pointer is: window points to the picture
 // pixel under them (through the letterbox, on high-density displays too), to
 // the driver's units, and the system's pointer shown over the bars only.
-#include <dosgfx/host/window_host_internal.h>
-#include <dosgfx/platform/mouse_driver.h>
-
 #include <algorithm>
 #include <climits>
+
+#include <dosgfx/host/window_host_internal.h>
+#include <dosgfx/platform/mouse_driver.h>
 
 namespace host::window {
 

@@ -1,11 +1,11 @@
 // window_render.cpp - the picture into the window: the adapter's scan-out in
 // a texture, letterboxed in the shape a VGA monitor gives it and scaled
 // sharply, the notice over its foot; and the window's size for a picture.
-#include <dosgfx/host/window_host_internal.h>
-#include <dosgfx/platform/scanout.h>
-
 #include <algorithm>
 #include <iostream>
+
+#include <dosgfx/host/window_host_internal.h>
+#include <dosgfx/platform/scanout.h>
 
 namespace host::window {
 namespace {

@@ -1,11 +1,11 @@
 // window_schedule.cpp - the window host's time: its clock, the program's
 // sleeps and idle polls, how often events are looked at, and when a frame is
 // shown (at poll points, when the picture changed, at most once a refresh).
-#include <dosgfx/host/window_host_internal.h>
-#include <dosgfx/platform/scanout.h>
-
 #include <algorithm>
 #include <thread>
+
+#include <dosgfx/host/window_host_internal.h>
+#include <dosgfx/platform/scanout.h>
 
 namespace host::window {
 namespace {

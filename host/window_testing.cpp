@@ -1,10 +1,10 @@
 // window_testing.cpp - the test entry points of window_host_testing.h: input
 // pushed as the window system would deliver it, and what the window shows.
-#include <dosgfx/host/window_host_internal.h>
-#include <dosgfx/host/window_host_testing.h>
-
 #include <algorithm>
 #include <iterator>
+
+#include <dosgfx/host/window_host_internal.h>
+#include <dosgfx/host/window_host_testing.h>
 
 namespace host {
 namespace {

@@ -7,6 +7,11 @@
 // how the floors stand on one another.
 #pragma once
 
+#include <dosgfx/gfx/display.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/gfx/picture_file.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/mouse/mouse.h>
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/console.h>
@@ -22,20 +27,11 @@
 #include <dosgfx/platform/services.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
-
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/offscreen.h>
 #include <dosgfx/raster/pixel.h>
 #include <dosgfx/raster/sprite_header.h>
 #include <dosgfx/raster/unchained.h>
-
-#include <dosgfx/gfx/display.h>
-#include <dosgfx/gfx/palette.h>
-#include <dosgfx/gfx/picture_file.h>
-#include <dosgfx/gfx/sprite.h>
-
-#include <dosgfx/mouse/mouse.h>
-
 #include <dosgfx/text/fade.h>
 #include <dosgfx/text/font.h>
 #include <dosgfx/text/panel.h>

@@ -3,10 +3,9 @@
 // Depends on platform/bios.h and the function numbers of
 // platform/services.h. No state is kept.
 
-#include <dosgfx/mouse/mouse.h>
-
 #include <cstdint>
 
+#include <dosgfx/mouse/mouse.h>
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/services.h>
 

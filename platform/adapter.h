@@ -20,7 +20,7 @@ namespace pc::detail {
 // straight loops.
 extern VgaRegisters g_vga;
 extern uint8_t g_store[PLANE_COUNT * PLANE_SIZE];
-extern uint64_t g_generation;  // display_generation()
+extern uint64_t g_generation;       // display_generation()
 extern bool g_plain_chain4_writes;  // a window write is a plain store at store index = offset
 extern bool g_plain_chain4_reads;   // a window read is a plain load (the latches still follow)
 extern bool g_plain_planar_writes;  // unchained: a window write stores the byte in each Map Mask plane
@@ -81,7 +81,7 @@ extern const uint8_t ROM_FONT_8X8[ROM_FONT_SIZE];
 void poll_host();
 void idle_until_next_frame();  // the poll found nothing new
 bool builtin_host_attached();  // no host: nothing can ever be fed
-void note_port_activity();  // any port access but an Input Status 1 read: the program is not spinning
+void note_port_activity();     // any port access but an Input Status 1 read: the program is not spinning
 uint8_t input_status_read();
 void reset_poll_state();
 uint64_t frame_at(uint64_t t_us);  // the frame that t_us falls in (frame_start_us(frame) <= t_us)
@@ -92,7 +92,7 @@ extern bool g_interrupts_enabled;  // the interrupt flag
 void mouse_driver_reset_for_mode(uint8_t mode);
 void mouse_driver_power_on();
 void keyboard_power_on();
-bool key_queued();  // a character is waiting to be read (no poll, no idle)
+bool key_queued();        // a character is waiting to be read (no poll, no idle)
 uint64_t input_serial();  // counts every feed: a poll that sees it move saw input
 void note_mouse_input();  // the host fed the mouse
 

@@ -5,16 +5,15 @@
 // character table service answers only for the 8x8 table; the stand-in's
 // flat memory also hands the table over as far_data beside ES:BP.
 
-#include <dosgfx/platform/bios.h>
-
 #include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/services.h>
 
 namespace pc {
 namespace {
 
-constexpr uint16_t DCC_VGA_COLOUR = 0x0008;      // BL: VGA with colour display, BH: none
+constexpr uint16_t DCC_VGA_COLOUR = 0x0008;  // BL: VGA with colour display, BH: none
 constexpr uint16_t ROM_SEGMENT = 0xF000;
 constexpr uint16_t ROM_FONT_OFFSET = static_cast<uint16_t>(detail::ROM_FONT_ADDRESS - ROM_SEGMENT * 16u);
 
@@ -37,7 +36,7 @@ void font_info(Regs& regs) {
   if (high(regs.bx) != VIDEO_FONT_ROM_8X8) return;
   regs.es = ROM_SEGMENT;
   regs.bp = ROM_FONT_OFFSET;
-  regs.cx = 8;                                           // bytes per character
+  regs.cx = 8;                                                                           // bytes per character
   regs.dx = (regs.dx & 0xFF00) | (detail::g_vga.mode == MODE_PLANAR_640X480 ? 29 : 24);  // character rows - 1
   regs.far_data = detail::ROM_FONT_8X8;
 }

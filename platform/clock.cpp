@@ -1,8 +1,7 @@
 // clock.cpp - delays and the clock, both the host's.
 
-#include <dosgfx/platform/clock.h>
-
 #include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/machine.h>
 
 namespace pc {

@@ -1,21 +1,20 @@
 // console.cpp - the keyboard: a queue of character codes fed by the host,
 // read by the program through the console services.
 
-#include <dosgfx/platform/console.h>
-
 #include <deque>
 
 #include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/console.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
 
 namespace pc {
 namespace {
 
-std::deque<uint8_t> g_keys;        // characters not yet read; a scan key is 0 then its code
-uint64_t g_input_serial = 0;       // counts every feed of mouse or keyboard input
-bool g_input_arrived = false;      // something was fed since take_input_arrived last looked
-uint64_t g_key_poll_serial = 0;    // g_input_serial when a key test last looked
+std::deque<uint8_t> g_keys;      // characters not yet read; a scan key is 0 then its code
+uint64_t g_input_serial = 0;     // counts every feed of mouse or keyboard input
+bool g_input_arrived = false;    // something was fed since take_input_arrived last looked
+uint64_t g_key_poll_serial = 0;  // g_input_serial when a key test last looked
 
 // A key test is a poll point; one that finds nothing idles to the next frame.
 bool poll_keys() {

@@ -3,7 +3,6 @@
 // regular files only (dosfile.h).
 
 #include <dirent.h>
-#include <dosgfx/platform/dosfile.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include <dosgfx/platform/dosfile.h>
 
 namespace pc {
 namespace {

@@ -6,11 +6,10 @@
 // (mouse_driver.cpp, console.cpp) keep what their last poll saw and call
 // idle_until_next_frame here when nothing changed.
 
-#include <dosgfx/platform/machine.h>
-
 #include <algorithm>
 
 #include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 
@@ -35,9 +34,9 @@ VirtualClock g_virtual_clock;  // the built-in host
 Host* g_host = nullptr;        // the attached host, null for the built-in one
 
 // Input Status 1 spin detection.
-uint8_t g_last_status = 0;     // value the last Input Status 1 read gave
-int g_same_status_reads = 0;   // reads in a row that gave it, with no other port access between
-bool g_retrace_due = false;    // the last read slept to a retrace start: the next read reports that retrace
+uint8_t g_last_status = 0;    // value the last Input Status 1 read gave
+int g_same_status_reads = 0;  // reads in a row that gave it, with no other port access between
+bool g_retrace_due = false;   // the last read slept to a retrace start: the next read reports that retrace
 
 constexpr uint64_t US_PER_SECOND = 1000000;
 
@@ -98,7 +97,8 @@ void idle_until_next_frame() {
   Host& h = host();
   const uint64_t now = h.now_us();
   uint64_t deadline = next_frame_start_us(now) - IDLE_WAKE_BEFORE_RETRACE_US;
-  if (deadline <= now) deadline = next_frame_start_us(deadline + IDLE_WAKE_BEFORE_RETRACE_US) - IDLE_WAKE_BEFORE_RETRACE_US;
+  if (deadline <= now)
+    deadline = next_frame_start_us(deadline + IDLE_WAKE_BEFORE_RETRACE_US) - IDLE_WAKE_BEFORE_RETRACE_US;
   h.idle_until(deadline);
   note_port_activity();  // time has passed: a following status read is a fresh start
 }

@@ -2,12 +2,11 @@
 // address, the display window routed to the adapter, the ROM font table,
 // and nothing else (writes dropped, reads 0xFF).
 
-#include <dosgfx/platform/memory.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/memory.h>
 
 namespace pc {
 namespace {
@@ -32,8 +31,7 @@ void read_physical(uint32_t begin, uint32_t end, uint8_t* dst) {
   if (window.begin < window.end)
     detail::window_read_run(static_cast<uint16_t>(window.begin - WINDOW_BASE), dst + (window.begin - begin),
                             window.end - window.begin);
-  const Overlap rom = overlap(begin, end, detail::ROM_FONT_ADDRESS,
-                              detail::ROM_FONT_ADDRESS + detail::ROM_FONT_SIZE);
+  const Overlap rom = overlap(begin, end, detail::ROM_FONT_ADDRESS, detail::ROM_FONT_ADDRESS + detail::ROM_FONT_SIZE);
   if (rom.begin < rom.end)
     std::memcpy(dst + (rom.begin - begin), detail::ROM_FONT_8X8 + (rom.begin - detail::ROM_FONT_ADDRESS),
                 rom.end - rom.begin);

@@ -57,13 +57,13 @@ enum class Combine : uint8_t {
 // each from its first byte to its last.
 struct WindowRows {
   uint16_t segment;
-  uint16_t offset;        // row 0, byte 0
-  uint16_t pitch;         // offset step from one row to the next
-  uint16_t width;         // bytes per row
-  uint16_t rows;          // number of rows
-  uint8_t* buffer;        // the program's byte for row 0, byte 0
-  size_t buffer_pitch;    // buffer step from one row to the next
-  size_t buffer_step;     // buffer step from one byte to the next (1 packed, 4 for one plane of four)
+  uint16_t offset;      // row 0, byte 0
+  uint16_t pitch;       // offset step from one row to the next
+  uint16_t width;       // bytes per row
+  uint16_t rows;        // number of rows
+  uint8_t* buffer;      // the program's byte for row 0, byte 0
+  size_t buffer_pitch;  // buffer step from one row to the next
+  size_t buffer_step;   // buffer step from one byte to the next (1 packed, 4 for one plane of four)
 };
 
 // Window <- f(window, buffer): a window read where the rule reads the

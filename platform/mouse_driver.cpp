@@ -5,13 +5,12 @@
 // The driver draws no pointer of its own (the guide draws its own and
 // never shows the driver's); shape and exclusion are kept for those who ask.
 
-#include <dosgfx/platform/mouse_driver.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include <dosgfx/platform/adapter.h>
 #include <dosgfx/platform/input.h>
+#include <dosgfx/platform/mouse_driver.h>
 #include <dosgfx/platform/services.h>
 
 namespace pc {
@@ -20,11 +19,10 @@ namespace {
 constexpr uint16_t BUTTON_COUNT = MOUSE_BUTTONS;  // BX after a reset
 
 // The driver's own arrow: screen mask (AND) rows, then pointer mask (XOR) rows.
-constexpr std::array<uint16_t, 32> DEFAULT_SHAPE = {
-    0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
-    0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC3F,
-    0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
-    0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+constexpr std::array<uint16_t, 32> DEFAULT_SHAPE = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
+                                                    0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC3F,
+                                                    0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
+                                                    0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
 
 MouseDriverState g_mouse;    // the driver's state
 uint8_t g_mode = MODE_TEXT;  // video mode the ranges were last set for
@@ -69,9 +67,7 @@ void software_reset() {
   set_ranges_for_mode(g_mode);
 }
 
-Seen current_view() {
-  return {g_mouse.x, g_mouse.y, g_mouse.buttons, g_events, detail::input_serial()};
-}
+Seen current_view() { return {g_mouse.x, g_mouse.y, g_mouse.buttons, g_events, detail::input_serial()}; }
 
 // A query is a poll point; if nothing changed since the last query, idle
 // to the next frame before answering. A key still waiting to be read counts
@@ -175,8 +171,12 @@ void mouse_driver_call(Regs& regs) {
       g_mouse.x = clamp_to(static_cast<int16_t>(regs.cx), g_mouse.min_x, g_mouse.max_x);
       g_mouse.y = clamp_to(static_cast<int16_t>(regs.dx), g_mouse.min_y, g_mouse.max_y);
       break;
-    case MOUSE_FN_PRESS_INFO: button_info(regs, true); break;
-    case MOUSE_FN_RELEASE_INFO: button_info(regs, false); break;
+    case MOUSE_FN_PRESS_INFO:
+      button_info(regs, true);
+      break;
+    case MOUSE_FN_RELEASE_INFO:
+      button_info(regs, false);
+      break;
     case MOUSE_FN_X_RANGE:
       poll_host();
       set_range(regs.cx, regs.dx, g_mouse.min_x, g_mouse.max_x);

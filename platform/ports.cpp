@@ -4,9 +4,8 @@
 // straight to the adapter model and tells the spin detection that the
 // program is doing something besides reading the status.
 
-#include <dosgfx/platform/ports.h>
-
 #include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga_regs.h>
 
 namespace pc {

@@ -16,8 +16,8 @@ void outb(uint16_t port, uint8_t value);   // write one byte to a port
 void outw(uint16_t port, uint16_t value);  // low byte to port (index), high byte to port + 1 (data)
 uint8_t inb(uint16_t port);                // read one byte from a port
 
-void disable_interrupts();                 // clear the interrupt flag (cli)
-void enable_interrupts();                  // set the interrupt flag (sti)
-bool interrupts_enabled();                 // the flag as the last cli/sti left it; tests read it back
+void disable_interrupts();  // clear the interrupt flag (cli)
+void enable_interrupts();   // set the interrupt flag (sti)
+bool interrupts_enabled();  // the flag as the last cli/sti left it; tests read it back
 
 }  // namespace pc

@@ -18,12 +18,11 @@
 // Not modelled: the line-compare split screen, preset row scan, the
 // 9-dot character clock, and text modes (which show no picture here).
 
-#include <dosgfx/platform/scanout.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include <dosgfx/platform/adapter.h>
+#include <dosgfx/platform/scanout.h>
 #include <dosgfx/platform/scanout_kernels.h>
 #include <dosgfx/platform/vga_regs.h>
 
@@ -34,28 +33,28 @@ using detail::g_store;
 using detail::g_vga;
 using detail::store_index;
 
-constexpr uint8_t CRTC_H_DISPLAY_END = 0x01;   // characters per line - 1
-constexpr uint8_t CRTC_OVERFLOW = 0x07;        // bit 1: VDE bit 8, bit 6: VDE bit 9
-constexpr uint8_t CRTC_V_DISPLAY_END = 0x12;   // scan lines - 1, low 8 bits
-constexpr uint8_t CRTC_MSL_DOUBLE_SCAN = 0x80; // Maximum Scan Line bit 7
-constexpr uint8_t CRTC_MSL_ROWS = 0x1F;        // Maximum Scan Line bits 0..4: scan lines per row - 1
-constexpr uint8_t CRTC_MC_ADDRESS_WRAP = 0x20; // Mode Control bit 5: word mode rotates MA15, else MA13
-constexpr uint8_t ATTR_MC_GRAPHICS = 0x01;     // Attribute Mode Control bit 0: graphics
-constexpr uint8_t ATTR_MC_P54S = 0x80;         // bit 7: Color Select supplies palette bits 4..5
-constexpr uint8_t ATTR_OVERSCAN = 0x11;        // Overscan Color
-constexpr uint8_t ATTR_PLANE_ENABLE = 0x12;    // Color Plane Enable
-constexpr int MAX_SIDE = 2048;                 // no register set makes a larger picture
+constexpr uint8_t CRTC_H_DISPLAY_END = 0x01;    // characters per line - 1
+constexpr uint8_t CRTC_OVERFLOW = 0x07;         // bit 1: VDE bit 8, bit 6: VDE bit 9
+constexpr uint8_t CRTC_V_DISPLAY_END = 0x12;    // scan lines - 1, low 8 bits
+constexpr uint8_t CRTC_MSL_DOUBLE_SCAN = 0x80;  // Maximum Scan Line bit 7
+constexpr uint8_t CRTC_MSL_ROWS = 0x1F;         // Maximum Scan Line bits 0..4: scan lines per row - 1
+constexpr uint8_t CRTC_MC_ADDRESS_WRAP = 0x20;  // Mode Control bit 5: word mode rotates MA15, else MA13
+constexpr uint8_t ATTR_MC_GRAPHICS = 0x01;      // Attribute Mode Control bit 0: graphics
+constexpr uint8_t ATTR_MC_P54S = 0x80;          // bit 7: Color Select supplies palette bits 4..5
+constexpr uint8_t ATTR_OVERSCAN = 0x11;         // Overscan Color
+constexpr uint8_t ATTR_PLANE_ENABLE = 0x12;     // Color Plane Enable
+constexpr int MAX_SIDE = 2048;                  // no register set makes a larger picture
 
 enum class Addressing { Byte, Word, DoubleWord };
 
 struct Geometry {
   int width = 0, height = 0;
-  bool colour256 = false;    // 256-colour shift mode
-  bool picture_on = true;    // palette address source bit set
+  bool colour256 = false;  // 256-colour shift mode
+  bool picture_on = true;  // palette address source bit set
   Addressing addressing = Addressing::Byte;
-  uint32_t start = 0;        // Start Address, CRTC units
-  uint32_t pitch = 0;        // CRTC units per row: 2 * Offset
-  int pan = 0;               // pixels the line is shifted left
+  uint32_t start = 0;  // Start Address, CRTC units
+  uint32_t pitch = 0;  // CRTC units per row: 2 * Offset
+  int pan = 0;         // pixels the line is shifted left
 };
 
 bool graphics_on() { return g_vga.attr[vga::ATTR_MODE_CONTROL] & ATTR_MC_GRAPHICS; }
@@ -66,8 +65,8 @@ Geometry geometry() {
   g.colour256 = g_vga.gc[vga::GC_MODE] & vga::GC_MODE_SHIFT256;
   const int characters = crtc[CRTC_H_DISPLAY_END] + 1;
   g.width = std::min(characters * (g.colour256 ? 4 : 8), MAX_SIDE);
-  const int scan_lines = (crtc[CRTC_V_DISPLAY_END] | ((crtc[CRTC_OVERFLOW] & 0x02) << 7) |
-                          ((crtc[CRTC_OVERFLOW] & 0x40) << 3)) + 1;
+  const int scan_lines =
+      (crtc[CRTC_V_DISPLAY_END] | ((crtc[CRTC_OVERFLOW] & 0x02) << 7) | ((crtc[CRTC_OVERFLOW] & 0x40) << 3)) + 1;
   const uint8_t msl = crtc[vga::CRTC_MAX_SCAN_LINE];
   const int lines_per_row = ((msl & CRTC_MSL_ROWS) + 1) * ((msl & CRTC_MSL_DOUBLE_SCAN) ? 2 : 1);
   g.height = std::min(scan_lines / lines_per_row, MAX_SIDE);
@@ -90,12 +89,14 @@ Geometry geometry() {
 // The plane address the CRTC fetches for address counter value c.
 uint16_t memory_address(const Geometry& g, uint32_t c) {
   switch (g.addressing) {
-    case Addressing::DoubleWord: return static_cast<uint16_t>(c << 2);
+    case Addressing::DoubleWord:
+      return static_cast<uint16_t>(c << 2);
     case Addressing::Word: {
       const bool wrap15 = g_vga.crtc[vga::CRTC_MODE_CONTROL] & CRTC_MC_ADDRESS_WRAP;
       return static_cast<uint16_t>((c << 1) | ((c >> (wrap15 ? 15 : 13)) & 1));
     }
-    default: return static_cast<uint16_t>(c);
+    default:
+      return static_cast<uint16_t>(c);
   }
 }
 
@@ -206,7 +207,8 @@ bool scan_out_argb(std::span<uint32_t> dst, int* width, int* height) {
   detail::ColourTable colours;
   for (size_t i = 0; i < DAC_ENTRIES; ++i) {
     const uint8_t* e = &g_vga.dac[i * 3];
-    colours.colour[i] = 0xFF000000u | (uint32_t{widen_dac(e[0])} << 16) | (uint32_t{widen_dac(e[1])} << 8) | widen_dac(e[2]);
+    colours.colour[i] =
+        0xFF000000u | (uint32_t{widen_dac(e[0])} << 16) | (uint32_t{widen_dac(e[1])} << 8) | widen_dac(e[2]);
   }
   detail::prepare_colour_table(colours);
   const auto palette = attribute_palette();
@@ -224,7 +226,8 @@ bool scan_out_argb(std::span<uint32_t> dst, int* width, int* height) {
   for (int y = 0; y < g.height; ++y) {
     const uint8_t* src = row;
     if (direct) {
-      const uint32_t at = (memory_address(g, g.start + static_cast<uint32_t>(y) * g.pitch) + static_cast<uint32_t>(g.pan)) & 0xFFFF;
+      const uint32_t at =
+          (memory_address(g, g.start + static_cast<uint32_t>(y) * g.pitch) + static_cast<uint32_t>(g.pan)) & 0xFFFF;
       if (at + static_cast<uint32_t>(g.width) <= PLANE_SIZE)
         src = g_store + at;  // the row lies in the chain-4 run as it is
       else

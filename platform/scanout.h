@@ -12,9 +12,9 @@
 namespace pc {
 
 struct Picture {
-  int width = 0;                   // pixels per line (320 in mode 0x13)
-  int height = 0;                  // lines (200 in mode 0x13)
-  std::vector<uint8_t> pixels;     // width * height DAC indices, top line first
+  int width = 0;                         // pixels per line (320 in mode 0x13)
+  int height = 0;                        // lines (200 in mode 0x13)
+  std::vector<uint8_t> pixels;           // width * height DAC indices, top line first
   std::array<uint8_t, DAC_BYTES> dac{};  // the DAC, 6-bit red, green, blue per entry
 };
 

@@ -7,11 +7,11 @@
 // line are merged with one two-register byte permute per 64 pixels. Other
 // processors take the plain loops.
 
+#include <cstring>
+
 #include <dosgfx/platform/adapter.h>
 #include <dosgfx/platform/scanout_kernels.h>
 #include <dosgfx/platform/vector_level.h>
-
-#include <cstring>
 
 #ifdef GUIDE_X86_VECTORS
 #include <immintrin.h>

@@ -3,10 +3,10 @@
 // the unchained layout gathered from the four planes. Internal to platform/.
 #pragma once
 
-#include <dosgfx/platform/dac.h>
-
 #include <cstddef>
 #include <cstdint>
+
+#include <dosgfx/platform/dac.h>
 
 namespace pc::detail {
 

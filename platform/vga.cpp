@@ -19,24 +19,24 @@ namespace pc::detail {
 
 // ---- Module state -----------------------------------------------------------
 
-VgaRegisters g_vga;                              // every adapter register
-uint8_t g_store[PLANE_COUNT * PLANE_SIZE];       // the 256 KiB, chain-4 run first
-uint64_t g_generation = 1;                       // moves whenever the picture can change
-bool g_plain_chain4_writes = false;              // window writes are plain stores (see update_fast_paths)
-bool g_plain_chain4_reads = false;               // window reads are plain loads
-bool g_plain_planar_writes = false;              // unchained window writes store the data in the enabled planes
-bool g_plain_planar_reads = false;               // unchained window reads give the Read Map Select plane
+VgaRegisters g_vga;                         // every adapter register
+uint8_t g_store[PLANE_COUNT * PLANE_SIZE];  // the 256 KiB, chain-4 run first
+uint64_t g_generation = 1;                  // moves whenever the picture can change
+bool g_plain_chain4_writes = false;         // window writes are plain stores (see update_fast_paths)
+bool g_plain_chain4_reads = false;          // window reads are plain loads
+bool g_plain_planar_writes = false;         // unchained window writes store the data in the enabled planes
+bool g_plain_planar_reads = false;          // unchained window reads give the Read Map Select plane
 
 namespace {
 
-constexpr uint16_t MISC_OUTPUT_WRITE = 0x3C2;   // Miscellaneous Output, write
-constexpr uint16_t INPUT_STATUS_0 = 0x3C2;      // Input Status 0, read
-constexpr uint16_t DAC_PEL_MASK = 0x3C6;        // DAC pixel mask
-constexpr uint16_t MISC_OUTPUT_READ = 0x3CC;    // Miscellaneous Output, read
+constexpr uint16_t MISC_OUTPUT_WRITE = 0x3C2;  // Miscellaneous Output, write
+constexpr uint16_t INPUT_STATUS_0 = 0x3C2;     // Input Status 0, read
+constexpr uint16_t DAC_PEL_MASK = 0x3C6;       // DAC pixel mask
+constexpr uint16_t MISC_OUTPUT_READ = 0x3CC;   // Miscellaneous Output, read
 
-constexpr uint8_t GC_MODE_WRITE_MODE = 0x03;    // Graphics Mode bits 0..1: write mode
-constexpr uint8_t GC_MODE_READ_MODE = 0x08;     // Graphics Mode bit 3: read mode 1 (colour compare)
-constexpr uint8_t ATTR_INDEX_MASK = 0x1F;       // attribute register number within the index byte
+constexpr uint8_t GC_MODE_WRITE_MODE = 0x03;  // Graphics Mode bits 0..1: write mode
+constexpr uint8_t GC_MODE_READ_MODE = 0x08;   // Graphics Mode bit 3: read mode 1 (colour compare)
+constexpr uint8_t ATTR_INDEX_MASK = 0x1F;     // attribute register number within the index byte
 
 // ---- Register sets of the BIOS modes ----------------------------------------
 
@@ -51,28 +51,32 @@ struct ModeRegisters {
 
 // The standard VGA values for the modes this adapter offers.
 constexpr ModeRegisters MODE_TABLES[] = {
-    {MODE_TEXT, 0x67,
+    {MODE_TEXT,
+     0x67,
      {0x03, 0x00, 0x03, 0x00, 0x02},
      {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
       0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF},
      {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF},
      {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A,
       0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x0C, 0x00, 0x0F, 0x08, 0x00}},
-    {MODE_PLANAR_320X200, 0x63,
+    {MODE_PLANAR_320X200,
+     0x63,
      {0x03, 0x09, 0x0F, 0x00, 0x06},
      {0x2D, 0x27, 0x28, 0x90, 0x2B, 0x80, 0xBF, 0x1F, 0x00, 0xC0, 0x00, 0x00, 0x00,
       0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x14, 0x00, 0x96, 0xB9, 0xE3, 0xFF},
      {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF},
      {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10, 0x11, 0x12,
       0x13, 0x14, 0x15, 0x16, 0x17, 0x01, 0x00, 0x0F, 0x00, 0x00}},
-    {MODE_PLANAR_640X480, 0xE3,
+    {MODE_PLANAR_640X480,
+     0xE3,
      {0x03, 0x01, 0x0F, 0x00, 0x06},
      {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0x0B, 0x3E, 0x00, 0x40, 0x00, 0x00, 0x00,
       0x00, 0x00, 0x00, 0xEA, 0x8C, 0xDF, 0x28, 0x00, 0xE7, 0x04, 0xE3, 0xFF},
      {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF},
      {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A,
       0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x01, 0x00, 0x0F, 0x00, 0x00}},
-    {MODE_256_COLOUR, 0x63,
+    {MODE_256_COLOUR,
+     0x63,
      {0x03, 0x01, 0x0F, 0x00, 0x0E},
      {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
       0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF},
@@ -105,9 +109,8 @@ void load_ega_dac() {
 // The 16 standard colours: black, blue, green, cyan, red, magenta, brown,
 // light grey, then their bright forms.
 constexpr uint8_t STANDARD_COLOURS[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
 // The 200-line 16-colour modes: bit 4 of an entry is the intensity, bits
 // 0..2 the colour, as the CGA monitor it emulates saw them.
@@ -115,8 +118,7 @@ void load_cga_dac() {
   g_vga.dac.fill(0);
   for (int i = 0; i < 64; ++i) {
     const int colour = (i & 7) | ((i & 0x10) ? 8 : 0);
-    set_dac_entry(i, STANDARD_COLOURS[colour][0], STANDARD_COLOURS[colour][1],
-                  STANDARD_COLOURS[colour][2]);
+    set_dac_entry(i, STANDARD_COLOURS[colour][0], STANDARD_COLOURS[colour][1], STANDARD_COLOURS[colour][2]);
   }
 }
 
@@ -124,12 +126,10 @@ void load_cga_dac() {
 // hues (three intensities, each at three saturations), then 8 blacks.
 void load_256_colour_dac() {
   g_vga.dac.fill(0);
-  for (int i = 0; i < 16; ++i)
-    set_dac_entry(i, STANDARD_COLOURS[i][0], STANDARD_COLOURS[i][1], STANDARD_COLOURS[i][2]);
+  for (int i = 0; i < 16; ++i) set_dac_entry(i, STANDARD_COLOURS[i][0], STANDARD_COLOURS[i][1], STANDARD_COLOURS[i][2]);
   constexpr uint8_t GREYS[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
   for (int i = 0; i < 16; ++i) set_dac_entry(16 + i, GREYS[i], GREYS[i], GREYS[i]);
-  constexpr int RINGS[9][2] = {{0, 63}, {31, 63}, {45, 63}, {0, 28}, {14, 28},
-                               {20, 28}, {0, 16}, {8, 16}, {11, 16}};
+  constexpr int RINGS[9][2] = {{0, 63}, {31, 63}, {45, 63}, {0, 28}, {14, 28}, {20, 28}, {0, 16}, {8, 16}, {11, 16}};
   int index = 32;
   for (const auto& ring : RINGS) {
     const int low = ring[0], high = ring[1];
@@ -140,12 +140,24 @@ void load_256_colour_dac() {
       const int sector = h / 4, k = h % 4;
       uint8_t r, g, b;
       switch (sector) {
-        case 0: r = step[k], g = step[0], b = step[4]; break;      // blue -> magenta
-        case 1: r = step[4], g = step[0], b = step[4 - k]; break;  // magenta -> red
-        case 2: r = step[4], g = step[k], b = step[0]; break;      // red -> yellow
-        case 3: r = step[4 - k], g = step[4], b = step[0]; break;  // yellow -> green
-        case 4: r = step[0], g = step[4], b = step[k]; break;      // green -> cyan
-        default: r = step[0], g = step[4 - k], b = step[4]; break; // cyan -> blue
+        case 0:
+          r = step[k], g = step[0], b = step[4];
+          break;  // blue -> magenta
+        case 1:
+          r = step[4], g = step[0], b = step[4 - k];
+          break;  // magenta -> red
+        case 2:
+          r = step[4], g = step[k], b = step[0];
+          break;  // red -> yellow
+        case 3:
+          r = step[4 - k], g = step[4], b = step[0];
+          break;  // yellow -> green
+        case 4:
+          r = step[0], g = step[4], b = step[k];
+          break;  // green -> cyan
+        default:
+          r = step[0], g = step[4 - k], b = step[4];
+          break;  // cyan -> blue
       }
       set_dac_entry(index++, r, g, b);
     }
@@ -162,10 +174,14 @@ uint8_t rotate_right(uint8_t v, unsigned n) {
 // Data Rotate bits 3..4: replace, AND, OR or XOR with the latch.
 uint8_t logical_function(uint8_t v, uint8_t latch) {
   switch ((g_vga.gc[vga::GC_DATA_ROTATE] >> 3) & 3) {
-    case 1: return v & latch;
-    case 2: return v | latch;
-    case 3: return v ^ latch;
-    default: return v;
+    case 1:
+      return v & latch;
+    case 2:
+      return v | latch;
+    case 3:
+      return v ^ latch;
+    default:
+      return v;
   }
 }
 
@@ -392,11 +408,21 @@ void window_write_run(uint16_t offset, const uint8_t* src, size_t n) {
 void adapter_out(uint16_t port, uint8_t value) {
   auto& v = g_vga;
   switch (port) {
-    case vga::ATTR_PORT: attr_write(value); break;
-    case MISC_OUTPUT_WRITE: set_register(v.misc_output, value, true); break;
-    case vga::SEQ_INDEX: v.seq_index = value; break;
-    case vga::SEQ_DATA: seq_data_write(value); break;
-    case DAC_PEL_MASK: set_register(v.pel_mask, value, true); break;
+    case vga::ATTR_PORT:
+      attr_write(value);
+      break;
+    case MISC_OUTPUT_WRITE:
+      set_register(v.misc_output, value, true);
+      break;
+    case vga::SEQ_INDEX:
+      v.seq_index = value;
+      break;
+    case vga::SEQ_DATA:
+      seq_data_write(value);
+      break;
+    case DAC_PEL_MASK:
+      set_register(v.pel_mask, value, true);
+      break;
     case vga::DAC_READ_INDEX:
       v.dac_read_index = value;
       v.dac_read_component = 0;
@@ -407,17 +433,26 @@ void adapter_out(uint16_t port, uint8_t value) {
       v.dac_write_component = 0;
       v.dac_last_was_read = false;
       break;
-    case vga::DAC_DATA: dac_data_write(value); break;
-    case vga::GC_INDEX: v.gc_index = value; break;
-    case vga::GC_DATA: gc_data_write(value); break;
-    case vga::CRTC_INDEX: v.crtc_index = value; break;
+    case vga::DAC_DATA:
+      dac_data_write(value);
+      break;
+    case vga::GC_INDEX:
+      v.gc_index = value;
+      break;
+    case vga::GC_DATA:
+      gc_data_write(value);
+      break;
+    case vga::CRTC_INDEX:
+      v.crtc_index = value;
+      break;
     case vga::CRTC_DATA: {
       const uint8_t index = v.crtc_index & 0x1F;
       if (index == vga::CRTC_START_HIGH || index == vga::CRTC_START_LOW) before_scroll_register_write();
       set_register(v.crtc[index], value, true);
       break;
     }
-    default: break;  // nothing answers
+    default:
+      break;  // nothing answers
   }
 }
 
@@ -444,24 +479,38 @@ void adapter_out_word(uint16_t port, uint16_t value) {
 uint8_t adapter_in(uint16_t port) {
   auto& v = g_vga;
   switch (port) {
-    case vga::ATTR_PORT: return v.attr_index;
+    case vga::ATTR_PORT:
+      return v.attr_index;
     case vga::ATTR_DATA_READ: {
       const uint8_t index = v.attr_index & ATTR_INDEX_MASK;
       return index <= vga::ATTR_COLOR_SELECT ? v.attr[index] : 0;
     }
-    case INPUT_STATUS_0: return 0;
-    case vga::SEQ_INDEX: return v.seq_index;
-    case vga::SEQ_DATA: return v.seq[v.seq_index & 7];
-    case DAC_PEL_MASK: return v.pel_mask;
-    case vga::DAC_READ_INDEX: return v.dac_last_was_read ? 0x03 : 0x00;
-    case vga::DAC_WRITE_INDEX: return v.dac_write_index;
-    case vga::DAC_DATA: return dac_data_read();
-    case MISC_OUTPUT_READ: return v.misc_output;
-    case vga::GC_INDEX: return v.gc_index;
-    case vga::GC_DATA: return v.gc[v.gc_index & 0x0F];
-    case vga::CRTC_INDEX: return v.crtc_index;
-    case vga::CRTC_DATA: return v.crtc[v.crtc_index & 0x1F];
-    default: return 0xFF;  // an open bus
+    case INPUT_STATUS_0:
+      return 0;
+    case vga::SEQ_INDEX:
+      return v.seq_index;
+    case vga::SEQ_DATA:
+      return v.seq[v.seq_index & 7];
+    case DAC_PEL_MASK:
+      return v.pel_mask;
+    case vga::DAC_READ_INDEX:
+      return v.dac_last_was_read ? 0x03 : 0x00;
+    case vga::DAC_WRITE_INDEX:
+      return v.dac_write_index;
+    case vga::DAC_DATA:
+      return dac_data_read();
+    case MISC_OUTPUT_READ:
+      return v.misc_output;
+    case vga::GC_INDEX:
+      return v.gc_index;
+    case vga::GC_DATA:
+      return v.gc[v.gc_index & 0x0F];
+    case vga::CRTC_INDEX:
+      return v.crtc_index;
+    case vga::CRTC_DATA:
+      return v.crtc[v.crtc_index & 0x1F];
+    default:
+      return 0xFF;  // an open bus
   }
 }
 
@@ -492,9 +541,15 @@ bool adapter_set_mode(uint8_t mode, bool clear_memory) {
   v.dac_last_was_read = false;
   v.pel_mask = 0xFF;
   switch (mode) {
-    case MODE_256_COLOUR: load_256_colour_dac(); break;
-    case MODE_PLANAR_320X200: load_cga_dac(); break;
-    default: load_ega_dac(); break;
+    case MODE_256_COLOUR:
+      load_256_colour_dac();
+      break;
+    case MODE_PLANAR_320X200:
+      load_cga_dac();
+      break;
+    default:
+      load_ega_dac();
+      break;
   }
   if (clear_memory) std::memset(g_store, 0, sizeof g_store);
   reset_start_latch();
@@ -504,9 +559,7 @@ bool adapter_set_mode(uint8_t mode, bool clear_memory) {
   return true;
 }
 
-void adapter_power_on() {
-  adapter_set_mode(MODE_TEXT, true);
-}
+void adapter_power_on() { adapter_set_mode(MODE_TEXT, true); }
 
 namespace {
 // The adapter is in its power-on state before any code runs.

@@ -15,14 +15,14 @@
 // plain ways leave the latches as the last window read leaves them and move
 // the display generation once if anything was written.
 
+#include <array>
+#include <cstring>
+#include <type_traits>
+
 #include <dosgfx/platform/adapter.h>
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/vector_level.h>
 #include <dosgfx/platform/vga_regs.h>
-
-#include <array>
-#include <cstring>
-#include <type_traits>
 
 namespace pc {
 

@@ -7,13 +7,12 @@
 // program's own reads and writes would (the target read only where the rule
 // needs it) and, in the plain chain-4 state, at the speed of memory.
 
-#include <dosgfx/raster/linear.h>
-
 #include <cstddef>
 #include <cstdint>
 
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>
+#include <dosgfx/raster/linear.h>
 
 // ---------------------------------------------------------------------------
 // Constants
@@ -21,9 +20,9 @@
 
 namespace {
 
-constexpr uint16_t ROW_BYTES = SCREEN_WIDTH; // bytes from one screen row to the next
-constexpr size_t BUFFER_SPAN = 0x10000;      // the buffer is walked with a 16-bit offset
-constexpr uint16_t DIRECTION_MASK = 0x00FF;  // only the low byte of direction is tested
+constexpr uint16_t ROW_BYTES = SCREEN_WIDTH;  // bytes from one screen row to the next
+constexpr size_t BUFFER_SPAN = 0x10000;       // the buffer is walked with a 16-bit offset
+constexpr uint16_t DIRECTION_MASK = 0x00FF;   // only the low byte of direction is tested
 
 }  // namespace
 

@@ -22,11 +22,15 @@ enum TransferDirection : uint16_t {
 inline constexpr int16_t SCREEN_WIDTH = 320;   // pixels per row of the linear screen
 inline constexpr int16_t SCREEN_HEIGHT = 200;  // rows of the linear screen
 
-
-void blit_copy(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);   // target <- source
-void blit_keyed(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);  // target <- source where source != 0
-void blit_xor(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);    // target <- target XOR source
-void blit_or(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);     // target <- target OR source
-void blit_and(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);    // target <- target AND source
-void blit_not(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);    // target <- NOT source (the target is not read)
-
+void blit_copy(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+               uint16_t direction);  // target <- source
+void blit_keyed(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+                uint16_t direction);  // target <- source where source != 0
+void blit_xor(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+              uint16_t direction);  // target <- target XOR source
+void blit_or(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+             uint16_t direction);  // target <- target OR source
+void blit_and(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+              uint16_t direction);  // target <- target AND source
+void blit_not(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+              uint16_t direction);  // target <- NOT source (the target is not read)

@@ -9,14 +9,13 @@
 // transfer, not when the target was chosen: the header is the Sprite's own
 // record of its size, the one every sprite operation goes by, and a caller
 // may choose the target first and write (or change) the header afterwards.
-#include <dosgfx/raster/offscreen.h>
-
 #include <algorithm>
 #include <cstring>
 
-#include <dosgfx/raster/sprite_header.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/offscreen.h>
+#include <dosgfx/raster/sprite_header.h>
 
 namespace {
 
@@ -52,7 +51,6 @@ void for_each_run(int16_t x, int16_t y, uint16_t width, uint16_t height, Move&& 
 
 }  // namespace
 
-
 // Neither the Sprite nor its header is read or changed here; the transfers
 // read the header each time.
 void set_target_sprite(uint8_t* sprite) { target_pixels = sprite == nullptr ? nullptr : sprite_pixels(sprite); }
@@ -87,4 +85,3 @@ void blit_keyed_target(int16_t x, int16_t y, uint16_t width, uint16_t height, ui
   });
   pc::enable_interrupts();
 }
-

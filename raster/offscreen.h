@@ -20,11 +20,9 @@
 
 inline constexpr uint16_t TARGET_PITCH = 179;  // bytes from one target row to the next
 
-
 void set_target_sprite(uint8_t* sprite);  // the target becomes the Sprite's pixel area (null: none); reads nothing
 
 void blit_copy_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
                       uint16_t direction);  // target <- source, one block move per row
 void blit_keyed_target(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
                        uint16_t direction);  // target <- source where source != 0
-

@@ -4,14 +4,13 @@
 // Depends on platform/ports.h (Input Status 1, the interrupt flag) and
 // platform/memory.h (the display window). Nothing is clipped.
 
-#include <dosgfx/raster/pixel.h>
-
 #include <cstdint>
 
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga_regs.h>
 #include <dosgfx/raster/linear.h>
+#include <dosgfx/raster/pixel.h>
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-void wait_vretrace();                                               // returns just after the next vertical retrace has begun; no time limit
-void put_pixel(int16_t x, int16_t y, uint16_t colour);              // low byte of colour at (x, y)
-uint16_t get_pixel(int16_t x, int16_t y);                           // the pixel at (x, y), 0..255
+void wait_vretrace();  // returns just after the next vertical retrace has begun; no time limit
+void put_pixel(int16_t x, int16_t y, uint16_t colour);                            // low byte of colour at (x, y)
+uint16_t get_pixel(int16_t x, int16_t y);                                         // the pixel at (x, y), 0..255
 void draw_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t colour);  // both end points drawn
 
 // Calls plot(x, y) for every point of the line from (x1, y1) to (x2, y2) in

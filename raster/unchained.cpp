@@ -5,13 +5,12 @@
 // transfers), the video BIOS (ROM font), and walk_line/wait_vretrace of
 // raster/pixel.h. Every adapter register goes through its index and data
 // ports as named in vga_regs.h.
-#include <dosgfx/raster/unchained.h>
-
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/services.h>
 #include <dosgfx/platform/vga_regs.h>
 #include <dosgfx/raster/pixel.h>
+#include <dosgfx/raster/unchained.h>
 
 namespace {
 
@@ -60,14 +59,14 @@ void select_plane(unsigned plane, bool drawing) {
 // (the row index of the plane's first pixel). The 16-bit column wraps from
 // 65535 to 0 in the same place of every row; where it does, each row goes
 // as two runs, so the plane's pixels still come in the walk's order.
-void move_plane(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t first,
-                bool drawing, pc::Combine rule) {
+void move_plane(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t first, bool drawing,
+                pc::Combine rule) {
   const uint32_t first_column = static_cast<uint16_t>(static_cast<uint16_t>(x) + first);
   const uint32_t pixels = (uint32_t{width} - first + 3) / 4;  // per row
   const uint16_t row_offset = static_cast<uint16_t>(static_cast<uint16_t>(y) * UNCHAINED_BYTES_PER_ROW);
   auto move = [&](uint16_t offset, uint32_t count, uint16_t rows, uint8_t* from) {
-    const pc::WindowRows runs{video_segment, offset,       UNCHAINED_BYTES_PER_ROW, static_cast<uint16_t>(count),
-                              rows,          from,         width,                   4};
+    const pc::WindowRows runs{video_segment, offset, UNCHAINED_BYTES_PER_ROW, static_cast<uint16_t>(count), rows, from,
+                              width,         4};
     drawing ? pc::draw_rows(runs, rule) : pc::capture_rows(runs, rule);
   };
   const uint32_t before_wrap = (0x10000 - first_column + 3) / 4;  // pixels whose column stays below 65536
@@ -117,7 +116,6 @@ void blit_planes(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t*
 }
 
 }  // namespace
-
 
 // The clear relies on the mode set having enabled all four planes, so the
 // Map Mask is not touched.
@@ -190,4 +188,3 @@ const uint8_t* get_rom_font_table() {
   pc::int10(regs);
   return static_cast<const uint8_t*>(regs.far_data);
 }
-

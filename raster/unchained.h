@@ -15,14 +15,12 @@
 
 #include <cstdint>
 
-#include <dosgfx/raster/state.h>
-
 #include <dosgfx/platform/memory.h>
+#include <dosgfx/raster/state.h>
 
 inline constexpr uint16_t UNCHAINED_BYTES_PER_ROW = 80;       // bytes of one plane per screen row
 inline constexpr uint16_t UNCHAINED_PAGE_BYTES = 0x4000;      // bytes of each plane per page
 inline constexpr uint16_t UNCHAINED_PAGE_PARAGRAPHS = 0x400;  // segment step from one page to the next
-
 
 void set_unchained_mode();  // mode 0x13 -> unchained, every plane of every page cleared
 void put_pixel_unchained(int16_t x, int16_t y, uint16_t colour);  // low byte of colour; Map Mask left at that plane
@@ -37,4 +35,3 @@ void blit_keyed_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height,
 void clear_video_memory();                      // 0 to the window at 0xA000 (not video_segment) in the enabled planes
 pc::FarPtr get_rom_font();                      // ES:BP of the BIOS's 8x8 character table
 const uint8_t* get_rom_font_table();            // the same table as a flat pointer (null if the BIOS gives none)
-

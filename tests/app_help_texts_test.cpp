@@ -1,11 +1,11 @@
 // The help tables hold exactly the regions and lines of the German help
 // texts, in code page 437, in order, with the right counts per page.
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/app/help_texts.h>
 #include <dosgfx/app/state.h>

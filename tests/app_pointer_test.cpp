@@ -1,14 +1,15 @@
 // app_pointer_test.cpp - the guide's arrow: hit test, mouse poll, save-under.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/app/pointer.h>
 #include <dosgfx/mouse/mouse.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/raster/pixel.h>
+
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 #include "support/fresh_guide.h"

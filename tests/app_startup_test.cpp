@@ -5,19 +5,20 @@
 // The guide runs in this process on the headless host with a short script
 // (wait for the start-up, press Escape); its module state is looked at after
 // it has returned.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/app/guide.h>
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/host/headless_host.h>
 #include <dosgfx/platform/scanout.h>
+
 #include "support/fresh_guide.h"
 #include "support/headless_run.h"
 
@@ -31,8 +32,9 @@ constexpr const char* START_THEN_ESCAPE = "wait 9000\nkey esc\nwait 200\n";
 
 std::string bytes_of(const uint8_t* p, size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
 
-bool all_zero(const uint8_t* p, size_t n) { return std::all_of(p, p + n, [](uint8_t b) { return b == 0; }); }
-
+bool all_zero(const uint8_t* p, size_t n) {
+  return std::all_of(p, p + n, [](uint8_t b) { return b == 0; });
+}
 
 class StartupTest : public testing::Test {
  protected:
@@ -46,7 +48,8 @@ class StartupTest : public testing::Test {
     const fs::path start_dir = fs::current_path();
     fs::current_path(dir);
     std::ostringstream diagnostics;
-    const int status = host::run_headless(script, "screen-guide", [] { return guide_main(); }, diagnostics);
+    const int status = host::run_headless(
+        script, "screen-guide", [] { return guide_main(); }, diagnostics);
     fs::current_path(start_dir);
     return status;
   }
@@ -60,7 +63,7 @@ TEST_F(StartupTest, EveryFilePresentLoadsEverythingAndEndsOnPictureZero) {
   const std::string dir = copy_demo_data();
   ASSERT_EQ(run_guide(dir), 0);
 
-    EXPECT_EQ(current_picture, FIRST_PICTURE);
+  EXPECT_EQ(current_picture, FIRST_PICTURE);
   EXPECT_EQ(shown_picture, FIRST_PICTURE);
   EXPECT_EQ(picture3_mark, 3);
   EXPECT_EQ(picture4_mark, 4);

@@ -4,10 +4,10 @@
 // g++ before 13 (-fno-tree-vrp in CMakeLists.txt); this test fails when it
 // is built without that flag, and guards any code of this shape (the mouse
 // driver's button bookkeeping was one).
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cstdint>
+
+#include <gtest/gtest.h>
 
 namespace {
 

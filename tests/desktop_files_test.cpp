@@ -1,13 +1,13 @@
 // desktop_files_test.cpp - the manual pages and the bash completion cover
 // every option each program's --help lists, the pages render without a
 // warning, and the menu entries name programs and icons that are built.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/headless_run.h"
 
@@ -25,8 +25,8 @@ std::set<std::string> help_options(const std::string& program) {
   std::set<std::string> options;
   const std::string& text = help.out;
   for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
-    const bool word_start = at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n' || text[at - 1] == '[' ||
-                            text[at - 1] == ',';
+    const bool word_start =
+        at == 0 || text[at - 1] == ' ' || text[at - 1] == '\n' || text[at - 1] == '[' || text[at - 1] == ',';
     size_t end = at + 2;
     while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '-')) ++end;
     if (word_start && end > at + 2 && text[at + 2] != '-') options.insert(text.substr(at, end - at));

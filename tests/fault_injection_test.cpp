@@ -10,14 +10,6 @@
 // The faults come from tests/faults/injection.cpp, put in front of the
 // allocation functions and fdopen by the linker (tests/CMakeLists.txt).
 #include <dirent.h>
-#include <dosgfx/app/guide.h>
-#include <dosgfx/gfx/palette.h>
-#include <dosgfx/gfx/picture_file.h>
-#include <dosgfx/gfx/sprite.h>
-#include <dosgfx/host/headless_host.h>
-#include <dosgfx/platform/machine.h>
-#include <dosgfx/text/font.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +23,16 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <dosgfx/app/guide.h>
+#include <dosgfx/gfx/palette.h>
+#include <dosgfx/gfx/picture_file.h>
+#include <dosgfx/gfx/sprite.h>
+#include <dosgfx/host/headless_host.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/text/font.h>
 
 #include "faults/injection.h"
 #include "support/fresh_guide.h"

@@ -2,26 +2,27 @@
 // every format to PNG and back byte for byte, PNG to every format and back,
 // the 6-bit component rules, and the refusals, each of which must leave the
 // folder as it was.
-#include <gtest/gtest.h>
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <png.h>
+
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/host/indexed_png.h>
+
+#include "common/picture_formats.h"
+#include "common/tf8_font.h"
 #include "support/case_names.h"
 #include "support/fresh_machine.h"
 #include "support/headless_run.h"
-#include "common/picture_formats.h"
-#include "common/tf8_font.h"
 
 namespace {
 
@@ -414,12 +415,12 @@ Bytes few_colours_palette() {
 struct EverydayCase {
   const char* name;
   int colour_type, bit_depth;
-  Bytes pixels;           // as libpng takes them, for a width x 1 picture
+  Bytes pixels;  // as libpng takes them, for a width x 1 picture
   int width;
-  Bytes palette_alpha;    // tRNS of a palette PNG
-  bool palette_option;    // --palette few.tpa
-  Bytes indices;          // the TIM's pixels that must come out
-  Bytes own_palette;      // without --palette: the first entries of the TPI's palette
+  Bytes palette_alpha;  // tRNS of a palette PNG
+  bool palette_option;  // --palette few.tpa
+  Bytes indices;        // the TIM's pixels that must come out
+  Bytes own_palette;    // without --palette: the first entries of the TPI's palette
 };
 
 // 8-bit RGB samples, or RGBA ones.
@@ -464,7 +465,6 @@ const EverydayCase EVERYDAY_CASES[] = {
     {"IndexedMappedByColour", PNG_COLOR_TYPE_PALETTE, 8, {3, 2, 1}, 3, {}, true, {3, 2, 1}, {}},
 };
 // clang-format on
-
 
 class EverydayPngs : public GfxConvertFiles, public testing::WithParamInterface<EverydayCase> {};
 

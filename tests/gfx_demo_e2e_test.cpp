@@ -2,15 +2,16 @@
 // --headless SCRIPT` is walked through its scenes with clicks and the space
 // bar, and its snapshots are checked for the scene's screen size, for a
 // real picture, for animation and for the way back to the first scene.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/host/indexed_png.h>
+
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
 

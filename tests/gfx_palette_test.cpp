@@ -1,13 +1,13 @@
 // Palette access through the DAC ports: round trips, the grey ramp, and a
 // black palette that hides the picture without touching display memory.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/platform/memory.h>
@@ -16,6 +16,7 @@
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 #include <dosgfx/raster/linear.h>
+
 #include "support/fresh_machine.h"
 
 namespace {

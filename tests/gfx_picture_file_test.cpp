@@ -3,7 +3,6 @@
 // (lying headers, over 65535 bytes, base names over 77 characters); the
 // show operations on both screens; picture blocks.
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/gfx/picture_file.h>
 #include <dosgfx/gfx/sprite.h>
@@ -21,6 +22,7 @@
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/unchained.h>
+
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 #include "support/fresh_machine.h"

@@ -1,18 +1,19 @@
 // Sprites on the linear screen: capture headers, the draw-mode dispatch
 // (modes outside 0..5 draw nothing) and the keyed block mover.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/raster/linear.h>
+
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 #include "support/fresh_machine.h"

@@ -1,11 +1,11 @@
 // Sprites on the unchained screen (capture, draw by mode, header-writing
 // block draw, the keyed mover) and the block draw into the off-screen target.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/gfx/sprite.h>
@@ -14,6 +14,7 @@
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/offscreen.h>
 #include <dosgfx/raster/unchained.h>
+
 #include "support/case_names.h"
 #include "support/fresh_machine.h"
 

@@ -1,14 +1,15 @@
 // gfx_view_e2e_test.cpp - the picture viewer from the outside: files of each
 // format made here byte by byte, `gfx-view --headless SCRIPT FILE` run on
 // them, and its snapshot compared with exactly the file's pixels and colours.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/platform/scanout.h>
+
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 #include "support/fresh_machine.h"
@@ -97,7 +98,8 @@ Bytes black_screen() { return Bytes(static_cast<size_t>(W) * H, 0); }
 Bytes swatch_screen() {
   Bytes screen(static_cast<size_t>(W) * H, 0);
   for (int y = 4; y < 196; ++y)
-    for (int x = 0; x < W; ++x) screen[static_cast<size_t>(y) * W + x] = static_cast<uint8_t>((y - 4) / 12 * 16 + x / 20);
+    for (int x = 0; x < W; ++x)
+      screen[static_cast<size_t>(y) * W + x] = static_cast<uint8_t>((y - 4) / 12 * 16 + x / 20);
   return screen;
 }
 
@@ -230,9 +232,9 @@ Bytes screen_with(const Bytes& sprite) {
 struct BigFileCase {
   const char* name;
   const char* file;
-  Bytes sprite;       // the file's Sprite; a TPI file gets the palette after it
-  bool shown;         // the library draws it
-  const char* said;   // what the message must say
+  Bytes sprite;      // the file's Sprite; a TPI file gets the palette after it
+  bool shown;        // the library draws it
+  const char* said;  // what the message must say
 };
 
 const BigFileCase BIG_FILE_CASES[] = {

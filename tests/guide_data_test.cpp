@@ -1,14 +1,15 @@
 // guide_data_test.cpp - how the guide finds its data as a new user meets it:
 // names in any case, the one line that names what is missing and where the
 // host looked, and the installed demo data when nothing else is there.
-#include <dosgfx/app/data_files.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <dosgfx/app/data_files.h>
 
 #include "support/case_names.h"
 #include "support/headless_run.h"

@@ -5,8 +5,6 @@
 // Timeline of the start-up: the title fades in for 64 x 40 ms, stays 2 s,
 // fades out for 64 x 40 ms (7.12 s in all); picture 0 then fades in for
 // 64 x 10 ms, so the browser loop runs from about 7.8 s on.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -14,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/app/help_texts.h>
+
 #include "support/case_names.h"
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
@@ -56,12 +57,11 @@ ProgramRun run_guide(const std::string& dir, const std::string& script) {
 TEST(GuideStartup, TitleInItsPaletteThenPictureZeroInTheStandardPalette) {
   const std::string dir = copy_demo_data();
   // 3.6 s: the title's fade-in is over, its fade-out not begun.
-  const ProgramRun run =
-      run_guide(dir, "wait 3600\n" + snapshot("title.png") + "wait 4900\nmove 200 150\nwait 200\n" +
-                         snapshot("picture0.png") + "key esc\nwait 100\n");
+  const ProgramRun run = run_guide(dir, "wait 3600\n" + snapshot("title.png") + "wait 4900\nmove 200 150\nwait 200\n" +
+                                            snapshot("picture0.png") + "key esc\nwait 100\n");
   ASSERT_EQ(run.status, 0) << describe(run);
-  EXPECT_TRUE(snapshot_matches(output_path("title.png"),
-                               expected_picture(file_bytes(dir, TITLE_PICTURE_FILE), file_bytes(dir, TITLE_PALETTE_FILE))));
+  EXPECT_TRUE(snapshot_matches(output_path("title.png"), expected_picture(file_bytes(dir, TITLE_PICTURE_FILE),
+                                                                          file_bytes(dir, TITLE_PALETTE_FILE))));
   EXPECT_TRUE(snapshot_matches(output_path("picture0.png"),
                                picture_with_arrow(dir, PICTURE_FILES[0], STD_PALETTE_FILE, PARK_X, PARK_Y)));
 }
@@ -85,8 +85,7 @@ const MissingCase MISSING_CASES[] = {
     {"Scroll", {SCROLL_FILE}},
     {"Font", {FONT_FILE}},
     {"FirstPicture", {PICTURE_FILES[0]}},
-    {"Everything",
-     {std::begin(DATA_FILES), std::end(DATA_FILES)}},
+    {"Everything", {std::begin(DATA_FILES), std::end(DATA_FILES)}},
 };
 
 class GuideMissingFiles : public testing::TestWithParam<MissingCase> {};
@@ -118,12 +117,14 @@ struct Page {
 TEST(GuidePaging, ForwardRoundAndBackWithThePaletteOfThePictureArrivedAt) {
   const std::string dir = copy_demo_data();
   const std::vector<Page> pages = {
-      {true, PICTURE_FILES[1], STD_PALETTE_FILE},    {true, PICTURE_FILES[2], STD_PALETTE_FILE},
-      {true, PICTURE_FILES[3], HLDPAL_PALETTE_FILE},   {true, PICTURE_FILES[4], NEWGAME_PALETTE_FILE},
-      {true, PICTURE_FILES[0], STD_PALETTE_FILE},      // forward past the last wraps to the first
+      {true, PICTURE_FILES[1], STD_PALETTE_FILE},
+      {true, PICTURE_FILES[2], STD_PALETTE_FILE},
+      {true, PICTURE_FILES[3], HLDPAL_PALETTE_FILE},
+      {true, PICTURE_FILES[4], NEWGAME_PALETTE_FILE},
+      {true, PICTURE_FILES[0], STD_PALETTE_FILE},       // forward past the last wraps to the first
       {false, PICTURE_FILES[4], NEWGAME_PALETTE_FILE},  // back past the first wraps to the last
       {false, PICTURE_FILES[3], HLDPAL_PALETTE_FILE},
-      {false, PICTURE_FILES[2], HLDPAL_PALETTE_FILE},      // no fade on arriving at 2: 3's palette stays
+      {false, PICTURE_FILES[2], HLDPAL_PALETTE_FILE},  // no fade on arriving at 2: 3's palette stays
       {false, PICTURE_FILES[1], HLDPAL_PALETTE_FILE},
       {false, PICTURE_FILES[0], STD_PALETTE_FILE},
   };
@@ -158,12 +159,10 @@ std::array<uint8_t, 768> fade_after(const std::vector<uint8_t>& from, const std:
 // pages, and still opens and closes the popup.
 TEST(GuideInstantClicks, PageAndOpenAndCloseThePopup) {
   const std::string dir = copy_demo_data();
-  const ProgramRun run = run_guide(dir, INTO_THE_LOOP +
-                                            "move 100 50\npress right\nrelease right\nwait 1000\n" +
-                                            snapshot("paged.png") +
-                                            "press left\nrelease left\nwait 300\n" + snapshot("open.png") +
-                                            "press left\nrelease left\nwait 300\n" + snapshot("closed.png") +
-                                            "key esc\nwait 100\n");
+  const ProgramRun run =
+      run_guide(dir, INTO_THE_LOOP + "move 100 50\npress right\nrelease right\nwait 1000\n" + snapshot("paged.png") +
+                         "press left\nrelease left\nwait 300\n" + snapshot("open.png") +
+                         "press left\nrelease left\nwait 300\n" + snapshot("closed.png") + "key esc\nwait 100\n");
   ASSERT_EQ(run.status, 0) << describe(run);
   const ExpectedPicture paged = picture_with_arrow(dir, "SCREENHG.TSC", "STD.TPA", 100, 50);
   EXPECT_TRUE(snapshot_matches(output_path("paged.png"), paged));
@@ -173,14 +172,15 @@ TEST(GuideInstantClicks, PageAndOpenAndCloseThePopup) {
 
 TEST(GuidePaging, FadeOnArrivalStartsFromThePaletteTheArrivalImplies) {
   const std::string dir = copy_demo_data();
-  const ProgramRun run = run_guide(dir, INTO_THE_LOOP + "click right 100 150\nwait 100\n" +
-                                            snapshot("mid_fade.png") + "wait 1000\nkey esc\nwait 100\n");
+  const ProgramRun run = run_guide(dir, INTO_THE_LOOP + "click right 100 150\nwait 100\n" + snapshot("mid_fade.png") +
+                                            "wait 1000\nkey esc\nwait 100\n");
   ASSERT_EQ(run.status, 0) << describe(run);
   host::IndexedImage image;
   ASSERT_TRUE(load_snapshot(output_path("mid_fade.png"), &image));
   std::array<uint8_t, 768> dac{};
   ASSERT_TRUE(snapshot_dac(image, &dac));
-  const std::vector<uint8_t> hldpal = file_bytes(dir, HLDPAL_PALETTE_FILE), newgame = file_bytes(dir, NEWGAME_PALETTE_FILE);
+  const std::vector<uint8_t> hldpal = file_bytes(dir, HLDPAL_PALETTE_FILE),
+                             newgame = file_bytes(dir, NEWGAME_PALETTE_FILE);
   const std::vector<uint8_t> std_tpa = file_bytes(dir, STD_PALETTE_FILE);
   int step = -1;
   for (int k = 1; k < 63 && step < 0; ++k)
@@ -195,13 +195,14 @@ TEST(GuidePointer, WanderingLeavesNoTraceOnThePicture) {
   const std::string dir = copy_demo_data();
   std::string script = INTO_THE_LOOP;
   // Back and forth across the picture, over the edges and corners.
-  const int path[][2] = {{10, 10},  {11, 10},  {300, 20}, {319, 0},   {319, 199}, {0, 199}, {160, 100},
-                         {161, 101}, {250, 60}, {40, 180}, {305, 185}, {200, 5},  {90, 90}};
+  const int path[][2] = {{10, 10},   {11, 10},  {300, 20}, {319, 0},   {319, 199}, {0, 199}, {160, 100},
+                         {161, 101}, {250, 60}, {40, 180}, {305, 185}, {200, 5},   {90, 90}};
   for (const auto& p : path) script += "move " + std::to_string(p[0]) + " " + std::to_string(p[1]) + "\nwait 40\n";
   script += "move 60 70\nwait 100\n" + snapshot("after.png") + "key esc\nwait 100\n";
   const ProgramRun run = run_guide(dir, script);
   ASSERT_EQ(run.status, 0) << describe(run);
-  EXPECT_TRUE(snapshot_matches(output_path("after.png"), picture_with_arrow(dir, PICTURE_FILES[0], STD_PALETTE_FILE, 60, 70)));
+  EXPECT_TRUE(
+      snapshot_matches(output_path("after.png"), picture_with_arrow(dir, PICTURE_FILES[0], STD_PALETTE_FILE, 60, 70)));
 }
 
 // ---- Inputs that change nothing, and quitting --------------------------------
@@ -291,7 +292,8 @@ TEST(DemoData, ScrollAndPalettesGiveTheFixedIndicesTheirRoles) {
 
   const std::vector<uint8_t> std_tpa = file_bytes(dir, STD_PALETTE_FILE);
   const std::vector<std::vector<uint8_t>> palettes = {file_bytes(dir, TITLE_PALETTE_FILE), std_tpa,
-                                                      file_bytes(dir, HLDPAL_PALETTE_FILE), file_bytes(dir, NEWGAME_PALETTE_FILE)};
+                                                      file_bytes(dir, HLDPAL_PALETTE_FILE),
+                                                      file_bytes(dir, NEWGAME_PALETTE_FILE)};
   for (const std::vector<uint8_t>& p : palettes) {
     ASSERT_EQ(p.size(), 768u);
     for (uint8_t v : p) EXPECT_LE(v, 63);
@@ -374,7 +376,8 @@ TEST(DemoData, LeavesAFolderWithDataFilesAloneUnlessForced) {
   const ProgramRun forced = run_binary("make-demo-data", {"--force", dir});
   ASSERT_EQ(forced.status, 0) << describe(forced);
   EXPECT_EQ(read_file(dir + "/b5.tsc"), read_file(std::string(GUIDE_DEMO_DATA_DIR) + "/B5.TSC"));
-  EXPECT_FALSE(std::filesystem::exists(dir + "/B5.TSC")) << "the file in lower case is replaced, not joined by a second";
+  EXPECT_FALSE(std::filesystem::exists(dir + "/B5.TSC"))
+      << "the file in lower case is replaced, not joined by a second";
   EXPECT_EQ(read_file(dir + "/notes.txt"), "kept");
 }
 

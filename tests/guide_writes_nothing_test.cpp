@@ -4,8 +4,6 @@
 // for a snapshot the script asked for (SNAPSHOT.part created, renamed to
 // SNAPSHOT; either removed). Skipped when strace is missing or the system
 // does not allow tracing.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -16,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/app/data_files.h>
+
 #include "support/case_names.h"
 #include "support/headless_run.h"
 #include "support/random_guide_script.h"
@@ -100,7 +101,7 @@ bool ends_with(const std::string& text, const std::string& suffix) {
 }
 
 struct TraceVerdict {
-  std::vector<std::string> forbidden;  // calls that write and are no snapshot's
+  std::vector<std::string> forbidden;       // calls that write and are no snapshot's
   std::set<std::string> snapshots_written;  // snapshots created and renamed into place
   std::set<std::string> files_read;         // names opened read-only
 };
@@ -108,8 +109,7 @@ struct TraceVerdict {
 TraceVerdict judge(const std::vector<TracedCall>& calls, const std::set<std::string>& snapshots) {
   TraceVerdict verdict;
   auto is_partial = [&](const std::string& path) {
-    return ends_with(path, PARTIAL_SUFFIX) &&
-           snapshots.count(path.substr(0, path.size() - PARTIAL_SUFFIX.size())) != 0;
+    return ends_with(path, PARTIAL_SUFFIX) && snapshots.count(path.substr(0, path.size() - PARTIAL_SUFFIX.size())) != 0;
   };
   for (const TracedCall& call : calls) {
     const std::string first = call.paths.empty() ? "" : call.paths.front();
@@ -181,9 +181,9 @@ TEST_P(GuideWritesNothing, NoFileIsWrittenButTheSnapshotsAskedFor) {
   } else {
     for (const char* name : {"a.png", "b.png", "c.png"}) snapshots.insert(snapshot_dir + "/" + name);
     auto it = snapshots.begin();
-    script = "wait 8500\nmove 200 150\nwait 100\nsnapshot " + *it++ +
-             "\nclick left 150 60\nwait 200\nsnapshot " + *it++ +
-             "\nkey x\nwait 100\nclick right 150 60\nwait 1000\nsnapshot " + *it++ + "\n" + c.ending + "wait 200\n";
+    script = "wait 8500\nmove 200 150\nwait 100\nsnapshot " + *it++ + "\nclick left 150 60\nwait 200\nsnapshot " +
+             *it++ + "\nkey x\nwait 100\nclick right 150 60\nwait 1000\nsnapshot " + *it++ + "\n" + c.ending +
+             "wait 200\n";
   }
   const std::map<std::string, std::string> data_before = folder_contents(data);
 
@@ -196,19 +196,19 @@ TEST_P(GuideWritesNothing, NoFileIsWrittenButTheSnapshotsAskedFor) {
   const char* asan_options = std::getenv("ASAN_OPTIONS");
   options.environment.push_back(std::string("ASAN_OPTIONS=") + (asan_options != nullptr ? asan_options : "") +
                                 (asan_options != nullptr && *asan_options != '\0' ? ":" : "") + "detect_leaks=0");
-  const ProgramRun run = run_binary(strace_,
-                                    {"-f", "-qq", "-s", "4096", "-e", std::string("trace=") + TRACED_CALLS, "-o",
-                                     trace_path, std::string(GUIDE_BIN_DIR) + "/screen-guide", "--headless",
-                                     script_path, "--data", data},
-                                    options);
+  const ProgramRun run =
+      run_binary(strace_,
+                 {"-f", "-qq", "-s", "4096", "-e", std::string("trace=") + TRACED_CALLS, "-o", trace_path,
+                  std::string(GUIDE_BIN_DIR) + "/screen-guide", "--headless", script_path, "--data", data},
+                 options);
   ASSERT_EQ(run.status, 0) << describe(run);
 
   const std::string trace = read_file(trace_path);
   const TraceVerdict verdict = judge(parse_trace(trace), snapshots);
   std::string forbidden;
   for (const std::string& line : verdict.forbidden) forbidden += "\n  " + line;
-  EXPECT_TRUE(verdict.forbidden.empty()) << "calls that write or create files (trace: " << trace_path << "):"
-                                         << forbidden;
+  EXPECT_TRUE(verdict.forbidden.empty()) << "calls that write or create files (trace: " << trace_path
+                                         << "):" << forbidden;
   // The trace was read as it should be: the snapshots asked for are seen
   // being written, and the data files being read.
   EXPECT_EQ(verdict.snapshots_written, snapshots) << "trace: " << trace_path;

@@ -2,13 +2,14 @@
 // change of the buttons back until the program has read the one before, and
 // lets changes that undo nothing join the unread one. Read through the
 // stand-in driver as a program reads it (INT 0x33 function 3).
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <dosgfx/host/mouse_feed.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/mouse_driver.h>
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 #include "support/adapter_access.h"
 

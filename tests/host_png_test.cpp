@@ -1,9 +1,6 @@
 // The indexed-PNG reader against files whose header promises more pixels
 // than the file can hold.
 
-#include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -11,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <zlib.h>
+
 #include <dosgfx/host/indexed_png.h>
+
 #include "support/test_files.h"
 
 namespace {
@@ -22,8 +23,8 @@ std::vector<uint8_t> read_file(const std::string& path) {
 }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void put_be32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {

@@ -1,15 +1,16 @@
 // host_screenshot_test.cpp - the window host's screenshots without a window:
 // the pictures folder the user's settings name, the file names, the PNG's
 // pixel shape, the upscaled copy, and the notice's band.
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include <dosgfx/host/indexed_png.h>
 #include <dosgfx/host/notice.h>
 #include <dosgfx/host/screenshot.h>
 #include <dosgfx/platform/machine.h>
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <map>
-#include <string>
 
 #include "support/test_files.h"
 

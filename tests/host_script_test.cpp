@@ -1,12 +1,13 @@
 // host_script_test.cpp - the headless host: script parsing, virtual time,
 // the end-of-script rule, snapshots, and the command line every program
 // with a screen shares.
-#include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
+
+#include <gtest/gtest.h>
+#include <png.h>
 
 #include <dosgfx/host/headless_host.h>
 #include <dosgfx/host/indexed_png.h>
@@ -17,6 +18,7 @@
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga_regs.h>
+
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 #include "support/headless_run.h"
@@ -34,12 +36,24 @@ std::string schedule_of(const host::Script& script) {
   for (const host::ScriptCommand& c : script.commands) {
     out << c.at_us / 1000.0 << " ";
     switch (c.action) {
-      case host::Action::Move: out << "move " << c.x << " " << c.y; break;
-      case host::Action::Press: out << "press " << c.button; break;
-      case host::Action::Release: out << "release " << c.button; break;
-      case host::Action::Key: out << "key " << int(c.code); break;
-      case host::Action::ScanKey: out << "scan " << int(c.code); break;
-      case host::Action::Snapshot: out << "snapshot " << fs::path(c.path).filename().string(); break;
+      case host::Action::Move:
+        out << "move " << c.x << " " << c.y;
+        break;
+      case host::Action::Press:
+        out << "press " << c.button;
+        break;
+      case host::Action::Release:
+        out << "release " << c.button;
+        break;
+      case host::Action::Key:
+        out << "key " << int(c.code);
+        break;
+      case host::Action::ScanKey:
+        out << "scan " << int(c.code);
+        break;
+      case host::Action::Snapshot:
+        out << "snapshot " << fs::path(c.path).filename().string();
+        break;
     }
     out << "\n";
   }
@@ -92,8 +106,7 @@ TEST(ScriptParsePaths, SnapshotPathsCountFromTheBaseFolder) {
   fs::create_directories(base / "sub");
   host::Script script;
   std::string error;
-  ASSERT_TRUE(host::parse_script("snapshot sub/a.png\nsnapshot /tmp/b.png\n", "s.txt", base, &script, &error))
-      << error;
+  ASSERT_TRUE(host::parse_script("snapshot sub/a.png\nsnapshot /tmp/b.png\n", "s.txt", base, &script, &error)) << error;
   ASSERT_EQ(script.commands.size(), 2u);
   EXPECT_EQ(script.commands[0].path, (base / "sub" / "a.png").string());
   EXPECT_EQ(script.commands[1].path, "/tmp/b.png");
@@ -165,21 +178,22 @@ TEST_F(HeadlessRun, FeedsInputsAtTheirTimesAndEndsWithTheProgram) {
   };
   std::vector<Seen> seen;
   std::vector<std::pair<uint64_t, uint8_t>> keys;
-  const int status = run(
-      "wait 100\nmove 10 20\npress left\nwait 30\nrelease left\nwait 20\nkey esc\nkey f1\nwait 5000\nsnapshot never.png\n",
-      [&]() {
-        bios_set_mode(0x13);
-        MouseReading last = read_mouse();
-        for (;;) {
-          const MouseReading now = read_mouse();
-          if (!(now == last)) seen.push_back({pc::now_us(), now});
-          last = now;
-          while (pc::key_waiting()) {
-            keys.emplace_back(pc::now_us(), pc::read_key());
-            if (keys.back().second == 0x3B) return 7;
-          }
-        }
-      });
+  const int status =
+      run("wait 100\nmove 10 20\npress left\nwait 30\nrelease left\nwait 20\nkey esc\nkey f1\nwait 5000\nsnapshot "
+          "never.png\n",
+          [&]() {
+            bios_set_mode(0x13);
+            MouseReading last = read_mouse();
+            for (;;) {
+              const MouseReading now = read_mouse();
+              if (!(now == last)) seen.push_back({pc::now_us(), now});
+              last = now;
+              while (pc::key_waiting()) {
+                keys.emplace_back(pc::now_us(), pc::read_key());
+                if (keys.back().second == 0x3B) return 7;
+              }
+            }
+          });
   EXPECT_EQ(status, 7) << diagnostics_.str();
   constexpr uint64_t FRAME_US = 1'000'000 / 70 + 1;
   ASSERT_EQ(seen.size(), 2u);
@@ -204,27 +218,30 @@ TEST_F(HeadlessRun, FeedsInputsAtTheirTimesAndEndsWithTheProgram) {
 // exactly once; presses of different buttons at one moment are seen together.
 struct ButtonCase {
   const char* name;
-  std::string script;             // "key esc" follows, to end the program
-  uint32_t busy_ms;               // the program does not look at the mouse for this long first
-  std::vector<uint16_t> seen;     // the button states the program's reads see, each change once
+  std::string script;          // "key esc" follows, to end the program
+  uint32_t busy_ms;            // the program does not look at the mouse for this long first
+  std::vector<uint16_t> seen;  // the button states the program's reads see, each change once
 };
 
 const ButtonCase kButtonCases[] = {
     {"PressAndReleaseAtOneMoment", "wait 100\npress left\nrelease left\nwait 100\n", 0, {1, 0}},
-    {"TwoClicksAtOneMoment", "wait 100\npress left\nrelease left\npress left\nrelease left\nwait 100\n", 0,
+    {"TwoClicksAtOneMoment",
+     "wait 100\npress left\nrelease left\npress left\nrelease left\nwait 100\n",
+     0,
      {1, 0, 1, 0}},
-    {"BothButtonsAtOneMoment", "wait 100\npress left\npress right\nrelease left\nrelease right\nwait 100\n", 0,
-     {3, 0}},
+    {"BothButtonsAtOneMoment", "wait 100\npress left\npress right\nrelease left\nrelease right\nwait 100\n", 0, {3, 0}},
     {"MiddleAtOneMoment", "wait 100\npress middle\nrelease middle\nwait 100\n", 0, {4, 0}},
     {"ClickWhileTheProgramIsBusy", "wait 100\nclick right\nwait 2000\n", 1000, {2, 0}},
     {"ReleaseAndPressAgainAtOneMoment",
-     "wait 100\npress left\nwait 100\nrelease left\npress left\nwait 100\nrelease left\nwait 100\n", 0,
+     "wait 100\npress left\nwait 100\nrelease left\npress left\nwait 100\nrelease left\nwait 100\n",
+     0,
      {1, 0, 1, 0}},
-    {"PressOfAHeldButtonChangesNothing", "wait 100\npress left\npress left\nwait 50\nrelease left\nwait 100\n", 0,
+    {"PressOfAHeldButtonChangesNothing",
+     "wait 100\npress left\npress left\nwait 50\nrelease left\nwait 100\n",
+     0,
      {1, 0}},
     {"HeldLongSeenOnce", "wait 100\npress left\nwait 500\nrelease left\nwait 100\n", 0, {1, 0}},
 };
-
 
 class HeadlessButtons : public HeadlessRun, public testing::WithParamInterface<ButtonCase> {};
 
@@ -286,11 +303,26 @@ struct StillRunningCase {
 };
 
 const StillRunningCase kStillRunningCases[] = {
-    {"WaitingForTheMouse", [] { for (;;) read_mouse(); }},
-    {"WaitingForAKey", [] { for (;;) (void)pc::key_waiting(); }},
-    {"SpinningOnTheRetraceBit", [] { for (;;) (void)pc::inb(vga::INPUT_STATUS_1); }},
-    {"OnlyEverPolling", [] { for (;;) pc::host().poll(); }},
-    {"SleepingForEver", [] { for (;;) pc::delay_ms(500); }},
+    {"WaitingForTheMouse",
+     [] {
+       for (;;) read_mouse();
+     }},
+    {"WaitingForAKey",
+     [] {
+       for (;;) (void)pc::key_waiting();
+     }},
+    {"SpinningOnTheRetraceBit",
+     [] {
+       for (;;) (void)pc::inb(vga::INPUT_STATUS_1);
+     }},
+    {"OnlyEverPolling",
+     [] {
+       for (;;) pc::host().poll();
+     }},
+    {"SleepingForEver",
+     [] {
+       for (;;) pc::delay_ms(500);
+     }},
 };
 
 class ScriptEnd : public HeadlessRun, public testing::WithParamInterface<StillRunningCase> {};
@@ -336,11 +368,14 @@ TEST_F(HeadlessRun, ASnapshotThatCannotBeWrittenStopsTheRun) {
   const std::string folder = make_temp_dir("gone");
   host::Script script = parsed("wait 10\nsnapshot " + folder + "/x.png\nwait 10\n");
   fs::remove_all(folder);
-  const int status = host::run_headless(script, "test-program", []() {
-    bios_set_mode(0x13);
-    pc::delay_ms(100);
-    return 0;
-  }, diagnostics_);
+  const int status = host::run_headless(
+      script, "test-program",
+      []() {
+        bios_set_mode(0x13);
+        pc::delay_ms(100);
+        return 0;
+      },
+      diagnostics_);
   EXPECT_EQ(status, 1);
   EXPECT_NE(diagnostics_.str().find("cannot create"), std::string::npos) << diagnostics_.str();
 }
@@ -366,8 +401,7 @@ TEST_P(SnapshotFormat, IsAnEightBitIndexedPngOfTheScanOutWithTheWidenedDac) {
   const int status = run("wait 20\nsnapshot shot.png\n", [&]() {
     bios_set_mode(GetParam().mode);
     for (int entry = 0; entry < 16; ++entry) {
-      set_dac_entry(static_cast<uint8_t>(entry), static_cast<uint8_t>(entry * 4), 63,
-                    static_cast<uint8_t>(63 - entry));
+      set_dac_entry(static_cast<uint8_t>(entry), static_cast<uint8_t>(entry * 4), 63, static_cast<uint8_t>(63 - entry));
     }
     pc::delay_ms(40);
     shown = pc::scan_out();
@@ -410,8 +444,8 @@ TEST(IndexedPng, RoundTripsIndicesAndPalette) {
   for (size_t i = 0; i < written.palette.size(); ++i) written.palette[i] = static_cast<uint8_t>(i * 7);
   const std::string path = output_path("round.png");
   std::string error;
-  ASSERT_TRUE(host::write_indexed_png(path, written.width, written.height, written.indices.data(), written.palette,
-                                      &error))
+  ASSERT_TRUE(
+      host::write_indexed_png(path, written.width, written.height, written.indices.data(), written.palette, &error))
       << error;
   EXPECT_FALSE(fs::exists(path + ".part"));
   host::IndexedImage read;
@@ -465,7 +499,7 @@ class SnapshotCompare : public testing::Test {
     picture.width = 8;
     picture.height = 4;
     picture.pixels.assign(32, 1);
-    picture.dac[3] = 63;  // entry 1 red
+    picture.dac[3] = 63;      // entry 1 red
     picture.dac[6 + 2] = 63;  // entry 2 blue
     shot_ = output_path("tiny.png");
     std::string error;
@@ -484,8 +518,7 @@ TEST_F(SnapshotCompare, AMismatchLeavesActualExpectedAndDiffAndSaysWhere) {
   ASSERT_FALSE(result);
   const std::string message = result.message();
   EXPECT_NE(message.find("in 1 of 24 compared pixels"), std::string::npos) << message;
-  EXPECT_NE(message.find("first at (5, 1): index 1 #ff0000, expected index 2 #0000ff"), std::string::npos)
-      << message;
+  EXPECT_NE(message.find("first at (5, 1): index 1 #ff0000, expected index 2 #0000ff"), std::string::npos) << message;
   for (const char* what : {"actual", "expected", "diff"}) {
     const std::string file = output_path(std::string("tiny-") + what + ".png");
     EXPECT_NE(message.find(file), std::string::npos) << message;
@@ -617,8 +650,8 @@ TEST(GuideCommandLine, ErrorsGoToStderrWithStatusTwo) {
   // A malformed line stops the run before the program starts: the snapshot
   // above it is never taken.
   const std::string shot = output_path("before.png");
-  const ProgramRun malformed = run_headless("screen-guide", "wait 100\nsnapshot " + shot + "\nwait ten\n",
-                                            {"--data", GUIDE_DEMO_DATA_DIR});
+  const ProgramRun malformed =
+      run_headless("screen-guide", "wait 100\nsnapshot " + shot + "\nwait ten\n", {"--data", GUIDE_DEMO_DATA_DIR});
   EXPECT_EQ(malformed.status, 2) << describe(malformed);
   EXPECT_NE(malformed.err.find(malformed.script_path + ":3: "), std::string::npos) << describe(malformed);
   EXPECT_FALSE(fs::exists(shot));
@@ -642,7 +675,8 @@ TEST(GuideHeadless, RelativeSnapshotsLandWhereTheHostStartedAndTheScriptEndRuleH
 }
 
 TEST(GuideHeadless, EscapeEndsTheGuideWithItsOwnStatus) {
-  const ProgramRun run = run_headless("screen-guide", "wait 4000\nkey esc\nwait 500\n", {"--data", GUIDE_DEMO_DATA_DIR});
+  const ProgramRun run =
+      run_headless("screen-guide", "wait 4000\nkey esc\nwait 500\n", {"--data", GUIDE_DEMO_DATA_DIR});
   EXPECT_EQ(run.status, 0) << describe(run);
   EXPECT_EQ(run.err, "");
 }

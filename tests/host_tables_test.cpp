@@ -1,12 +1,13 @@
 // host_tables_test.cpp - the facts the hosts keep in one table each, and
 // their copies elsewhere: the key names (keys.h) and the script's commands
 // (script.h), in --help, in the README and in docs/file-formats.md.
-#include <dosgfx/host/keys.h>
-#include <dosgfx/host/script.h>
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include <dosgfx/host/keys.h>
+#include <dosgfx/host/script.h>
 
 #include "support/headless_run.h"
 

@@ -4,13 +4,13 @@
 // what happens without a display. Runs on SDL's dummy video driver, asked for
 // by name, so no display is needed (the dummy driver keeps a software frame
 // buffer that the host's renderer draws into).
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <tuple>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/host/indexed_png.h>
 #include <dosgfx/host/keys.h>
@@ -25,8 +25,9 @@
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/scanout.h>
 #include <dosgfx/platform/vga_regs.h>
-#include "support/headless_run.h"
+
 #include "support/adapter_access.h"
+#include "support/headless_run.h"
 
 namespace host {
 void PrintTo(const Box& box, std::ostream* out) {

@@ -3,11 +3,6 @@
 // mouse makes it. Quick clicks (press and release in one batch of events)
 // reach the program once each; a window that grows for a larger picture
 // stays on the screen.
-#include <dosgfx/host/window_host.h>
-#include <dosgfx/platform/bios.h>
-#include <dosgfx/platform/clock.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -15,6 +10,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <dosgfx/host/window_host.h>
+#include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/clock.h>
 
 #include "support/adapter_access.h"
 #include "support/x_server.h"

@@ -13,7 +13,6 @@
 // status 0. In the sanitizer build a report aborts the guide (or ends it
 // with status 1), so the status, and a report's text on standard error,
 // fail the case.
-#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,9 +21,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -32,8 +31,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/host/indexed_png.h>
+
 #include "support/headless_run.h"
 
 namespace {
@@ -48,8 +50,8 @@ enum class Special { NONE, FIFO, FOLDER, DEV_ZERO, DEV_TTY, SOCKET, DANGLING_LIN
 
 struct Variant {
   const char* name;
-  bool missing;     // the file is not there at all
-  Breaker breaker;  // otherwise the file's new bytes
+  bool missing;                     // the file is not there at all
+  Breaker breaker;                  // otherwise the file's new bytes
   Special special = Special::NONE;  // or this stands at its name instead
 };
 
@@ -68,13 +70,18 @@ bool make_special(const std::string& path, Special kind, std::string* why) {
   std::error_code ignored;
   fs::remove_all(path, ignored);
   switch (kind) {
-    case Special::FIFO: return ::mkfifo(path.c_str(), 0644) == 0 || failed("mkfifo " + path);
-    case Special::FOLDER: return ::mkdir(path.c_str(), 0755) == 0 || failed("mkdir " + path);
-    case Special::DEV_ZERO: return ::symlink("/dev/zero", path.c_str()) == 0 || failed("symlink " + path);
-    case Special::DEV_TTY: return ::symlink("/dev/tty", path.c_str()) == 0 || failed("symlink " + path);
+    case Special::FIFO:
+      return ::mkfifo(path.c_str(), 0644) == 0 || failed("mkfifo " + path);
+    case Special::FOLDER:
+      return ::mkdir(path.c_str(), 0755) == 0 || failed("mkdir " + path);
+    case Special::DEV_ZERO:
+      return ::symlink("/dev/zero", path.c_str()) == 0 || failed("symlink " + path);
+    case Special::DEV_TTY:
+      return ::symlink("/dev/tty", path.c_str()) == 0 || failed("symlink " + path);
     case Special::DANGLING_LINK:
       return ::symlink((path + ".nowhere").c_str(), path.c_str()) == 0 || failed("symlink " + path);
-    case Special::LOOPING_LINK: return ::symlink(path.c_str(), path.c_str()) == 0 || failed("symlink " + path);
+    case Special::LOOPING_LINK:
+      return ::symlink(path.c_str(), path.c_str()) == 0 || failed("symlink " + path);
     case Special::SOCKET: {
       // Bound at a short name (a socket's name is at most 107 bytes), then moved into place.
       char dir[] = "/tmp/hostile-XXXXXX";
@@ -91,7 +98,8 @@ bool make_special(const std::string& path, Special kind, std::string* why) {
       fs::remove_all(dir, ignored);
       return moved;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -297,7 +305,6 @@ TEST_P(HostileData, GuidePagesPopsUpAndQuitsCleanly) {
 INSTANTIATE_TEST_SUITE_P(EveryFile, HostileData, testing::ValuesIn(all_cases()),
                          [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
-
 // ---- Every tool's input, and make-demo-data's output, not a file -------------
 
 struct ToolCase {
@@ -305,8 +312,8 @@ struct ToolCase {
   const char* path;  // in the case's folder: what is made special
   // Runs the tool on it; dir is the case's folder.
   std::function<ProgramRun(const std::string& dir, const std::string& path, const RunOptions& options)> run;
-  int status;               // the tool refuses with this status
-  const char* message;      // and says this
+  int status;                          // the tool refuses with this status
+  const char* message;                 // and says this
   std::vector<Special> harmless = {};  // kinds that are what the tool wants here
 };
 
@@ -338,17 +345,23 @@ const ToolCase TOOL_CASES[] = {
        return run_binary("screen-guide", {"--headless", path, "--data", GUIDE_DEMO_DATA_DIR}, options);
      },
      2, "cannot open the script"},
-    {"MakeDemoDataFolder", "data",
+    {"MakeDemoDataFolder",
+     "data",
      [](const std::string&, const std::string& path, const RunOptions& options) {
        return run_binary("make-demo-data", {path}, options);
      },
-     1, "cannot create", {Special::FOLDER}},
-    {"MakeDemoDataFileInTheFolder", "data/SCREEN.TSC",
+     1,
+     "cannot create",
+     {Special::FOLDER}},
+    {"MakeDemoDataFileInTheFolder",
+     "data/SCREEN.TSC",
      [](const std::string& dir, const std::string&, const RunOptions& options) {
        return run_binary("make-demo-data", {"--force", dir + "/data"}, options);  // replacing what is there
      },
      // Writing through a dangling link creates the file it names, as any program's write does.
-     1, "cannot create", {Special::DANGLING_LINK}},
+     1,
+     "cannot create",
+     {Special::DANGLING_LINK}},
 };
 
 struct SpecialToolCase {

@@ -2,16 +2,17 @@
 // fed as a host would, ranges, press and release records, and the calls
 // whose only effect is on the driver's own state.
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdint>
 #include <ostream>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/mouse/mouse.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/mouse_driver.h>
+
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 #include "support/fresh_machine.h"

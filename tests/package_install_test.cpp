@@ -4,8 +4,6 @@
 // against that prefix through find_package(dosgfx), and the same drawing
 // program built from pkg-config's flags alone.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "find-package/rectangle.h"
+#include <gtest/gtest.h>
+
 #include <dosgfx/host/indexed_png.h>
+
+#include "find-package/rectangle.h"
 #include "support/headless_run.h"
 
 namespace fs = std::filesystem;

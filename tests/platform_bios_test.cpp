@@ -1,8 +1,8 @@
 // The video BIOS: mode sets, display combination, ROM font table.
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/machine.h>
@@ -12,6 +12,7 @@
 #include <dosgfx/platform/scanout.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
+
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 #include "support/fake_host.h"
@@ -81,9 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeSet,
 
 TEST_F(VideoBios, ModeThirteenLoadsTheStandardColoursFirst) {
   call(0x0013);
-  const uint8_t expected[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                   {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                   {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+  const uint8_t expected[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+                                   {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   const auto& dac = pc::vga_registers().dac;
   for (int i = 0; i < 16; ++i)

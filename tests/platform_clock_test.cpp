@@ -2,8 +2,6 @@
 // next edge or idle to the next frame, busy pollers that see changes do not,
 // and nothing can spin forever on the virtual clock.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +10,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/clock.h>
@@ -22,8 +22,8 @@
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
-#include "support/adapter_access.h"
 
+#include "support/adapter_access.h"
 #include "support/fake_host.h"
 
 namespace {
@@ -33,8 +33,10 @@ bool retrace() { return pc::inb(vga::INPUT_STATUS_1) & vga::STATUS_VRETRACE; }
 // The library's retrace wait: the current retrace ends, the next begins.
 int wait_vretrace() {
   int reads = 0;
-  while (++reads, retrace()) {}
-  while (++reads, !retrace()) {}
+  while (++reads, retrace()) {
+  }
+  while (++reads, !retrace()) {
+  }
   return reads;
 }
 
@@ -103,12 +105,15 @@ const RetraceWaitCase kRetraceWaitCases[] = {
     {"SevenStatusReadsAcrossARetrace", 5000, {7, Poll::STATUS}},
     {"InsideARetrace", pc::frame_start_us(2) + 5, {}},
     {"TwoStatusReadsInsideARetrace", pc::frame_start_us(3) + 10, {Poll::STATUS, Poll::STATUS}},
-    {"StatusReadInARetraceThenIdleMousePolls", pc::frame_start_us(3) + 10,
+    {"StatusReadInARetraceThenIdleMousePolls",
+     pc::frame_start_us(3) + 10,
      {Poll::STATUS, Poll::MOUSE, Poll::MOUSE, Poll::MOUSE}},
-    {"TwoStatusReadsInARetraceThenIdleMousePolls", pc::frame_start_us(3) + 10,
+    {"TwoStatusReadsInARetraceThenIdleMousePolls",
+     pc::frame_start_us(3) + 10,
      {Poll::STATUS, Poll::STATUS, Poll::MOUSE, Poll::MOUSE, Poll::MOUSE}},
     {"TwoStatusReadsThenIdleKeyTests", 5000, {Poll::STATUS, Poll::STATUS, Poll::KEY, Poll::KEY}},
-    {"IdleMousePollsBetweenStatusReads", 5000,
+    {"IdleMousePollsBetweenStatusReads",
+     5000,
      {Poll::STATUS, Poll::MOUSE, Poll::MOUSE, Poll::STATUS, Poll::STATUS, Poll::MOUSE}},
     {"TwoStatusReadsThenADelay", 5000, {Poll::STATUS, Poll::STATUS, Poll::DELAY_3MS}},
     {"TwoStatusReadsThenAPortWrite", 5000, {Poll::STATUS, Poll::STATUS, Poll::PORT_WRITE}},
@@ -137,16 +142,28 @@ TEST_P(RetraceWait, ReturnsAtTheStartOfTheNextRetraceWhateverCameBefore) {
   host.now = c.start_us;
   for (Poll poll : c.before) {
     switch (poll) {
-      case Poll::STATUS: (void)checked_status_read(); break;
-      case Poll::MOUSE: regs.ax = 0x0003, pc::int33(regs); break;
-      case Poll::KEY: (void)pc::key_waiting(); break;
-      case Poll::DELAY_3MS: pc::delay_ms(3); break;
-      case Poll::PORT_WRITE: pc::outb(vga::DAC_WRITE_INDEX, 0); break;
+      case Poll::STATUS:
+        (void)checked_status_read();
+        break;
+      case Poll::MOUSE:
+        regs.ax = 0x0003, pc::int33(regs);
+        break;
+      case Poll::KEY:
+        (void)pc::key_waiting();
+        break;
+      case Poll::DELAY_3MS:
+        pc::delay_ms(3);
+        break;
+      case Poll::PORT_WRITE:
+        pc::outb(vga::DAC_WRITE_INDEX, 0);
+        break;
     }
   }
   const uint64_t entered = host.now;
-  while (checked_status_read()) {}
-  while (!checked_status_read()) {}
+  while (checked_status_read()) {
+  }
+  while (!checked_status_read()) {
+  }
   EXPECT_EQ(host.now, pc::next_frame_start_us(entered)) << "entered at " << entered << " us";
 }
 

@@ -1,12 +1,13 @@
 // The stand-in PC's file services find a file whatever the case of its name
 // on disk, as DOS does, and measure it through the same match.
-#include <dosgfx/platform/dosfile.h>
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <dosgfx/platform/dosfile.h>
 
 #include "support/case_names.h"
 #include "support/headless_run.h"

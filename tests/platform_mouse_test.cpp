@@ -1,15 +1,16 @@
 // The mouse driver behind INT 0x33 and the keyboard queue, as programs see
 // them and as hosts feed them.
 
-#include <gtest/gtest.h>
-
 #include <array>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/console.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/mouse_driver.h>
+
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 
@@ -53,8 +54,8 @@ TEST_F(MouseDriver, ReadGivesPositionAndHeldButtons) {
 }
 
 TEST_F(MouseDriver, PressAndReleaseInfoCountSinceTheLastAskAndKeepPositions) {
-  feed_mouse(10, 20, 0x02);  // right down at (10, 20)
-  feed_mouse(30, 40, 0x00);  // right up at (30, 40)
+  feed_mouse(10, 20, 0x02);      // right down at (10, 20)
+  feed_mouse(30, 40, 0x00);      // right up at (30, 40)
   pc::feed_mouse_buttons(0x02);  // right down at (30, 40)
   pc::Regs press = mouse_call(0x0005, 1);
   EXPECT_EQ(press.ax, 0x02);  // buttons held now
@@ -89,16 +90,15 @@ TEST_P(MouseRange, IsOrderedAndClampsThePointer) {
   EXPECT_EQ(static_cast<int16_t>(read.dx), c.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, MouseRange,
-    ::testing::ValuesIn(std::vector<RangeCase>{
-        {"XInside", 7, 100, 500, 100, 500, 320, 100},
-        {"XBelowPointer", 7, 0, 200, 0, 200, 200, 100},
-        {"XReversed", 7, 500, 400, 400, 500, 400, 100},
-        {"YReversed", 8, 150, 120, 120, 150, 320, 120},
-        {"YNegative", 8, static_cast<uint16_t>(-50), 50, -50, 50, 320, 50},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, MouseRange,
+                         ::testing::ValuesIn(std::vector<RangeCase>{
+                             {"XInside", 7, 100, 500, 100, 500, 320, 100},
+                             {"XBelowPointer", 7, 0, 200, 0, 200, 200, 100},
+                             {"XReversed", 7, 500, 400, 400, 500, 400, 100},
+                             {"YReversed", 8, 150, 120, 120, 150, 320, 120},
+                             {"YNegative", 8, static_cast<uint16_t>(-50), 50, -50, 50, 320, 50},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MouseDriver, SetPositionAndFedPositionsAreClampedToTheRanges) {
   mouse_call(0x0007, 0, 100, 200);
@@ -144,7 +144,7 @@ TEST_F(MouseDriver, KeepsThePointerShapeAndExclusionRectangle) {
   const auto& s = pc::mouse_driver_state();
   EXPECT_EQ(s.hot_x, 3);
   EXPECT_EQ(s.hot_y, 4);
-  EXPECT_EQ(s.shape[0], 0x0100);   // words are little-endian
+  EXPECT_EQ(s.shape[0], 0x0100);  // words are little-endian
   EXPECT_EQ(s.shape[31], 0x3F3E);
 
   mouse_call(0x0010, 0, 10, 20, 30, 40);

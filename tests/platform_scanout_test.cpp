@@ -1,23 +1,24 @@
 // Scan-out: the picture the adapter shows in mode 0x13, in the unchained
 // layout with pages, line width and pel panning, and in the planar modes.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/scanout.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
+
 #include "support/adapter_access.h"
-#include <dosgfx/platform/clock.h>
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(ScanOut, StartAddressShowsFromTheEndOfTheNextRetrace) {
   auto first_pixel = [] { return at(pc::scan_out(), 0, 0); };
   const uint64_t retrace = pc::frame_start_us(2);
 
-  pc::delay_ms(20);  // mid-frame 1
+  pc::delay_ms(20);                  // mid-frame 1
   out_crtc(vga::CRTC_START_LOW, 1);  // four pixels on
   EXPECT_EQ(pc::crtc_start_address(), 1);
   EXPECT_EQ(first_pixel(), 0) << "in the frame it was written in";
@@ -269,14 +270,24 @@ TEST_F(ScanOut, GenerationMovesWithEverythingThePictureShows) {
   };
   const Change changes[] = {
       {"memory write", [] { pc::write_byte(pc::VIDEO_SEGMENT, 0, 1); }, true},
-      {"block write", [] { const uint8_t b[2] = {1, 2}; pc::write_bytes(pc::VIDEO_SEGMENT, 8, b, 2); }, true},
+      {"block write",
+       [] {
+         const uint8_t b[2] = {1, 2};
+         pc::write_bytes(pc::VIDEO_SEGMENT, 8, b, 2);
+       },
+       true},
       {"dac entry", [] { set_dac_entry(3, 9, 9, 9); }, true},
       {"start address", [] { out_crtc(vga::CRTC_START_HIGH, 0x40); }, true},
       {"offset", [] { out_crtc(vga::CRTC_OFFSET, 80); }, true},
       {"pel panning", [] { pel_pan(2); }, true},
       {"mode set", [] { bios_set_mode(0x13); }, true},
       {"memory read", [] { (void)pc::read_byte(pc::VIDEO_SEGMENT, 0); }, false},
-      {"dac read", [] { pc::outb(vga::DAC_READ_INDEX, 3); (void)pc::inb(vga::DAC_DATA); }, false},
+      {"dac read",
+       [] {
+         pc::outb(vga::DAC_READ_INDEX, 3);
+         (void)pc::inb(vga::DAC_DATA);
+       },
+       false},
       {"status read", [] { (void)pc::inb(vga::INPUT_STATUS_1); }, false},
   };
   for (const auto& change : changes) {
@@ -294,7 +305,6 @@ struct LayoutCase {
   const char* name;
   void (*set_up)();
 };
-
 
 // The DAC index shown at (x, y), from the registers and planes alone.
 uint8_t shown_index(int x, int y) {
@@ -325,7 +335,8 @@ void expect_picture_as_registers_say() {
     for (int x = 0; x < 320; ++x) {
       const uint8_t index = shown_index(x, y);
       const uint8_t* e = &picture.dac[index * 3];
-      const uint32_t colour = 0xFF000000u | (pc::widen_dac(e[0]) << 16) | (pc::widen_dac(e[1]) << 8) | pc::widen_dac(e[2]);
+      const uint32_t colour =
+          0xFF000000u | (pc::widen_dac(e[0]) << 16) | (pc::widen_dac(e[1]) << 8) | pc::widen_dac(e[2]);
       if ((at(picture, x, y) != index || argb[static_cast<size_t>(y) * 320 + x] != colour) && ++wrong <= 5)
         ADD_FAILURE() << "(" << x << ", " << y << "): index " << int{at(picture, x, y)} << " want " << int{index}
                       << ", colour " << std::hex << argb[static_cast<size_t>(y) * 320 + x] << " want " << colour;
@@ -355,34 +366,38 @@ TEST_P(ScanOutLayout, ShowsEveryPixelThePlanesAndRegistersName) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ScanOutLayout,
-    ::testing::ValuesIn(std::vector<LayoutCase>{
-        {"ModeThirteen", [] {}},
-        {"ModeThirteenStartedAndPanned", [] {
-           out_crtc(vga::CRTC_START_LOW, 3);
-           pel_pan(2);
-         }},
-        {"ModeThirteenWrappingPastTheWindowEnd", [] { out_crtc(vga::CRTC_START_HIGH, 0x3F); }},
-        {"Unchained", set_unchained},
-        {"UnchainedFromAnOddAddress", [] {
-           set_unchained();
-           out_crtc(vga::CRTC_START_LOW, 1);
-         }},
-        {"UnchainedPanned", [] {
-           set_unchained();
-           pel_pan(6);
-         }},
-        {"UnchainedWideLinesPastTheWindowEnd", [] {
-           set_unchained();
-           out_crtc(vga::CRTC_OFFSET, 80);
-           out_crtc(vga::CRTC_START_HIGH, 0xC0);
-         }},
-        {"UnchainedPixelMask", [] {
-           set_unchained();
-           pc::outb(0x3C6, 0x3F);
-         }},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, ScanOutLayout,
+                         ::testing::ValuesIn(std::vector<LayoutCase>{
+                             {"ModeThirteen", [] {}},
+                             {"ModeThirteenStartedAndPanned",
+                              [] {
+                                out_crtc(vga::CRTC_START_LOW, 3);
+                                pel_pan(2);
+                              }},
+                             {"ModeThirteenWrappingPastTheWindowEnd", [] { out_crtc(vga::CRTC_START_HIGH, 0x3F); }},
+                             {"Unchained", set_unchained},
+                             {"UnchainedFromAnOddAddress",
+                              [] {
+                                set_unchained();
+                                out_crtc(vga::CRTC_START_LOW, 1);
+                              }},
+                             {"UnchainedPanned",
+                              [] {
+                                set_unchained();
+                                pel_pan(6);
+                              }},
+                             {"UnchainedWideLinesPastTheWindowEnd",
+                              [] {
+                                set_unchained();
+                                out_crtc(vga::CRTC_OFFSET, 80);
+                                out_crtc(vga::CRTC_START_HIGH, 0xC0);
+                              }},
+                             {"UnchainedPixelMask",
+                              [] {
+                                set_unchained();
+                                pc::outb(0x3C6, 0x3F);
+                              }},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The adapter model behind the ports and the display window: addressing,
 // the write pipeline, latches, DAC and attribute controller.
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <numeric>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/machine.h>
@@ -13,13 +13,13 @@
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
+
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 
 namespace {
 
 using test_support::PrintTo;  // case records print as their names
-
 
 // What the library's switch to the unchained layout changes.
 void go_unchained() {
@@ -119,14 +119,13 @@ TEST_P(OutsideWindow, TouchesNoMemoryAndReadsFF) {
   EXPECT_EQ(pc::read_byte(c.segment, c.offset), 0xFF);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, OutsideWindow,
-    ::testing::ValuesIn(std::vector<OutsideCase>{{"JustBelow", 0x9FFF, 0x000C},
-                                                 {"JustAbove", 0xB000, 0x0000},
-                                                 {"PageThreePastItsQuarter", 0xAC00, 0x4000},
-                                                 {"TopOfMemory", 0xFFFF, 0xFFF0},
-                                                 {"LowMemory", 0x0000, 0x0400}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Addresses, OutsideWindow,
+                         ::testing::ValuesIn(std::vector<OutsideCase>{{"JustBelow", 0x9FFF, 0x000C},
+                                                                      {"JustAbove", 0xB000, 0x0000},
+                                                                      {"PageThreePastItsQuarter", 0xAC00, 0x4000},
+                                                                      {"TopOfMemory", 0xFFFF, 0xFFF0},
+                                                                      {"LowMemory", 0x0000, 0x0400}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Adapter, BlockTransfersStopAtTheWindowEndAndWrapAtTheSegment) {
   // Page 3's segment reaches past 0xAFFFF: the part beyond is dropped.

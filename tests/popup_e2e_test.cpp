@@ -6,8 +6,6 @@
 // the demo data through the headless host. Every frame is compared whole
 // with one built here from the picture, the scroll, the arrow and the
 // glyphs.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/app/guide.h>
@@ -26,11 +26,12 @@
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/memory.h>
+#include <dosgfx/text/font.h>
+
 #include "support/fake_host.h"
 #include "support/fresh_guide.h"
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
-#include <dosgfx/text/font.h>
 
 namespace {
 
@@ -150,8 +151,8 @@ Bytes build_popup_frame(const Bytes& picture, const Font& font, int corner_x, in
 // the arrow moved, but lines that ran past a scroll narrower or lower than
 // they are stay on the picture, except where the arrow stood while it was
 // open (erasing it put back what it covered before the lines were written).
-Bytes build_closed_frame(const Bytes& picture, const Font& font, int corner_x, int corner_y, int scroll_w,
-                         int scroll_h, const uint8_t* scroll_pixels, int arrow_x, int arrow_y,
+Bytes build_closed_frame(const Bytes& picture, const Font& font, int corner_x, int corner_y, int scroll_w, int scroll_h,
+                         const uint8_t* scroll_pixels, int arrow_x, int arrow_y,
                          const std::vector<std::string>& lines) {
   Bytes frame = picture;
   if (scroll_pixels != nullptr) draw_keyed(frame, corner_x, corner_y, scroll_w, scroll_h, scroll_pixels);
@@ -539,12 +540,27 @@ std::vector<HeadlessCase> headless_cases() {
       {"NewGamePage", "click right 160 150\nwait 2000\n", PICTURE_FILES[4], 102, 87, 102, 87, "click left",
        kNewGameHeroDef},
       {"GermanChosen", "", "SCREEN.TSC", 102, 86, 102, 86, "click left", kViewWindow, {"--language", "de"}},
-      {"EnglishViewWindow", "", "SCREEN.TSC", 102, 86, 102, 86, "click left", kEnglishViewWindow,
+      {"EnglishViewWindow", "", "SCREEN.TSC", 102, 86, 102, 86, "click left", kEnglishViewWindow, {"--language", "en"}},
+      {"EnglishOverlapAt239x63",
+       "",
+       "SCREEN.TSC",
+       239,
+       63,
+       239,
+       63,
+       "click left",
+       overlaid(kEnglishTurnLeft, kEnglishViewDirection),
+       {"--language=en"}},
+      {"EnglishNewGamePage",
+       "click right 160 150\nwait 2000\n",
+       "NEWGAME.TSC",
+       102,
+       87,
+       102,
+       87,
+       "key esc",
+       kEnglishNewGameHeroDef,
        {"--language", "en"}},
-      {"EnglishOverlapAt239x63", "", "SCREEN.TSC", 239, 63, 239, 63, "click left",
-       overlaid(kEnglishTurnLeft, kEnglishViewDirection), {"--language=en"}},
-      {"EnglishNewGamePage", "click right 160 150\nwait 2000\n", "NEWGAME.TSC", 102, 87, 102, 87, "key esc",
-       kEnglishNewGameHeroDef, {"--language", "en"}},
   };
 }
 
@@ -566,8 +582,7 @@ TEST_P(PopupHeadless, ShowsTheLinesAndPutsThePictureBack) {
   arguments.insert(arguments.end(), c.options.begin(), c.options.end());
   const ProgramRun run = run_headless(
       "screen-guide",
-      popup_script(c.before, c.press_x, c.press_y, c.release_x, c.release_y, c.close, open_png, closed_png),
-      arguments);
+      popup_script(c.before, c.press_x, c.press_y, c.release_x, c.release_y, c.close, open_png, closed_png), arguments);
   ASSERT_EQ(run.status, 0) << describe(run);
 
   const int corner_x = std::min(c.press_x, 320 - SCROLL_W), corner_y = std::min(c.press_y, 200 - SCROLL_H);
@@ -633,8 +648,8 @@ TEST_P(PopupHostileFile, GuideStaysSound) {
   if (c.file.size() > 4) std::copy_n(c.file.begin() + 4, std::min(c.file.size() - 4, pixels.size()), pixels.begin());
   // Without a scroll the lines go on a picture area of the demo scroll's size.
   const int corner_x = std::min(102, 320 - width), corner_y = std::min(86, 200 - height);
-  const Bytes open = build_popup_frame(picture, font, corner_x, corner_y, drawn ? width : 0, height, pixels.data(),
-                                       102, 86, kViewWindow);
+  const Bytes open = build_popup_frame(picture, font, corner_x, corner_y, drawn ? width : 0, height, pixels.data(), 102,
+                                       86, kViewWindow);
   EXPECT_TRUE(snapshot_matches(open_png, expected_from(open), Compare::Indices));
   const Bytes closed = build_closed_frame(picture, font, corner_x, corner_y, width, height,
                                           drawn ? pixels.data() : nullptr, 102, 86, kViewWindow);

@@ -1,10 +1,10 @@
 // programs_cli_test.cpp - what every program says when asked: --version and
 // --help, the guide's controls in its help, and its own option refused
 // with a reason.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/headless_run.h"
 

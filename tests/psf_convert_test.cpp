@@ -1,9 +1,7 @@
 // Console fonts into ".tf8": glyph placement with and without Unicode
 // tables, the real default8x9 font, every refusal, and gfx-convert's
 // promise to leave no output behind on failure.
-#include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "common/psf.h"
 #include "support/case_names.h"
 #include "support/headless_run.h"
-#include "common/psf.h"
 
 namespace {
 

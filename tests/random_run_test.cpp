@@ -9,8 +9,6 @@
 //   GUIDE_RANDOM_RUN_CHECK_EVERY=N   snapshot every Nth moment (default 1: all)
 // Snapshots that match are removed as they are checked; the first few that
 // do not are left with their diff images.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -20,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/app/pointer.h>
 #include <dosgfx/raster/sprite_header.h>
+
 #include "support/headless_run.h"
 #include "support/random_guide_script.h"
 #include "support/snapshot_compare.h"
@@ -137,8 +138,7 @@ TEST(RandomRun, EveryClosedPopupAndPageChangeShowsTheModelledScreen) {
     const std::vector<uint8_t> dac_bytes(palette.begin(), palette.end());
     EXPECT_TRUE(snapshot_matches(check.path, expected_picture(screen, dac_bytes), Compare::Indices))
         << describe_check(check, i);
-    EXPECT_TRUE(snapshot_palette_is(check.path, dac_bytes))
-        << describe_check(check, i);
+    EXPECT_TRUE(snapshot_palette_is(check.path, dac_bytes)) << describe_check(check, i);
   }
   if (mismatches >= MAX_REPORTED_MISMATCHES) ADD_FAILURE() << "stopped after " << mismatches << " mismatches";
 
@@ -146,11 +146,12 @@ TEST(RandomRun, EveryClosedPopupAndPageChangeShowsTheModelledScreen) {
   RecordProperty("seed", std::to_string(seed));
   RecordProperty("inputs", std::to_string(script.inputs));
   RecordProperty("snapshots", std::to_string(script.checks.size()));
-  std::printf("random run: seed %llu, %zu inputs, %zu script lines, %zu snapshots (every %zu), %zu checked, "
-              "%.1f s virtual; guide run %.2f s wall, with checks %.2f s wall\n",
-              static_cast<unsigned long long>(seed), script.inputs,
-              static_cast<size_t>(std::count(script.text.begin(), script.text.end(), '\n')), script.checks.size(),
-              check_every, checked, script.virtual_ms / 1000.0, run_seconds, total_seconds);
+  std::printf(
+      "random run: seed %llu, %zu inputs, %zu script lines, %zu snapshots (every %zu), %zu checked, "
+      "%.1f s virtual; guide run %.2f s wall, with checks %.2f s wall\n",
+      static_cast<unsigned long long>(seed), script.inputs,
+      static_cast<size_t>(std::count(script.text.begin(), script.text.end(), '\n')), script.checks.size(), check_every,
+      checked, script.virtual_ms / 1000.0, run_seconds, total_seconds);
   for (int kind = 0; kind < INPUT_KIND_COUNT; ++kind)
     std::printf("  %-24s %zu\n", random_input_kind_name(RandomInputKind(kind)), script.kinds[kind]);
 }

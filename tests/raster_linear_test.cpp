@@ -2,18 +2,19 @@
 // directions, the direction's low-byte test, wrapping past column 319 and
 // at 65536, buffer bounds, and the interrupt flag on return.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/scanout.h>
 #include <dosgfx/raster/linear.h>
+
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 #include "support/fresh_machine.h"

@@ -2,16 +2,17 @@
 // copy and keyed transfers in both directions, 16-bit wrap of the offsets,
 // and no byte touched outside the target Sprite's pixel area.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <ostream>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/offscreen.h>
+
 #include "support/case_names.h"
 #include "support/fresh_machine.h"
 

@@ -1,7 +1,5 @@
 // Pixels, lines and the retrace wait on the linear screen.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -9,12 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/pixel.h>
+
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 #include "support/fresh_machine.h"

@@ -7,6 +7,14 @@
 // rectangles take in the edges, the wrap at column 319 and at offset 65535,
 // negative corners, a buffer longer than 64 KiB, one pixel and the screen.
 
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/scanout.h>
@@ -14,13 +22,6 @@
 #include <dosgfx/platform/vga_regs.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/unchained.h>
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <functional>
-#include <ostream>
-#include <string>
-#include <vector>
 
 #include "support/adapter_access.h"
 #include "support/fresh_machine.h"

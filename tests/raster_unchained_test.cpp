@@ -3,13 +3,13 @@
 // pixel-by-pixel transfers (direction 1 draws, all else captures), the
 // window clear and the ROM font service.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/platform/machine.h>
@@ -20,6 +20,7 @@
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/pixel.h>
 #include <dosgfx/raster/unchained.h>
+
 #include "support/case_names.h"
 #include "support/fresh_machine.h"
 

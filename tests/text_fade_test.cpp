@@ -2,8 +2,6 @@
 // per step, a pause of 50 - min(speed, 49) ms after each, on the virtual
 // clock.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -12,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/vga.h>
+#include <dosgfx/text/fade.h>
+
 #include "support/case_names.h"
 #include "support/fake_host.h"
 #include "support/fresh_machine.h"
-#include <dosgfx/text/fade.h>
 
 namespace {
 

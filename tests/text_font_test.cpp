@@ -1,8 +1,6 @@
 // The font and the text writer on the linear screen: loading (and refusing)
 // ".tf8" files, glyph placement and wrapping, the draw modes, DRAW_TEXT's
 // recolour-and-restore, and recolouring the whole font.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -10,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/platform/memory.h>
+#include <dosgfx/text/font.h>
+
 #include "support/case_names.h"
 #include "support/fresh_machine.h"
 #include "support/test_files.h"
-#include <dosgfx/text/font.h>
 
 namespace {
 

@@ -2,18 +2,19 @@
 // DRAW_TEXT cell (colours on screen, glyph table restored, equal colours
 // keep the font), string wrapping at column 320 and codes above 127.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/unchained.h>
+#include <dosgfx/text/font.h>
+
 #include "support/case_names.h"
 #include "support/fresh_machine.h"
-#include <dosgfx/text/font.h>
 
 namespace {
 

@@ -2,21 +2,22 @@
 // bevel colours, saving and restoring what a panel covers, and the boxes
 // and text positions of labels and buttons with an 8x8 font.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/pixel.h>
 #include <dosgfx/raster/unchained.h>
-#include "support/case_names.h"
-#include "support/fresh_machine.h"
 #include <dosgfx/text/font.h>
 #include <dosgfx/text/panel.h>
+
+#include "support/case_names.h"
+#include "support/fresh_machine.h"
 
 namespace {
 

@@ -4,12 +4,10 @@
 // masks of fill_span_planar, and the guards for settings outside the
 // routines' contract (no hang, no division by zero).
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -17,16 +15,19 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/scanout.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
+#include <dosgfx/text/scroll.h>
+
 #include "support/case_names.h"
 #include "support/fake_host.h"
 #include "support/fresh_machine.h"
-#include <dosgfx/text/scroll.h>
-#include <dosgfx/platform/scanout.h>
 
 namespace {
 
@@ -247,7 +248,8 @@ class FrameWatch : public pc::Host {
     for (int v = 0; v < 16; ++v) value_of[pc::vga_registers().attr[v] & 0x3F] = v;
     auto number_at = [&](int x) {
       int n = 0;
-      for (int row = 0; row < 3; ++row) n |= value_of[picture.pixels[static_cast<size_t>(row) * picture.width + x] & 0x3F] << (4 * row);
+      for (int row = 0; row < 3; ++row)
+        n |= value_of[picture.pixels[static_cast<size_t>(row) * picture.width + x] & 0x3F] << (4 * row);
       return n;
     };
     const int column = number_at(0);

@@ -4,14 +4,13 @@
 //
 // Depends on gfx/palette.h (set_palette) and platform/clock.h (delay_ms).
 
-#include <dosgfx/text/fade.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/platform/clock.h>
+#include <dosgfx/text/fade.h>
 
 namespace {
 

@@ -10,8 +10,6 @@
 // allocated, and the table is always exactly 256 x W x H bytes, however
 // short the file. Drawing never allocates: DRAW_TEXT recolours the glyph
 // inside the table and restores it afterwards.
-#include <dosgfx/text/font.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,10 +17,10 @@
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/platform/dosfile.h>
 #include <dosgfx/raster/linear.h>
+#include <dosgfx/text/font.h>
 #include <dosgfx/text/font_internal.h>
 
 namespace {
-
 
 // Releases the table load_font allocated, if there is one.
 void release_owned_table() {
@@ -107,4 +105,3 @@ void set_fore_colour(uint16_t colour) { fore_colour = colour; }
 void set_back_colour(uint16_t colour) { back_colour = colour; }
 uint16_t get_fore_colour() { return fore_colour; }
 uint16_t get_back_colour() { return back_colour; }
-

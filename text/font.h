@@ -38,17 +38,18 @@ inline void store_font_header(uint8_t* file, uint16_t width, uint16_t height) {
   file[3] = static_cast<uint8_t>(height >> 8);
 }
 
-uint16_t load_font(const char* name);                   // 0 when the glyph table cannot be allocated, else 1
-void draw_glyph(int16_t x, int16_t y, uint8_t code);    // one glyph in draw_mode, linear screen
+uint16_t load_font(const char* name);                 // 0 when the glyph table cannot be allocated, else 1
+void draw_glyph(int16_t x, int16_t y, uint8_t code);  // one glyph in draw_mode, linear screen
 void draw_glyph_unchained(int16_t x, int16_t y, uint8_t code);
-void draw_text(int16_t x, int16_t y, const char* text); // every byte a glyph; wraps to column 0 one text line down at x >= 320
+void draw_text(int16_t x, int16_t y,
+               const char* text);  // every byte a glyph; wraps to column 0 one text line down at x >= 320
 void draw_text_unchained(int16_t x, int16_t y, const char* text);
-void blit_text(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);  // recolour, blit_copy, restore
+void blit_text(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
+               uint16_t direction);  // recolour, blit_copy, restore
 void blit_text_unchained(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction);
-void recolour_font(uint16_t colour);                    // all ink to colour; 0 swaps ink (becoming 1) and background
+void recolour_font(uint16_t colour);  // all ink to colour; 0 swaps ink (becoming 1) and background
 void set_draw_mode(uint16_t mode);
 void set_fore_colour(uint16_t colour);
 void set_back_colour(uint16_t colour);
 uint16_t get_fore_colour();
 uint16_t get_back_colour();
-

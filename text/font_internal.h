@@ -20,7 +20,6 @@ using Transfer = void (*)(int16_t, int16_t, uint16_t, uint16_t, uint8_t*, uint16
 
 inline constexpr int16_t TEXT_LINE_END = SCREEN_WIDTH;  // after a glyph, x at or past this wraps to column 0
 
-
 // Draws a width x height rectangle of one colour through transfer, in
 // strips that fit solid_cell; the pixels are those one transfer would set.
 inline void draw_solid_cell(Transfer transfer, int16_t x, int16_t y, uint16_t width, uint16_t height,

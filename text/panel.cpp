@@ -6,8 +6,6 @@
 // (gfx/sprite.h) and the text writer (text/font.h). Every box is single
 // lines from one of the two line drawers: one per filled row plus eight
 // bevel lines.
-#include <dosgfx/text/panel.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include <dosgfx/raster/pixel.h>
 #include <dosgfx/raster/unchained.h>
 #include <dosgfx/text/font.h>
+#include <dosgfx/text/panel.h>
 
 namespace {
 
@@ -168,4 +167,3 @@ void draw_label(int16_t x, int16_t y, const char* text) { label_with(draw_panel,
 void draw_sunken_label(int16_t x, int16_t y, const char* text) { label_with(draw_sunken_panel, x, y, text); }
 void draw_button(int16_t x, int16_t y, const char* text) { button_with(draw_panel, x, y, text); }
 void draw_sunken_button(int16_t x, int16_t y, const char* text) { button_with(draw_sunken_panel, x, y, text); }
-

@@ -15,7 +15,6 @@
 
 #include <dosgfx/text/state.h>
 
-
 void draw_fore_line(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // one line in fore_colour
 void draw_fore_line_unchained(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void draw_frame(int16_t x1, int16_t y1, int16_t x2, int16_t y2);  // four lines clockwise from (x1, y1)
@@ -34,4 +33,3 @@ void draw_label(int16_t x, int16_t y, const char* text);  // panel round text, g
 void draw_sunken_label(int16_t x, int16_t y, const char* text);
 void draw_button(int16_t x, int16_t y, const char* text);  // centred caption; too wide: nothing
 void draw_sunken_button(int16_t x, int16_t y, const char* text);
-

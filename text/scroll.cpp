@@ -5,10 +5,9 @@
 // Depends only on the stand-in PC's ports and display memory. The ports
 // named by status_port and crtc_port are the user's; the attribute
 // controller is always at its fixed port.
-#include <dosgfx/text/scroll.h>
-
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga_regs.h>
+#include <dosgfx/text/scroll.h>
 
 namespace {
 
@@ -201,4 +200,3 @@ uint16_t scroll_horizontal(int16_t distance, int16_t step) {
   if (distance > 0) return scroll_right(static_cast<uint16_t>(distance), pixels);
   return scroll_left(static_cast<uint16_t>(-static_cast<int32_t>(distance)), pixels);
 }
-

@@ -28,10 +28,8 @@
 
 #include <cstdint>
 
-#include <dosgfx/text/state.h>
-
 #include <dosgfx/platform/memory.h>
-
+#include <dosgfx/text/state.h>
 
 void fill_span_planar(int16_t x1, int16_t x2, int16_t y,
                       uint16_t colour);                    // pixels x1 <= x < x2 of row y via Set/Reset
@@ -41,4 +39,3 @@ uint16_t scroll_horizontal(int16_t distance,
 uint16_t set_line_width(uint16_t width);   // CRTC Offset <- min(width / 2, 255); returns twice that
 void set_start_address(uint16_t address);  // Start Address High, then Low; no wait
 void set_pel_panning(uint16_t value);      // at the next retrace start: pel panning <- low byte
-

@@ -1,7 +1,7 @@
 // state.cpp - the one instance of the text floor's state.
-#include <dosgfx/text/state.h>
-
 #include <cstdlib>
+
+#include <dosgfx/text/state.h>
 
 TextState text_state;
 

@@ -14,13 +14,13 @@ inline constexpr size_t FONT_CELL_MAX = 255;  // the largest glyph cell (W x H):
 
 struct TextState {
   // Font and text (font.h).
-  uint8_t* font_glyphs = nullptr;  // the current font's glyph table; null: no font loaded
-  uint16_t glyph_width = 0;        // width of every glyph, pixels
-  uint16_t glyph_height = 0;       // height of every glyph, pixels
-  uint16_t draw_mode = 0;          // DrawMode for glyphs (DRAW_COPY)
-  uint16_t fore_colour = 1;        // ink in DRAW_TEXT; colour of lines, frames and fills
-  uint16_t back_colour = 0;        // cell background in DRAW_TEXT
-  uint8_t* owned_table = nullptr;  // the block load_font allocated; only this one is ever released here
+  uint8_t* font_glyphs = nullptr;          // the current font's glyph table; null: no font loaded
+  uint16_t glyph_width = 0;                // width of every glyph, pixels
+  uint16_t glyph_height = 0;               // height of every glyph, pixels
+  uint16_t draw_mode = 0;                  // DrawMode for glyphs (DRAW_COPY)
+  uint16_t fore_colour = 1;                // ink in DRAW_TEXT; colour of lines, frames and fills
+  uint16_t back_colour = 0;                // cell background in DRAW_TEXT
+  uint8_t* owned_table = nullptr;          // the block load_font allocated; only this one is ever released here
   uint8_t solid_cell[FONT_CELL_MAX] = {};  // one colour for a solid cell, so a glyph itself is never written
 
   // Fades (fade.h).

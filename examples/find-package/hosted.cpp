@@ -5,6 +5,7 @@
 #include <dosgfx/host/runner.h>
 #include <dosgfx/platform/console.h>
 #include <dosgfx/platform/scanout.h>
+
 #include "rectangle.h"
 
 namespace {

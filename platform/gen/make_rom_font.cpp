@@ -6,12 +6,12 @@
 //
 //   make_rom_font FONT.psf[.gz] OUTPUT.cpp
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 // fake_host.cpp - the tests' virtual-clock host.
 #include "support/fake_host.h"
 
-#include <dosgfx/platform/input.h>
-
 #include <algorithm>
+
+#include <dosgfx/platform/input.h>
 
 void FakeHost::play(const std::vector<Input>& inputs) { inputs_.insert(inputs_.end(), inputs.begin(), inputs.end()); }
 

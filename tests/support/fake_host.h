@@ -14,11 +14,11 @@
 // program is ended with ProgramExit{124}: a test that hangs fails instead.
 #pragma once
 
-#include <dosgfx/platform/machine.h>
-
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include <dosgfx/platform/machine.h>
 
 class FakeHost : public pc::Host {
  public:

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,8 @@
 #include <set>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -56,7 +57,6 @@ std::string copy_demo_data(const std::vector<std::string>& leave_out) {
   return dir;
 }
 
-
 ProgramRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
                       const RunOptions& options) {
   ProgramRun run;
@@ -67,7 +67,8 @@ ProgramRun run_binary(const std::string& program, const std::vector<std::string>
     run.command = (change->find('=') == std::string::npos ? "env -u " + shell_quoted(*change) : shell_quoted(*change)) +
                   " " + run.command;
   }
-  if (!options.working_dir.empty()) run.command = "(cd " + shell_quoted(options.working_dir) + " && " + run.command + ")";
+  if (!options.working_dir.empty())
+    run.command = "(cd " + shell_quoted(options.working_dir) + " && " + run.command + ")";
 
   const int serial = next_serial();
   const std::string out_path = output_path("run-" + std::to_string(serial) + ".stdout");

@@ -11,13 +11,14 @@ namespace {
 
 // ---- Timings of the guide the script leaves room for (virtual ms) ---------
 
-constexpr uint64_t LOOP_START_MS = 8500;   // title (7.12 s) and picture 0's fade-in are over
-constexpr uint64_t CLICK_MS = 100;         // a script click: press, 50 ms, release, 50 ms
-constexpr uint64_t PAGE_SETTLE_MS = 800;   // after a paging press: retrace, copy and a 640 ms fade are over
-constexpr uint64_t FADE_BUSY_MS = 600;     // inputs made before this (after the press) land during the fade
-constexpr uint64_t RELEASE_SETTLE_MS = 50; // after the last release before a snapshot
-constexpr uint64_t SETTLE_MS = 20;         // after a move or key before anything that depends on it
-constexpr uint64_t KEY_GAP_MS = 40;        // after a key: both passes of a two-character key are over (each may idle a 14 ms frame)
+constexpr uint64_t LOOP_START_MS = 8500;    // title (7.12 s) and picture 0's fade-in are over
+constexpr uint64_t CLICK_MS = 100;          // a script click: press, 50 ms, release, 50 ms
+constexpr uint64_t PAGE_SETTLE_MS = 800;    // after a paging press: retrace, copy and a 640 ms fade are over
+constexpr uint64_t FADE_BUSY_MS = 600;      // inputs made before this (after the press) land during the fade
+constexpr uint64_t RELEASE_SETTLE_MS = 50;  // after the last release before a snapshot
+constexpr uint64_t SETTLE_MS = 20;          // after a move or key before anything that depends on it
+constexpr uint64_t KEY_GAP_MS =
+    40;  // after a key: both passes of a two-character key are over (each may idle a 14 ms frame)
 
 constexpr int WIDTH = 320, HEIGHT = 200;
 constexpr int MIDDLE_ROW = 100;  // in both halves: a right click there pages neither way
@@ -25,15 +26,14 @@ constexpr int PICTURES = 5;
 
 constexpr uint16_t LEFT = 1, RIGHT = 2, MIDDLE = 4;
 
-const char* const TWO_CHARACTER_KEYS[] = {"up",  "down", "left", "right", "home", "end", "pgup", "pgdn", "ins",
-                                          "del", "f1",   "f2",   "f3",    "f4",   "f5",  "f6",   "f7",   "f8",
-                                          "f9",  "f10"};
+const char* const TWO_CHARACTER_KEYS[] = {"up", "down", "left", "right", "home", "end", "pgup", "pgdn", "ins", "del",
+                                          "f1", "f2",   "f3",   "f4",    "f5",   "f6",  "f7",   "f8",   "f9",  "f10"};
 // Printable characters as a script writes them ('#' starts a comment, so
 // it is left out; a space is the named key).
 const char* const CHARACTER_KEYS[] = {
-    "a", "b", "c", "x", "y", "z", "A", "Q", "Z", "0", "1", "9", "!", "$", "%", "&", "/", "(", ")", "=", "?",
-    "+", "-", "*", ".", ",", ";", ":", "<", ">", "'", "\"", "\\", "[", "]", "{", "}", "@", "^", "_", "`", "|",
-    "~", "ä", "ö", "ü", "Ä", "Ö", "Ü", "ß", "enter", "space", "tab", "backspace"};
+    "a", "b", "c", "x", "y", "z", "A", "Q", "Z", "0", "1", "9", "!", "$",  "%",     "&",     "/",   "(",
+    ")", "=", "?", "+", "-", "*", ".", ",", ";", ":", "<", ">", "'", "\"", "\\",    "[",     "]",   "{",
+    "}", "@", "^", "_", "`", "|", "~", "ä", "ö", "ü", "Ä", "Ö", "Ü", "ß",  "enter", "space", "tab", "backspace"};
 
 const char* button_name(uint16_t button) { return button == LEFT ? "left" : button == RIGHT ? "right" : "middle"; }
 
@@ -44,7 +44,9 @@ struct Point {
 class Generator {
  public:
   Generator(uint64_t seed, const std::string& snapshot_dir, size_t check_every)
-      : state_(seed ^ 0x9E3779B97F4A7C15ull), snapshot_dir_(snapshot_dir), check_every_(std::max<size_t>(check_every, 1)) {
+      : state_(seed ^ 0x9E3779B97F4A7C15ull),
+        snapshot_dir_(snapshot_dir),
+        check_every_(std::max<size_t>(check_every, 1)) {
     out_.seed = seed;
   }
 
@@ -374,10 +376,10 @@ class Generator {
 }  // namespace
 
 const char* random_input_kind_name(RandomInputKind kind) {
-  static const char* const NAMES[] = {"move",          "page click",     "page drag",      "input during fade",
-                                      "popup open",    "popup move",     "close click",    "close held",
-                                      "close buttons", "close key",      "close escape",   "close two-character key",
-                                      "quiet buttons", "key",            "two-character key"};
+  static const char* const NAMES[] = {"move",          "page click", "page drag",        "input during fade",
+                                      "popup open",    "popup move", "close click",      "close held",
+                                      "close buttons", "close key",  "close escape",     "close two-character key",
+                                      "quiet buttons", "key",        "two-character key"};
   static_assert(std::size(NAMES) == INPUT_KIND_COUNT);
   return kind >= 0 && kind < INPUT_KIND_COUNT ? NAMES[kind] : "?";
 }

@@ -34,10 +34,10 @@ enum class GuidePalette { Std, Hldpal, Newgame };
 
 // What must be on screen when one snapshot is taken.
 struct RandomRunCheck {
-  std::string path;        // the snapshot file
-  int picture = 0;         // 0..4: SCREEN.TSC, SCREENHG.TSC, B5.TSC, HLDDEF.TSC, NEWGAME.TSC
+  std::string path;  // the snapshot file
+  int picture = 0;   // 0..4: SCREEN.TSC, SCREENHG.TSC, B5.TSC, HLDDEF.TSC, NEWGAME.TSC
   GuidePalette palette = GuidePalette::Std;
-  int arrow_x = 0;         // the arrow's tip
+  int arrow_x = 0;  // the arrow's tip
   int arrow_y = 0;
   bool origin_cleared = true;  // (0, 0) holds the 0 the first arrow move left there
   size_t inputs_before = 0;    // inputs made before this snapshot
@@ -47,32 +47,32 @@ struct RandomRunCheck {
 
 // The kinds of input the script is made of, counted as they are made.
 enum RandomInputKind {
-  INPUT_MOVE,             // pointer to a new place
-  INPUT_PAGE_CLICK,       // right click (either half, or row 100)
-  INPUT_PAGE_DRAG,        // right pressed, moves while held, released
-  INPUT_DURING_FADE,      // a move or key while a page change and its fade run
-  INPUT_POPUP_OPEN,       // left click (some with moves while it is released)
-  INPUT_POPUP_MOVE,       // a move while the popup is open
-  INPUT_CLOSE_CLICK,      // a click of any button closes the popup
-  INPUT_CLOSE_HELD,       // a held click closes it on release
-  INPUT_CLOSE_BOTH,       // two or three buttons at once (left and right among them) close it
-  INPUT_CLOSE_KEY,        // a character key closes it
-  INPUT_CLOSE_ESCAPE,     // Escape closes it (and does not end the guide)
+  INPUT_MOVE,                     // pointer to a new place
+  INPUT_PAGE_CLICK,               // right click (either half, or row 100)
+  INPUT_PAGE_DRAG,                // right pressed, moves while held, released
+  INPUT_DURING_FADE,              // a move or key while a page change and its fade run
+  INPUT_POPUP_OPEN,               // left click (some with moves while it is released)
+  INPUT_POPUP_MOVE,               // a move while the popup is open
+  INPUT_CLOSE_CLICK,              // a click of any button closes the popup
+  INPUT_CLOSE_HELD,               // a held click closes it on release
+  INPUT_CLOSE_BOTH,               // two or three buttons at once (left and right among them) close it
+  INPUT_CLOSE_KEY,                // a character key closes it
+  INPUT_CLOSE_ESCAPE,             // Escape closes it (and does not end the guide)
   INPUT_CLOSE_TWO_CHARACTER_KEY,  // a key that gives 0, then a scan code
-  INPUT_QUIET_BUTTONS,    // middle alone or with others: nothing happens
-  INPUT_KEY,              // a character key in the browser: ignored
-  INPUT_TWO_CHARACTER_KEY,  // a key that gives two characters in the browser: ignored
+  INPUT_QUIET_BUTTONS,            // middle alone or with others: nothing happens
+  INPUT_KEY,                      // a character key in the browser: ignored
+  INPUT_TWO_CHARACTER_KEY,        // a key that gives two characters in the browser: ignored
   INPUT_KIND_COUNT
 };
 const char* random_input_kind_name(RandomInputKind kind);
 
 struct RandomGuideScript {
   uint64_t seed = 0;
-  size_t inputs = 0;                   // inputs made (a click counts as one)
-  std::string text;                    // the script
-  std::vector<RandomRunCheck> checks;  // in the order the snapshots are taken
+  size_t inputs = 0;                             // inputs made (a click counts as one)
+  std::string text;                              // the script
+  std::vector<RandomRunCheck> checks;            // in the order the snapshots are taken
   std::array<size_t, INPUT_KIND_COUNT> kinds{};  // inputs by kind
-  uint64_t virtual_ms = 0;             // how long the script runs in virtual time
+  uint64_t virtual_ms = 0;                       // how long the script runs in virtual time
 };
 
 // A script of at least `inputs` inputs (a group of inputs is always

@@ -13,8 +13,8 @@ namespace {
 
 // Diff image palette: matching pixels as a dimmed grey picture, pixels
 // outside the mask tinted blue, differing pixels bright magenta.
-constexpr int DIFF_GREY_LEVELS = 128;     // entries 0..127
-constexpr int DIFF_MASKED_FIRST = 128;    // entries 128..191
+constexpr int DIFF_GREY_LEVELS = 128;   // entries 0..127
+constexpr int DIFF_MASKED_FIRST = 128;  // entries 128..191
 constexpr int DIFF_MASKED_LEVELS = 64;
 constexpr uint8_t DIFF_MISMATCH = 255;
 
@@ -136,7 +136,7 @@ testing::AssertionResult snapshot_matches(const std::string& path, const Expecte
       ++compared;
       const bool same_index = a == e;
       const bool same_colour = std::equal(a_rgb, a_rgb + 3, e_rgb);
-      const bool same = how == Compare::Indices ? same_index
+      const bool same = how == Compare::Indices   ? same_index
                         : how == Compare::Colours ? same_colour
                                                   : same_index && same_colour;
       if (same) {
@@ -179,8 +179,8 @@ testing::AssertionResult snapshot_matches(const std::string& path, const Expecte
                                &error)) {
     notes += "\n  (" + error + ")";
   }
-  if (!host::write_indexed_png(expected_file, expected.width, expected.height, expected.indices.data(),
-                               expected_rgb, &error)) {
+  if (!host::write_indexed_png(expected_file, expected.width, expected.height, expected.indices.data(), expected_rgb,
+                               &error)) {
     notes += "\n  (" + error + ")";
   }
   if (!host::write_indexed_png(diff_file, expected.width, expected.height, diff.data(), diff_palette, &error)) {

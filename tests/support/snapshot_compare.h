@@ -9,12 +9,12 @@
 // left in the test's output folder and the failure message names them.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <dosgfx/host/indexed_png.h>
 #include <dosgfx/platform/scanout.h>
@@ -30,8 +30,8 @@ struct ExpectedPicture {
 
 // From a 320x200 picture (e.g. a TSC file's 64000 bytes) and a 768-byte
 // 6-bit palette. Shorter inputs are padded with 0.
-ExpectedPicture expected_picture(const std::vector<uint8_t>& indices, const std::vector<uint8_t>& dac,
-                                 int width = 320, int height = 200);
+ExpectedPicture expected_picture(const std::vector<uint8_t>& indices, const std::vector<uint8_t>& dac, int width = 320,
+                                 int height = 200);
 // From the stand-in PC's scan-out (e.g. a picture drawn in-process).
 ExpectedPicture expected_picture(const pc::Picture& picture);
 

@@ -4,8 +4,6 @@
 // and writes into a record its caller owns (as host/indexed_png.cpp does).
 #include "common/png_colours.h"
 
-#include <dosgfx/platform/dosfile.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -13,6 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+
+#include <png.h>
+
+#include <dosgfx/platform/dosfile.h>
 
 namespace tools {
 namespace {

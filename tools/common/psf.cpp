@@ -8,7 +8,6 @@
 #include "common/psf.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -18,9 +17,11 @@
 #include <optional>
 #include <string_view>
 
+#include <zlib.h>
+
 #include <dosgfx/platform/cp437.h>
-#include <dosgfx/text/font.h>
 #include <dosgfx/platform/dosfile.h>
+#include <dosgfx/text/font.h>
 
 namespace tools {
 namespace {
@@ -186,8 +187,8 @@ bool parse_header(const std::vector<uint8_t>& data, PsfLayout& layout, std::stri
 // (sequences after the start-of-sequence mark are combinations and are left
 // out). The table is read in one pass and nothing is kept per glyph, so a
 // header claiming millions of glyphs costs no memory.
-bool place_glyphs(const std::vector<uint8_t>& data, const PsfLayout& layout,
-                  std::array<int64_t, TF8_GLYPHS>& placement, std::string& reason) {
+bool place_glyphs(const std::vector<uint8_t>& data, const PsfLayout& layout, std::array<int64_t, TF8_GLYPHS>& placement,
+                  std::string& reason) {
   placement.fill(-1);
   if (!layout.has_table) {
     for (size_t code = 0; code < TF8_GLYPHS; ++code) {

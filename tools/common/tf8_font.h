@@ -17,6 +17,7 @@
 
 #include <dosgfx/host/indexed_png.h>
 #include <dosgfx/text/font.h>
+
 #include "common/picture_formats.h"
 
 namespace tools {
@@ -24,7 +25,7 @@ namespace tools {
 // The library's ".tf8" layout (text/font.h) in the types counted in here.
 inline constexpr int TF8_GLYPHS = static_cast<int>(FONT_GLYPHS);
 inline constexpr size_t TF8_CELL_MAX = FONT_CELL_MAX;  // W x H: 256 glyphs in one 65535-byte read
-inline constexpr int SHEET_COLUMNS = 16;  // glyphs per sheet row
+inline constexpr int SHEET_COLUMNS = 16;               // glyphs per sheet row
 inline constexpr int SHEET_ROWS = 16;
 
 struct Tf8Font {

@@ -27,12 +27,13 @@
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/host/indexed_png.h>
+#include <dosgfx/platform/dosfile.h>
 #include <dosgfx/platform/machine.h>
+
 #include "common/picture_formats.h"
 #include "common/png_colours.h"
 #include "common/psf.h"
 #include "common/tf8_font.h"
-#include <dosgfx/platform/dosfile.h>
 
 namespace {
 
@@ -183,10 +184,12 @@ bool colours_to_indexed(const Request& request, host::IndexedImage& image, std::
       error = request.in + ": has " + std::to_string(colours) + " colours, more than a picture file can hold (" +
               (tools::has_transparent_pixels(picture) ? "255 beside the transparent colour 0" : "256") +
               ").\nReduce it to 256 colours first, for example with pngquant (Debian package pngquant):\n"
-              "  pngquant --force --output " + shell_quoted(prepared) + " 256 -- " + shell_quoted(request.in) +
-              "\n  gfx-convert " + shell_quoted(prepared) + " " + shell_quoted(request.out) +
+              "  pngquant --force --output " +
+              shell_quoted(prepared) + " 256 -- " + shell_quoted(request.in) + "\n  gfx-convert " +
+              shell_quoted(prepared) + " " + shell_quoted(request.out) +
               "\nor map it to the colours of a palette file:\n"
-              "  gfx-convert --palette FILE.TPA " + shell_quoted(request.in) + " " + shell_quoted(request.out);
+              "  gfx-convert --palette FILE.TPA " +
+              shell_quoted(request.in) + " " + shell_quoted(request.out);
       return false;
     }
   }

@@ -10,6 +10,7 @@
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/raster/unchained.h>
 #include <dosgfx/text/font.h>
+
 #include "demo.h"
 
 namespace demo {

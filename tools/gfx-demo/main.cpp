@@ -10,6 +10,7 @@
 
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/host/runner.h>
+
 #include "demo.h"
 
 namespace demo {
@@ -19,7 +20,6 @@ const Scene* const SCENES[SCENE_COUNT] = {&SPRITE_SCENE, &PAGES_SCENE, &PANELS_S
 }  // namespace demo
 
 namespace {
-
 
 // Runs the scenes in turn until Escape.
 int run_demo(std::span<const std::string>) {

@@ -13,6 +13,7 @@
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/unchained.h>
+
 #include "canvas.h"
 #include "colours.h"
 #include "demo.h"

@@ -15,6 +15,7 @@
 #include <dosgfx/raster/pixel.h>
 #include <dosgfx/text/font.h>
 #include <dosgfx/text/panel.h>
+
 #include "canvas.h"
 #include "colours.h"
 #include "demo.h"

@@ -14,6 +14,7 @@
 #include <dosgfx/raster/pixel.h>
 #include <dosgfx/text/font.h>
 #include <dosgfx/text/scroll.h>
+
 #include "colours.h"
 #include "demo.h"
 

@@ -20,6 +20,7 @@
 #include <dosgfx/raster/pixel.h>
 #include <dosgfx/raster/unchained.h>
 #include <dosgfx/text/scroll.h>
+
 #include "canvas.h"
 #include "colours.h"
 #include "demo.h"
@@ -42,7 +43,7 @@ constexpr int16_t LINE_STEP = 2;
 // never shows the next line's start.
 constexpr int RIGHT_STOP = PICTURE_W - SCREEN_W - 8;
 constexpr int BOTTOM_STOP = PICTURE_H - SCREEN_H;
-constexpr int CAPTION_MARGIN = 8;        // from the window's left edge at each stop
+constexpr int CAPTION_MARGIN = 8;          // from the window's left edge at each stop
 constexpr uint32_t CORNER_REST_MS = 1000;  // the window rests this long at each corner
 
 constexpr uint8_t PLASMA = 1, PLASMA_LAST = 128;
@@ -53,7 +54,7 @@ enum class Leg { RIGHT, DOWN, LEFT, UP };
 
 struct State {
   Leg leg = Leg::RIGHT;
-  bool last_rightward = true;              // which way the last sideways call went
+  bool last_rightward = true;               // which way the last sideways call went
   uint32_t rest_until_ms = CORNER_REST_MS;  // resting at a corner until then (at the start too)
 };
 State g;

@@ -9,6 +9,7 @@
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/raster/linear.h>
+
 #include "canvas.h"
 #include "colours.h"
 #include "demo.h"

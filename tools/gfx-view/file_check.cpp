@@ -89,8 +89,9 @@ FileCheck check_picture_file(const std::string& path) {
       }
       const SpriteCheck sprite = sprite_check(path, sprite_bytes);
       if (length <= PICTURE_FILE_MAX || !sprite.shown) return {sprite.message};
-      const std::string over = "is " + bytes(length) + ", over the " + bytes(PICTURE_FILE_MAX) +
-                               " a picture file may hold: shown all the same (its sprite fits), but load_tpi refuses it";
+      const std::string over =
+          "is " + bytes(length) + ", over the " + bytes(PICTURE_FILE_MAX) +
+          " a picture file may hold: shown all the same (its sprite fits), but load_tpi refuses it";
       return {sprite.message.empty() ? over : over + "; " + sprite.message};
     }
     case PictureFileFormat::NONE:

@@ -12,8 +12,8 @@
 // message on standard error where a user would otherwise be left guessing.
 #include <cctype>
 #include <filesystem>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +22,7 @@
 #include <dosgfx/gfx/picture_file.h>
 #include <dosgfx/host/runner.h>
 #include <dosgfx/raster/linear.h>
+
 #include "file_check.h"
 #include "wait_input.h"
 
@@ -90,14 +91,15 @@ int view(std::span<const std::string> arguments) {
   if (g_palette) {
     palette_path = absolute_from_start(*g_palette);
     const FileCheck palette_check = check_picture_file(palette_path);
-    if (!palette_check.message.empty()) std::cerr << PROGRAM << ": " << *g_palette << ": " << palette_check.message << "\n";
+    if (!palette_check.message.empty())
+      std::cerr << PROGRAM << ": " << *g_palette << ": " << palette_check.message << "\n";
   }
 
   set_video_mode(pc::MODE_256_COLOUR);
   init_screen_target();
   set_sprite_load_buffer(g_sprite_buffer.data(), g_sprite_buffer.size());
   if (g_palette) show_picture_file(palette_path.c_str());  // the colours first; 255 if it cannot be measured
-  show_picture_file(path.c_str());  // ends the program with 255 if the file cannot be measured
+  show_picture_file(path.c_str());                         // ends the program with 255 if the file cannot be measured
   if (kind == "TPA") draw_swatch();
 
   wait_for_key_or_click();

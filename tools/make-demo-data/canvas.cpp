@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "demo_palette.h"
+#include <dosgfx/dosgfx.h>
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/gfx/sprite.h>
-#include <dosgfx/dosgfx.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/pixel.h>
 #include <dosgfx/text/font.h>
+
+#include "demo_palette.h"
 
 namespace demo {
 namespace {
@@ -77,8 +78,8 @@ uint8_t pixel_at(int x, int y) {
 
 void line(int x1, int y1, int x2, int y2, uint8_t colour) {
   if (on_screen(x1, y1) && on_screen(x2, y2)) {
-    draw_line(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
-              static_cast<int16_t>(y2), colour);
+    draw_line(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2), static_cast<int16_t>(y2),
+              colour);
     return;
   }
   walk_line(static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2), static_cast<int16_t>(y2),
@@ -150,9 +151,12 @@ void stone_box(int x1, int y1, int x2, int y2, int ramp, double base, double spr
       seed(((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u)) + 1);
       const double grain = (random_unit() - 0.5) * 1.2;
       double s = base + block_tone + grain;
-      if (row_in == 0 || col_in == 0) s = base - 3.5;
-      else if (row_in == 1 || col_in == 1) s += 1.0;   // lit upper-left edge of the block
-      else if (row_in == COURSE - 1 || col_in == BLOCK - 1) s -= 1.2;
+      if (row_in == 0 || col_in == 0)
+        s = base - 3.5;
+      else if (row_in == 1 || col_in == 1)
+        s += 1.0;  // lit upper-left edge of the block
+      else if (row_in == COURSE - 1 || col_in == BLOCK - 1)
+        s -= 1.2;
       plot(x, y, dithered(ramp, s, x, y));
     }
   }

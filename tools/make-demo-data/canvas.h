@@ -20,8 +20,8 @@ std::vector<uint8_t> capture_screen();  // the 64000 pixels now on screen
 // Deterministic noise: the same picture on every run.
 void seed(uint32_t value);
 uint32_t random_u32();
-double random_unit();                         // 0 <= value < 1
-double bayer(int x, int y);                   // ordered-dither threshold, 0 <= value < 1
+double random_unit();                                // 0 <= value < 1
+double bayer(int x, int y);                          // ordered-dither threshold, 0 <= value < 1
 uint8_t dithered(int ramp, double s, int x, int y);  // shade s (fractional) of a ramp, dithered
 
 // Pixels and lines.
@@ -36,9 +36,9 @@ void ring(int cx, int cy, int radius, uint8_t colour);
 // Surfaces.
 void gradient_box(int x1, int y1, int x2, int y2, int ramp, double shade_top, double shade_bottom);
 void stone_box(int x1, int y1, int x2, int y2, int ramp, double base, double spread);  // rough blocks
-void bevel(int x1, int y1, int x2, int y2, int ramp, int face, bool raised);  // 2-pixel bevel, filled
-void inset(int x1, int y1, int x2, int y2, int ramp, int fill);              // sunken well, filled
-void button(int x1, int y1, int x2, int y2);                                 // raised steel button
+void bevel(int x1, int y1, int x2, int y2, int ramp, int face, bool raised);           // 2-pixel bevel, filled
+void inset(int x1, int y1, int x2, int y2, int ramp, int fill);                        // sunken well, filled
+void button(int x1, int y1, int x2, int y2);                                           // raised steel button
 
 // Pixel art: one string per row; legend maps a character to a colour; a
 // character not in the legend (and '.') is transparent.

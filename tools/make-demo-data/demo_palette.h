@@ -18,7 +18,20 @@ namespace demo {
 using Palette = std::array<uint8_t, PALETTE_SIZE>;
 
 enum Ramp : int {
-  GREY, STONE, WOOD, RED, ORANGE, GOLD, GREEN, TEAL, BLUE, VIOLET, SKIN, MOSS, STEEL, CREAM,
+  GREY,
+  STONE,
+  WOOD,
+  RED,
+  ORANGE,
+  GOLD,
+  GREEN,
+  TEAL,
+  BLUE,
+  VIOLET,
+  SKIN,
+  MOSS,
+  STEEL,
+  CREAM,
   RAMP_COUNT
 };
 inline constexpr int SHADES = 16;

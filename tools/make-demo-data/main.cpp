@@ -17,9 +17,9 @@
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/platform/dosfile.h>
 
+#include "common/psf.h"
 #include "demo_palette.h"
 #include "screens.h"
-#include "common/psf.h"
 
 namespace {
 

@@ -73,7 +73,8 @@ void corridor(int x1, int y1, int x2, int y2) {
         case 4: {
           // The far wall with a wooden door in it.
           const bool in_door = std::fabs(hx) < 0.42 && hy > -0.45;
-          const bool door_arch = std::fabs(hx) < 0.42 && hy > -0.62 && hx * hx / 0.1764 + (hy + 0.45) * (hy + 0.45) / 0.0289 < 1;
+          const bool door_arch =
+              std::fabs(hx) < 0.42 && hy > -0.62 && hx * hx / 0.1764 + (hy + 0.45) * (hy + 0.45) / 0.0289 < 1;
           if (in_door || door_arch) {
             ramp = WOOD;
             const double plank = std::fmod(hx + 0.42, 0.14) / 0.14;
@@ -160,8 +161,8 @@ void candle(int cx, int base_y, int height) {
 void sword(int tip_x, int tip_y, int hilt_x, int hilt_y) {
   const double dx = hilt_x - tip_x, dy = hilt_y - tip_y;
   const double len = std::max(1.0, std::hypot(dx, dy));
-  const double ux = dx / len, uy = dy / len;   // tip towards hilt
-  const double nx = -uy, ny = ux;              // across the blade
+  const double ux = dx / len, uy = dy / len;  // tip towards hilt
+  const double nx = -uy, ny = ux;             // across the blade
   auto at = [&](double along, double across, int& x, int& y) {
     x = static_cast<int>(std::lround(tip_x + ux * along + nx * across));
     y = static_cast<int>(std::lround(tip_y + uy * along + ny * across));
@@ -213,12 +214,12 @@ void rune(int x, int y, int size, int which, int ramp) {
     int x1, y1, x2, y2;
   };
   static const std::vector<Stroke> RUNES[] = {
-      {{2, 0, 2, 16}, {2, 5, 9, 0}, {2, 10, 9, 5}},             // fehu
-      {{1, 16, 1, 0}, {1, 0, 9, 5}, {9, 5, 9, 16}},             // uruz
-      {{2, 0, 2, 16}, {2, 4, 8, 8}, {8, 8, 2, 12}},             // thurisaz
-      {{5, 0, 5, 16}, {5, 7, 0, 1}, {5, 7, 10, 1}},             // algiz
-      {{5, 0, 5, 16}, {5, 0, 0, 6}, {5, 0, 10, 6}},             // tiwaz
-      {{8, 0, 2, 6}, {2, 6, 8, 10}, {8, 10, 2, 16}},            // sowilo
+      {{2, 0, 2, 16}, {2, 5, 9, 0}, {2, 10, 9, 5}},   // fehu
+      {{1, 16, 1, 0}, {1, 0, 9, 5}, {9, 5, 9, 16}},   // uruz
+      {{2, 0, 2, 16}, {2, 4, 8, 8}, {8, 8, 2, 12}},   // thurisaz
+      {{5, 0, 5, 16}, {5, 7, 0, 1}, {5, 7, 10, 1}},   // algiz
+      {{5, 0, 5, 16}, {5, 0, 0, 6}, {5, 0, 10, 6}},   // tiwaz
+      {{8, 0, 2, 6}, {2, 6, 8, 10}, {8, 10, 2, 16}},  // sowilo
   };
   const double k = size / 10.0;
   auto strokes = [&](int width_extra, uint8_t colour) {
@@ -279,35 +280,70 @@ void glyph(int x1, int y1, int x2, int y2, Glyph which) {
   Art art;
   uint8_t colour = shade(GOLD, 12);
   switch (which) {
-    case Glyph::ArrowUp: art = ARROW_UP; break;
-    case Glyph::ArrowDown: art = flipped_vertically(ARROW_UP); break;
-    case Glyph::ArrowLeft: art = transposed(ARROW_UP); break;
-    case Glyph::ArrowRight: art = flipped_horizontally(transposed(ARROW_UP)); break;
-    case Glyph::TurnLeft: art = TURN_LEFT; break;
-    case Glyph::TurnRight: art = flipped_horizontally(TURN_LEFT); break;
-    case Glyph::DoubleLeft: art = DOUBLE_LEFT; break;
-    case Glyph::Cross: art = CROSS; colour = shade(RED, 12); break;
-    case Glyph::Star: art = STAR_ART; break;
-    case Glyph::Swap: art = SWAP; break;
-    case Glyph::Exit: art = EXIT; break;
+    case Glyph::ArrowUp:
+      art = ARROW_UP;
+      break;
+    case Glyph::ArrowDown:
+      art = flipped_vertically(ARROW_UP);
+      break;
+    case Glyph::ArrowLeft:
+      art = transposed(ARROW_UP);
+      break;
+    case Glyph::ArrowRight:
+      art = flipped_horizontally(transposed(ARROW_UP));
+      break;
+    case Glyph::TurnLeft:
+      art = TURN_LEFT;
+      break;
+    case Glyph::TurnRight:
+      art = flipped_horizontally(TURN_LEFT);
+      break;
+    case Glyph::DoubleLeft:
+      art = DOUBLE_LEFT;
+      break;
+    case Glyph::Cross:
+      art = CROSS;
+      colour = shade(RED, 12);
+      break;
+    case Glyph::Star:
+      art = STAR_ART;
+      break;
+    case Glyph::Swap:
+      art = SWAP;
+      break;
+    case Glyph::Exit:
+      art = EXIT;
+      break;
   }
   icon_centred(x1 + 1, y1 + 1, x2 + 1, y2 + 1, art, {{'X', shade(GREY, 0)}});
   icon_centred(x1, y1, x2, y2, art, {{'X', colour}});
 }
 
 std::vector<Legend> art_legend() {
-  return {{'K', shade(GREY, 0)},  {'k', shade(GREY, 4)},   {'g', shade(GREY, 9)},  {'G', shade(GREY, 13)},
-          {'W', WHITE},           {'B', shade(BLUE, 8)},   {'b', shade(BLUE, 12)}, {'R', shade(RED, 9)},
-          {'r', shade(RED, 13)},  {'d', shade(RED, 4)},    {'Y', shade(GOLD, 11)}, {'y', shade(GOLD, 7)},
-          {'w', shade(WOOD, 7)},  {'o', shade(WOOD, 11)},  {'t', shade(TEAL, 11)}, {'T', shade(TEAL, 14)},
-          {'c', shade(CREAM, 12)}, {'v', shade(VIOLET, 10)}};
+  return {{'K', shade(GREY, 0)},
+          {'k', shade(GREY, 4)},
+          {'g', shade(GREY, 9)},
+          {'G', shade(GREY, 13)},
+          {'W', WHITE},
+          {'B', shade(BLUE, 8)},
+          {'b', shade(BLUE, 12)},
+          {'R', shade(RED, 9)},
+          {'r', shade(RED, 13)},
+          {'d', shade(RED, 4)},
+          {'Y', shade(GOLD, 11)},
+          {'y', shade(GOLD, 7)},
+          {'w', shade(WOOD, 7)},
+          {'o', shade(WOOD, 11)},
+          {'t', shade(TEAL, 11)},
+          {'T', shade(TEAL, 14)},
+          {'c', shade(CREAM, 12)},
+          {'v', shade(VIOLET, 10)}};
 }
 
 Art disk_art() {
   return {
-      "KKKKKKKKKKKKK.", "KBBgGGGGGgBBKK", "KBBgKKgGGgBBBK", "KBBgKKgGGgBBBK", "KBBgGGGGGgBBBK",
-      "KBBBBBBBBBBBBK", "KBWWWWWWWWWWBK", "KBWkkkkkkkWWBK", "KBWWWWWWWWWWBK", "KBWkkkkkWWWWBK",
-      "KBWWWWWWWWWWBK", "KKKKKKKKKKKKKK",
+      "KKKKKKKKKKKKK.", "KBBgGGGGGgBBKK", "KBBgKKgGGgBBBK", "KBBgKKgGGgBBBK", "KBBgGGGGGgBBBK", "KBBBBBBBBBBBBK",
+      "KBWWWWWWWWWWBK", "KBWkkkkkkkWWBK", "KBWWWWWWWWWWBK", "KBWkkkkkWWWWBK", "KBWWWWWWWWWWBK", "KKKKKKKKKKKKKK",
   };
 }
 
@@ -321,18 +357,17 @@ Art info_art() {
 
 Art printer_art() {
   return {
-      "....KKKKKKKKKK....", "....KWWWWWWWWK....", "....KWkkkkkkWK....", "....KWWWWWWWWK....",
-      "..KKKKKKKKKKKKKK..", ".KGGGGGGGGGGGGGGK.", ".KGgggggggggggYGK.", ".KGggggggggggggGK.",
-      ".KkkkkkkkkkkkkkkK.", ".KkKKKKKKKKKKKKkK.", ".KkkKWWWWWWWWKkkK.", "..KKKWkkkkkkWKKK..",
-      "....KWWWWWWWWK....", "....KWkkkkkWWK....", "....KKKKKKKKKK....",
+      "....KKKKKKKKKK....", "....KWWWWWWWWK....", "....KWkkkkkkWK....", "....KWWWWWWWWK....", "..KKKKKKKKKKKKKK..",
+      ".KGGGGGGGGGGGGGGK.", ".KGgggggggggggYGK.", ".KGggggggggggggGK.", ".KkkkkkkkkkkkkkkK.", ".KkKKKKKKKKKKKKkK.",
+      ".KkkKWWWWWWWWKkkK.", "..KKKWkkkkkkWKKK..", "....KWWWWWWWWK....", "....KWkkkkkWWK....", "....KKKKKKKKKK....",
   };
 }
 
 Art mouth_art() {
   return {
-      ".....RRRR..RRRR.....", "...RRrrrRRRRrrrRR...", ".RRRrrrrrRRrrrrrRRR.", "RRRRRRRRRRRRRRRRRRRR",
-      "dRdKKKKKKKKKKKKKKdRd", ".dRRRRRRRRRRRRRRRRd.", "..dRRRRrrrrrRRRRd...", "....ddRRRRRRRdd.....",
-      "......dddddddd......",
+      ".....RRRR..RRRR.....", "...RRrrrRRRRrrrRR...", ".RRRrrrrrRRrrrrrRRR.",
+      "RRRRRRRRRRRRRRRRRRRR", "dRdKKKKKKKKKKKKKKdRd", ".dRRRRRRRRRRRRRRRRd.",
+      "..dRRRRrrrrrRRRRd...", "....ddRRRRRRRdd.....", "......dddddddd......",
   };
 }
 
@@ -352,17 +387,16 @@ Art key_art() {
 
 Art bread_art() {
   return {
-      "...KKKKKK...", "..KooooooK..", ".KoowwoowoK.", "KowwowwowwoK", "KowwwwwwwwoK",
-      "KwwwwwwwwwwK", ".KwwwwwwwwK.", "..KKKKKKKK..",
+      "...KKKKKK...", "..KooooooK..", ".KoowwoowoK.", "KowwowwowwoK",
+      "KowwwwwwwwoK", "KwwwwwwwwwwK", ".KwwwwwwwwK.", "..KKKKKKKK..",
   };
 }
 
 Art book_art() {
   return {
-      ".KKKKKKKKKKKKKKK.", "KRRRRRRRRRRRRRRRK", "KRdRRRRRRRRRRRdRK", "KRRRRRRYYYRRRRRRK",
-      "KRRRRRYyRyYRRRRRK", "KRRRRRYRRRYRRRRRK", "KRRRRRYyRyYRRRRRK", "KRRRRRRYYYRRRRRRK",
-      "KRRRRRRRRRRRRRRRK", "KRdRRRRRRRRRRRdRK", "KRRRRRRRRRRRRRRRK", "KccccccccccccccRK",
-      "KcgggggggggggggcK", "KKKKKKKKKKKKKKKKK",
+      ".KKKKKKKKKKKKKKK.", "KRRRRRRRRRRRRRRRK", "KRdRRRRRRRRRRRdRK", "KRRRRRRYYYRRRRRRK", "KRRRRRYyRyYRRRRRK",
+      "KRRRRRYRRRYRRRRRK", "KRRRRRYyRyYRRRRRK", "KRRRRRRYYYRRRRRRK", "KRRRRRRRRRRRRRRRK", "KRdRRRRRRRRRRRdRK",
+      "KRRRRRRRRRRRRRRRK", "KccccccccccccccRK", "KcgggggggggggggcK", "KKKKKKKKKKKKKKKKK",
   };
 }
 

@@ -11,9 +11,9 @@ namespace demo {
 // filling the inclusive rectangle.
 void corridor(int x1, int y1, int x2, int y2);
 
-void flame(int cx, int base_y, int height);            // a flickering flame standing on base_y
-void torch(int cx, int top_y, int height);             // a wall torch: flame over a wooden shaft
-void candle(int cx, int base_y, int height);           // a candle on a brass holder
+void flame(int cx, int base_y, int height);                // a flickering flame standing on base_y
+void torch(int cx, int top_y, int height);                 // a wall torch: flame over a wooden shaft
+void candle(int cx, int base_y, int height);               // a candle on a brass holder
 void sword(int tip_x, int tip_y, int hilt_x, int hilt_y);  // a sword, blade from tip to hilt
 void shield(int cx, int top_y, int width, int height);
 void rune(int x, int y, int size, int which, int ramp);  // one of six runes in a size x size*1.6 box
@@ -21,8 +21,17 @@ void crescent(int cx, int cy, int radius, int ramp);
 
 // Icons drawn centred in a rectangle, gold with a dark drop shadow.
 enum class Glyph {
-  ArrowUp, ArrowDown, ArrowLeft, ArrowRight, TurnLeft, TurnRight, DoubleLeft,
-  Cross, Star, Swap, Exit,
+  ArrowUp,
+  ArrowDown,
+  ArrowLeft,
+  ArrowRight,
+  TurnLeft,
+  TurnRight,
+  DoubleLeft,
+  Cross,
+  Star,
+  Swap,
+  Exit,
 };
 void glyph(int x1, int y1, int x2, int y2, Glyph which);
 

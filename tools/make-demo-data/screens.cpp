@@ -9,9 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <dosgfx/gfx/sprite.h>
+
 #include "canvas.h"
 #include "demo_palette.h"
-#include <dosgfx/gfx/sprite.h>
 #include "motifs.h"
 
 namespace demo {
@@ -42,8 +43,7 @@ void hero_face(int cx, int cy) {
   // Shoulders in mail.
   for (int dy = 14; dy <= 26; ++dy) {
     const int w = std::min(13, 10 + (dy - 14));
-    for (int dx = -w; dx <= w; ++dx)
-      plot(cx + dx, cy + dy, ((dx + dy) & 1) ? shade(STEEL, 7) : shade(STEEL, 9));
+    for (int dx = -w; dx <= w; ++dx) plot(cx + dx, cy + dy, ((dx + dy) & 1) ? shade(STEEL, 7) : shade(STEEL, 9));
   }
   // Neck, face, hair, beard.
   box(cx - 3, cy + 8, cx + 3, cy + 14, shade(SKIN, 6));
@@ -147,7 +147,7 @@ std::vector<uint8_t> scroll_sprite(const std::string& font) {
   // The rolls: cylinders lit from above, their ends curled.
   auto roll = [&](int y0, int rows) {
     static const uint8_t BY_ROW[] = {SCROLL_DARK + 1, SCROLL_DARK + 3, SCROLL_DARK + 4, SCROLL_LIGHT,
-                                     SCROLL_LIGHT, PARCHMENT, SCROLL_DARK + 4, SCROLL_DARK + 3,
+                                     SCROLL_LIGHT,    PARCHMENT,       SCROLL_DARK + 4, SCROLL_DARK + 3,
                                      SCROLL_DARK + 2, SCROLL_DARK + 1};
     for (int r = 0; r < rows; ++r) {
       const uint8_t c = BY_ROW[r * 10 / rows];
@@ -466,7 +466,7 @@ std::vector<uint8_t> hero_definition(const std::string& font) {
     const char* name;
     int value;
   };
-  static const Attribute ATTRIBUTES[] = {{"Stärke", 14},   {"Gewandtheit", 11}, {"Intelligenz", 13},
+  static const Attribute ATTRIBUTES[] = {{"Stärke", 14},   {"Gewandtheit", 11},  {"Intelligenz", 13},
                                          {"Weisheit", 12}, {"Konstitution", 15}, {"Charisma", 10},
                                          {"Glück", 9}};
   for (int i = 0; i < 7; ++i) {
@@ -522,7 +522,8 @@ std::vector<uint8_t> new_game_menu(const std::string& font) {
   for (const Tower& t : TOWERS) {
     box(t.x1, t.top, t.x2, 140, shade(GREY, 1));
     for (int x = t.x1; x <= t.x2; x += 6) box(x, t.top - 4, x + 2, t.top - 1, shade(GREY, 1));
-    for (int y = t.top + 10; y < 130; y += 18) box((t.x1 + t.x2) / 2 - 1, y, (t.x1 + t.x2) / 2 + 1, y + 4, shade(GOLD, 12));
+    for (int y = t.top + 10; y < 130; y += 18)
+      box((t.x1 + t.x2) / 2 - 1, y, (t.x1 + t.x2) / 2 + 1, y + 4, shade(GOLD, 12));
   }
 
   // Ground, the road to the gate, torches on their posts.

@@ -12,7 +12,7 @@
 
 namespace demo {
 
-inline constexpr int SCROLL_WIDTH = 178;   // the parchment scroll
+inline constexpr int SCROLL_WIDTH = 178;  // the parchment scroll
 inline constexpr int SCROLL_HEIGHT = 124;
 
 std::vector<uint8_t> title_picture(const std::string& font);    // "KURZ.TSC"

@@ -7,15 +7,16 @@
 // 320x200 screen and read back through the scan-out; the larger sizes
 // repeat every pixel (sharp, as the guide shows its pictures). Colour 0 is
 // the transparent background. The output is the same on every run.
-#include <dosgfx/dosgfx.h>
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <png.h>
+
+#include <dosgfx/dosgfx.h>
 
 namespace {
 

@@ -4,12 +4,12 @@
 // offers one choice the original never had: --language en writes the help
 // lines in our English version instead of the German ones. The choice is
 // made here, before the guide starts; the guide itself has no settings.
+#include <iterator>
+
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/app/guide.h>
 #include <dosgfx/app/help_texts.h>
 #include <dosgfx/host/runner.h>
-
-#include <iterator>
 
 namespace {
 
