@@ -5,11 +5,15 @@
 #   ./build.sh test   install what is missing, build twice (plain and with the
 #                     address and undefined-behaviour sanitizers), run every test
 #   ./build.sh build  install what is missing and build (no run, no tests)
+#   ./build.sh web    install what is missing, build the WebAssembly version
+#                     into build-web/site/ and serve it at http://127.0.0.1:8000/
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_DIR=${BUILD_DIR:-build}
 ASAN_BUILD_DIR=${ASAN_BUILD_DIR:-build-asan}
+WEB_BUILD_DIR=${WEB_BUILD_DIR:-build-web}
+WEB_PORT=${WEB_PORT:-8000}
 JOBS=${JOBS:-$(nproc)}
 
 configure_and_build() {  # DIR [cmake options...]
@@ -17,6 +21,18 @@ configure_and_build() {  # DIR [cmake options...]
   shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$JOBS"
+}
+
+# The WebAssembly build: the ROM font and the demo data come from the native
+# build, the rest from Debian's emscripten. Its JavaScript optimiser looks for
+# acorn among Debian's node modules, where the node on PATH does not look.
+build_web() {
+  scripts/install-dependencies.sh --web
+  cmake -S . -B "$BUILD_DIR" -G Ninja
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target platform demo_data
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  emcmake cmake -S . -B "$WEB_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUIDE_NATIVE_BUILD_DIR="$PWD/$BUILD_DIR"
+  cmake --build "$WEB_BUILD_DIR" -j "$JOBS"
 }
 
 case "${1:-}" in
@@ -42,8 +58,13 @@ case "${1:-}" in
     scripts/install-dependencies.sh
     configure_and_build "$BUILD_DIR"
     ;;
+  web)
+    build_web
+    echo "The guide in a browser: http://127.0.0.1:$WEB_PORT/ (serving $WEB_BUILD_DIR/site; Ctrl+C stops)"
+    exec python3 -m http.server "$WEB_PORT" --bind 127.0.0.1 --directory "$WEB_BUILD_DIR/site"
+    ;;
   *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test|build|web" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # install-dependencies.sh - install, through apt, the Debian 12 packages the
 # build, the tests and the demo data need, when any of them is missing.
+#
+#   scripts/install-dependencies.sh          the native build and its tests
+#   scripts/install-dependencies.sh --web    and the WebAssembly build (emscripten, with
+#                                            Debian's acorn for its optimiser, python3 to serve it)
+#   scripts/install-dependencies.sh --browser   and the browser tests (Chromium, Node.js and npm)
 set -euo pipefail
 
 packages=(
@@ -10,6 +15,20 @@ packages=(
   console-data xvfb xauth xdotool strace clang-format
   pngquant scdoc man-db dpkg-dev desktop-file-utils
 )
+web_packages=(emscripten node-acorn python3)
+for option in "$@"; do
+  case "$option" in
+    --web) packages+=("${web_packages[@]}") ;;
+    --browser) packages+=("${web_packages[@]}" chromium) ;;
+    *) echo "install-dependencies.sh: unknown option '$option' (--web, --browser)" >&2; exit 2 ;;
+  esac
+done
+# Node.js and npm may come from elsewhere than Debian (a newer node on PATH):
+# only ask for Debian's when there is none.
+if [[ " $* " == *" --browser "* ]]; then
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,72 @@
+# Web.cmake - the WebAssembly build: screen-guide and gfx-demo as emscripten
+# modules, and the static site that serves them.
+#
+#   emcmake cmake -S . -B build-web -G Ninja -DGUIDE_NATIVE_BUILD_DIR=build
+#   cmake --build build-web            -> build-web/site/
+#
+# Included from the root CMakeLists.txt once the floors and the web host
+# (dosgfx_host) exist. site/ holds the pages of web/ (our own; no emscripten HTML), each program's
+# .js and .wasm, and data/ with the demo data set. Any static web server can
+# host it.
+#
+# Debian's emscripten 3.1.6 works offline as long as nothing asks for its
+# ports (SDL2, libpng, zlib): the web host reaches the page through EM_JS
+# alone. Its JavaScript optimiser needs NODE_PATH to find Debian's acorn.
+
+set(GUIDE_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+set(GUIDE_WEB_PAGES index.html demo.html page.js page.css)
+
+# The two programs, built as tools/CMakeLists.txt builds them but without
+# the converters' common code (libpng, zlib), which neither uses.
+guide_sources(SCREEN_GUIDE_SOURCES tools/screen-guide)
+add_executable(screen-guide ${SCREEN_GUIDE_SOURCES})
+target_link_libraries(screen-guide PRIVATE dosgfx_app dosgfx_host)
+guide_sources(GFX_DEMO_SOURCES tools/gfx-demo)
+add_executable(gfx-demo ${GFX_DEMO_SOURCES})
+target_link_libraries(gfx-demo PRIVATE dosgfx dosgfx_host)
+foreach(program screen-guide gfx-demo)
+  target_compile_options(${program} PRIVATE ${GUIDE_PRODUCT_WARNINGS})
+endforeach()
+
+# Each program is a module factory (createScreenGuide, createGfxDemo) that
+# the page calls once a run, so a restart begins on a fresh machine. The
+# program's waits unwind to the browser through ASYNCIFY at web_wait.
+function(guide_web_program target factory)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web
+    -sMODULARIZE=1
+    -sEXPORT_NAME=${factory}
+    -sASYNCIFY=1
+    "-sASYNCIFY_IMPORTS=['web_wait']"
+    -sASYNCIFY_STACK_SIZE=65536
+    "-sEXPORTED_RUNTIME_METHODS=['FS']"
+    -sINITIAL_MEMORY=16777216)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${GUIDE_SITE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> $<TARGET_FILE_DIR:${target}>/${target}.wasm
+            ${GUIDE_SITE_DIR}/
+    COMMENT "Copying ${target}.js and ${target}.wasm into ${GUIDE_SITE_DIR}")
+endfunction()
+guide_web_program(screen-guide createScreenGuide)
+guide_web_program(gfx-demo createGfxDemo)
+
+# The pages and the demo data.
+set(site_files)
+foreach(page ${GUIDE_WEB_PAGES})
+  add_custom_command(
+    OUTPUT ${GUIDE_SITE_DIR}/${page}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${page} ${GUIDE_SITE_DIR}/${page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/${page})
+  list(APPEND site_files ${GUIDE_SITE_DIR}/${page})
+endforeach()
+set(GUIDE_DATA_FILES tt.tf8 KURZ.TPA KURZ.TSC STD.TPA HLDPAL.TPA NEWGAME.TPA ROLLE.TIM
+    SCREEN.TSC SCREENHG.TSC B5.TSC HLDDEF.TSC NEWGAME.TSC)
+foreach(file ${GUIDE_DATA_FILES})
+  add_custom_command(
+    OUTPUT ${GUIDE_SITE_DIR}/data/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${GUIDE_NATIVE_BUILD_DIR}/data/${file} ${GUIDE_SITE_DIR}/data/${file}
+    DEPENDS ${GUIDE_NATIVE_BUILD_DIR}/data/${file})
+  list(APPEND site_files ${GUIDE_SITE_DIR}/data/${file})
+endforeach()
+add_custom_target(site ALL DEPENDS ${site_files} screen-guide gfx-demo)

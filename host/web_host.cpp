@@ -1,0 +1,336 @@
+// web_host.cpp - the host of the WebAssembly build: a program of ours as a
+// module in a web page. The page (web/page.js) owns the canvas, the input
+// events and the timers; this file owns the host interface the stand-in PC
+// calls, and talks to the page through a handful of EM_JS functions that
+// forward to the page's `webHost` object, given to the module when the page
+// creates it.
+//
+//  - Time is the page's clock (performance.now), from the module's start.
+//  - Waits yield to the browser: web_wait unwinds the program through
+//    ASYNCIFY and the page resumes it when the time is up, or at once when
+//    input arrives while the program waits for input, or when the browser
+//    has shown the last frame and another is waiting. An idle page runs only
+//    the program's 70-a-second idle polls.
+//  - A frame is presented only when the display generation changed, and at
+//    most once for each frame the browser paints.
+//  - Pointer positions come as a point within the picture element and the
+//    element's size, so the page can lay the picture out as it likes; the
+//    driver gets 640 units across the picture, like the window host gives.
+//  - A button held for less than MIN_HOLD_US (a tap, a synthetic click) is
+//    held that long, so that the program, which looks at the buttons' state
+//    and not at their counts, sees every press.
+//  - Keys come as the DOM's key values: characters, and names such as
+//    "Escape" or "ArrowUp", the latter mapped to the keys scripts name.
+//
+// This file replaces runner.cpp in the web build: run_program ignores the
+// command line (a page has none) and runs the program on the web host.
+// Depends on emscripten, the PC's host interface, input feeds and scan-out.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include <dosgfx/host/keys.h>
+#include <dosgfx/host/letterbox.h>
+#include <dosgfx/host/runner.h>
+#include <dosgfx/platform/cp437.h>
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/dac.h>
+#include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/mouse_driver.h>
+#include <dosgfx/platform/scanout.h>
+#include <dosgfx/platform/services.h>
+
+namespace host {
+namespace {
+
+// ---- Constants ------------------------------------------------------------
+
+constexpr uint64_t MIN_HOLD_US = 50'000;        // a press is held at least this long (as a script's click)
+constexpr uint64_t PUMP_INTERVAL_US = 1000;     // bare polls look at the page's input at most this often
+constexpr size_t MAX_PENDING_INPUTS = 4096;     // input not yet applied; more is dropped (the page coalesces moves)
+
+// Input kinds as the page writes them.
+constexpr int32_t INPUT_POINTER = 1;  // position, and the buttons held (or -1: position only)
+constexpr int32_t INPUT_KEY = 2;      // a DOM key value
+
+// One input as the page writes it into the module's memory (web/page.js,
+// takeInput, writes these offsets).
+struct WebInput {
+  int32_t kind = 0;                 // INPUT_POINTER or INPUT_KEY
+  int32_t x = 0, y = 0;             // pointer: the point within the picture element (any unit: the
+  int32_t width = 0, height = 0;    //   page sends 1/16 CSS pixels), and the element's size in that unit
+  int32_t buttons = -1;             // pointer: held now (bit 0 left, 1 right, 2 middle), -1 for a move
+  std::array<char, 24> key{};       // key: the DOM key value in UTF-8, NUL-terminated
+};
+static_assert(offsetof(WebInput, buttons) == 20 && offsetof(WebInput, key) == 24 && sizeof(WebInput) == 48,
+              "web/page.js writes WebInput at these offsets");
+
+// DOM key values of the keys without a character, and the names scripts
+// give them (keys.h).
+struct DomKey {
+  std::string_view dom;
+  std::string_view name;
+};
+constexpr DomKey DOM_KEYS[] = {
+    {"Escape", "esc"},    {"Enter", "enter"},     {"Backspace", "backspace"}, {"Tab", "tab"},
+    {"ArrowUp", "up"},    {"ArrowDown", "down"},  {"ArrowLeft", "left"},      {"ArrowRight", "right"},
+    {"Home", "home"},     {"End", "end"},         {"PageUp", "pgup"},         {"PageDown", "pgdn"},
+    {"Insert", "ins"},    {"Delete", "del"},      {"F1", "f1"},               {"F2", "f2"},
+    {"F3", "f3"},         {"F4", "f4"},           {"F5", "f5"},               {"F6", "f6"},
+    {"F7", "f7"},         {"F8", "f8"},           {"F9", "f9"},               {"F10", "f10"},
+};
+
+// ---- The page's side ----------------------------------------------------------
+
+// Pauses the program for ms: the page resumes it then, or earlier when
+// wake_on_input and input arrives, or when frame_waiting and the browser
+// has painted the last frame presented (so that the next can go).
+EM_JS(void, web_wait, (double ms, int wake_on_input, int frame_waiting), {
+  Asyncify.handleSleep(function(wakeUp) { Module.webHost.wait(ms, wake_on_input != 0, frame_waiting != 0, wakeUp); });
+});
+
+// Moves up to max inputs the page has queued into records; returns how many.
+EM_JS(int, web_take_input, (void* records, int max), {
+  return Module.webHost.takeInput(HEAPU8, records, max);
+});
+
+// Whether the browser has painted the last frame presented.
+EM_JS(int, web_frame_painted, (), { return Module.webHost.framePainted() ? 1 : 0; });
+
+// Shows width x height RGBA pixels; generation is the display generation they show.
+EM_JS(void, web_present, (const uint8_t* rgba, int width, int height, double generation), {
+  Module.webHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, generation);
+});
+
+EM_JS(void, web_mode_set, (int mode), { Module.webHost.modeSet(mode); });
+
+// Trace of the program's pauses, for measuring: when asked, how long, when it woke.
+EM_JS(int, web_tracing, (), { return Module.webHost.tracing ? 1 : 0; });
+EM_JS(void, web_trace_sleep, (double asked_ms, double until_ms, double woke_ms), {
+  Module.webHost.traceSleep(asked_ms, until_ms, woke_ms);
+});
+
+EM_JS(void, web_program_ended, (int status), { Module.webHost.ended(status); });
+
+// ---- The host ---------------------------------------------------------------
+
+class WebHost final : public pc::Host {
+ public:
+  WebHost() : start_ms_(emscripten_get_now()), tracing_(web_tracing() != 0) {}
+
+  uint64_t now_us() override {
+    const double elapsed_ms = emscripten_get_now() - start_ms_;
+    return elapsed_ms <= 0 ? 0 : static_cast<uint64_t>(elapsed_ms * 1000.0);
+  }
+  void sleep_until(uint64_t t_us) override;
+  void idle_until(uint64_t deadline_us) override;
+  void poll() override;
+  void mode_set(uint8_t mode) override;
+
+ private:
+  void pump();                                  // takes the page's input and applies what is due
+  void apply_due();                             // applies pending input, holding short presses
+  void apply(const WebInput& input);
+  void feed_key(std::string_view key);
+  bool frame_waiting() const { return graphics_ && pc::display_generation() != shown_generation_; }
+  void present_if_due();
+  void present();
+  uint64_t next_wake_us() const { return hold_until_us_; }  // a release held back
+  void wait_until(uint64_t t_us, bool wake_on_input);
+
+  double start_ms_;                              // the page's clock at the host's time 0
+  bool tracing_;                                 // the page traces the program's pauses
+  std::deque<WebInput> pending_;                 // input taken from the page, not yet applied
+  std::array<uint64_t, pc::MOUSE_BUTTONS> pressed_at_us_{};  // when each button was last pressed
+  uint16_t buttons_ = 0;                         // as fed to the driver
+  uint64_t hold_until_us_ = UINT64_MAX;          // a release waits until then
+  uint64_t last_pump_us_ = 0;
+  bool input_arrived_ = false;                   // something was fed since the idle began
+  bool graphics_ = false;                        // a graphics mode is set
+  uint64_t shown_generation_ = UINT64_MAX;       // display_generation() of the frame shown
+  std::vector<uint8_t> rgba_;                    // the scan-out in the page's pixel layout
+  int picture_width_ = 320, picture_height_ = 200;  // the picture shown last (every program starts in 320x200)
+};
+
+void WebHost::sleep_until(uint64_t t_us) {
+  const uint64_t asked_us = now_us();
+  for (;;) {
+    pump();
+    present_if_due();
+    if (now_us() >= t_us) break;
+    wait_until(std::min(t_us, next_wake_us()), false);
+  }
+  if (tracing_) web_trace_sleep(asked_us / 1000.0, t_us / 1000.0, now_us() / 1000.0);
+}
+
+void WebHost::idle_until(uint64_t deadline_us) {
+  input_arrived_ = false;
+  for (;;) {
+    pump();
+    present_if_due();
+    if (input_arrived_ || now_us() >= deadline_us) return;
+    wait_until(std::min(deadline_us, next_wake_us()), true);
+  }
+}
+
+void WebHost::poll() {
+  if (now_us() - last_pump_us_ >= PUMP_INTERVAL_US) pump();
+  present_if_due();
+}
+
+void WebHost::mode_set(uint8_t mode) {
+  graphics_ = mode != pc::MODE_TEXT;
+  shown_generation_ = UINT64_MAX;
+  web_mode_set(mode);
+}
+
+void WebHost::wait_until(uint64_t t_us, bool wake_on_input) {
+  const uint64_t now = now_us();
+  const double ms = t_us > now ? (t_us - now) / 1000.0 : 0.0;
+  web_wait(ms, wake_on_input ? 1 : 0, frame_waiting() ? 1 : 0);
+}
+
+void WebHost::pump() {
+  last_pump_us_ = now_us();
+  std::array<WebInput, 32> taken;
+  for (;;) {
+    const int count = web_take_input(taken.data(), static_cast<int>(taken.size()));
+    for (int i = 0; i < count && pending_.size() < MAX_PENDING_INPUTS; ++i) pending_.push_back(taken[i]);
+    if (count < static_cast<int>(taken.size())) break;
+  }
+  apply_due();
+}
+
+void WebHost::apply_due() {
+  hold_until_us_ = UINT64_MAX;
+  while (!pending_.empty()) {
+    const WebInput& input = pending_.front();
+    if (input.kind == INPUT_POINTER && input.buttons >= 0) {
+      // A release of a button pressed a moment ago waits (and what came
+      // after it with it), so that the program sees the press.
+      const uint16_t released = static_cast<uint16_t>(buttons_ & ~input.buttons);
+      const uint64_t now = now_us();
+      for (int b = 0; b < pc::MOUSE_BUTTONS; ++b) {
+        if ((released & (1u << b)) != 0 && now < pressed_at_us_[b] + MIN_HOLD_US) {
+          hold_until_us_ = std::min(hold_until_us_, pressed_at_us_[b] + MIN_HOLD_US);
+        }
+      }
+      if (hold_until_us_ != UINT64_MAX) return;
+    }
+    apply(input);
+    pending_.pop_front();
+  }
+}
+
+void WebHost::apply(const WebInput& input) {
+  if (input.kind == INPUT_KEY) {
+    const auto end = std::find(input.key.begin(), input.key.end(), '\0');
+    feed_key(std::string_view(input.key.data(), static_cast<size_t>(end - input.key.begin())));
+    return;
+  }
+  if (input.kind != INPUT_POINTER) return;
+  int x = 0, y = 0;
+  const Box box{0, 0, input.width, input.height};
+  // The element shows the whole picture: a point in it is a pixel of the
+  // picture shown last (a point beyond it, the nearest edge pixel). The
+  // driver counts 640 units across (two per pixel at 320).
+  picture_pixel_at(box, picture_width_, picture_height_, input.x, input.y, &x, &y);
+  pc::feed_mouse_position(x * pc::MOUSE_UNITS_ACROSS / picture_width_, y);
+  if (input.buttons >= 0) {
+    const uint16_t now_held = static_cast<uint16_t>(input.buttons & 7);
+    const uint16_t pressed = static_cast<uint16_t>(now_held & ~buttons_);
+    for (int b = 0; b < pc::MOUSE_BUTTONS; ++b) {
+      if ((pressed & (1u << b)) != 0) pressed_at_us_[b] = now_us();
+    }
+    buttons_ = now_held;
+    pc::feed_mouse_buttons(buttons_);
+  }
+  input_arrived_ = true;
+}
+
+void WebHost::feed_key(std::string_view key) {
+  char32_t code_point = 0;
+  const size_t length = cp437::decode_utf8(key, &code_point);
+  if (length != 0 && length == key.size()) {
+    if (const auto c = cp437::from_unicode(code_point)) {
+      pc::feed_key(*c);
+      input_arrived_ = true;
+    }
+    return;
+  }
+  for (const DomKey& dom : DOM_KEYS) {
+    if (dom.dom != key) continue;
+    if (const auto named = key_by_name(dom.name)) {
+      if (named->has_character) {
+        pc::feed_key(named->character);
+      } else {
+        pc::feed_scan_key(named->scan_code);
+      }
+      input_arrived_ = true;
+    }
+    return;
+  }
+}
+
+void WebHost::present_if_due() {
+  if (!frame_waiting() || web_frame_painted() == 0) return;
+  present();
+}
+
+void WebHost::present() {
+  shown_generation_ = pc::display_generation();
+  const pc::Picture picture = pc::scan_out();
+  if (picture.width <= 0 || picture.height <= 0) return;
+  picture_width_ = picture.width;
+  picture_height_ = picture.height;
+  // One RGBA word per DAC entry, then one lookup per pixel.
+  std::array<uint32_t, pc::DAC_ENTRIES> colours{};
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const uint32_t r = pc::widen_dac(picture.dac[i * 3]);
+    const uint32_t g = pc::widen_dac(picture.dac[i * 3 + 1]);
+    const uint32_t b = pc::widen_dac(picture.dac[i * 3 + 2]);
+    colours[i] = r | g << 8 | b << 16 | 0xFF000000u;  // bytes R, G, B, A in memory
+  }
+  const size_t count = picture.pixels.size();
+  rgba_.resize(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t c = colours[picture.pixels[i]];
+    rgba_[i * 4] = static_cast<uint8_t>(c);
+    rgba_[i * 4 + 1] = static_cast<uint8_t>(c >> 8);
+    rgba_[i * 4 + 2] = static_cast<uint8_t>(c >> 16);
+    rgba_[i * 4 + 3] = 0xFF;
+  }
+  web_present(rgba_.data(), picture.width, picture.height, static_cast<double>(shown_generation_));
+}
+
+}  // namespace
+
+int run_program(int, char**, const ProgramInfo& program) {
+  pc::reset_machine();
+  WebHost web;
+  pc::attach_host(&web);
+  int status = 0;
+  try {
+    status = program.main({});
+  } catch (const pc::ProgramExit& exit) {
+    status = exit.status;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "%s: stopped by an internal error: %s\n", program.name, failure.what());
+    status = 1;
+  }
+  pc::attach_host(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  web_program_ended(status);
+  return status;
+}
+
+}  // namespace host

@@ -1,0 +1,586 @@
+// page.js - the page around a program of ours built for the web (screen-guide
+// or gfx-demo, named by <body data-program>): the canvas it shows in, the
+// input it takes, the page's own controls, and the web host's side of the
+// program's waits (host/web_host.cpp calls into `webHost`).
+//
+// Every run is a fresh module instance on a fresh machine, made from one
+// compiled WebAssembly module; a run that ends or is replaced is dropped
+// whole. The data files are written into the instance's own file system
+// before it starts; the user's own files never leave the browser.
+'use strict';
+
+(() => {
+  const body = document.body;
+  const PROGRAM = body.dataset.program;          // screen-guide, gfx-demo
+  const FACTORY = body.dataset.factory;          // the module factory its script defines
+  const TITLE = body.dataset.title || PROGRAM;   // what the page calls the program
+  const DATA_FILES = (body.dataset.files || '').split(/\s+/).filter(Boolean);
+  const DATA_DIR = 'data/';
+
+  const HEAD_BYTES = 1 << 20;      // of a picked file the program gets this much; it reads far less
+  const LONG_PRESS_MS = 450;       // a touch held this long is the right button
+  const TOUCH_SLOP_PX = 12;        // a touch moved further is a drag, not a tap
+  const POSITION_UNITS = 16;       // pointer positions go to the host in 1/16 CSS pixels
+  const INPUT_POINTER = 1, INPUT_KEY = 2;
+  const RECORD_BYTES = 48, KEY_OFFSET = 24, KEY_BYTES = 24;  // host/web_host.cpp's WebInput
+  const TEXT_MODE = 3;
+
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('picture');
+  const stage = $('stage');
+  const endedBox = $('ended');
+  const filesLine = $('files-line');
+  const context = canvas.getContext('2d', { alpha: false });
+  const frame = document.createElement('canvas');  // the picture at its own size
+  const frameContext = frame.getContext('2d', { alpha: false });
+
+  // ---- Input queue ---------------------------------------------------------
+  // Shared by all runs; only the current one takes from it.
+  const queue = [];
+  let pointer = { x: 0.5, y: 0.5 };    // last position, as a fraction of the picture
+  let heldButtons = 0;                 // the buttons the page has last reported held
+
+  function queuePointer(fx, fy, buttons) {
+    pointer = { x: Math.min(Math.max(fx, 0), 1), y: Math.min(Math.max(fy, 0), 1) };
+    const record = { kind: INPUT_POINTER, x: pointer.x, y: pointer.y, buttons };
+    const last = queue[queue.length - 1];
+    if (buttons < 0 && last && last.kind === INPUT_POINTER && last.buttons < 0) {
+      queue[queue.length - 1] = record;  // moves since the last look: the last one counts
+    } else {
+      queue.push(record);
+    }
+    if (buttons >= 0) heldButtons = buttons;
+    if (run) run.host.inputArrived();
+  }
+
+  function queueKey(key) {
+    queue.push({ kind: INPUT_KEY, key });
+    if (run) run.host.inputArrived();
+  }
+
+  // Where a pointer event lies on the picture, as fractions of it.
+  function fractionOf(event) {
+    const box = canvas.getBoundingClientRect();
+    return [(event.clientX - box.left) / box.width, (event.clientY - box.top) / box.height];
+  }
+
+  // ---- The web host's side -------------------------------------------------
+
+  class WebHost {
+    constructor() {
+      this.dead = false;           // the run was dropped: never resume it
+      this.idle = false;           // the program waits for input with nothing left to show
+      this.painted = true;         // the browser has painted the last frame presented
+      this.wake = null;            // resumes the waiting program, once
+      this.wakeOnInput = false;
+      this.wakeOnPaint = false;
+      this.tracing = !!window.guideTrace;
+      this.trace = { sleeps: [], presents: [] };
+      this.presents = 0;
+      this.generation = -1;        // display generation of the frame shown
+      this.firstLitMs = null;      // page clock at the first frame with anything lit
+      this.channel = new MessageChannel();
+      this.channel.port1.onmessage = () => { const next = this.onMessage; this.onMessage = null; if (next) next(); };
+      this.onMessage = null;
+      this.timer = 0;
+    }
+
+    // The program pauses: resume it after ms, or on input or a painted frame when asked.
+    wait(ms, wakeOnInput, wakeOnPaint, resume) {
+      if (this.dead) return;
+      const due = performance.now() + ms;
+      let done = false;
+      const finish = () => {
+        if (done || this.dead) return;
+        done = true;
+        clearTimeout(this.timer);
+        this.onMessage = null;
+        this.wake = null;
+        this.idle = false;
+        resume();
+      };
+      this.wake = finish;
+      this.wakeOnInput = wakeOnInput;
+      this.wakeOnPaint = wakeOnPaint;
+      this.idle = wakeOnInput && !wakeOnPaint;
+      if ((wakeOnInput && queue.length > 0) || (wakeOnPaint && this.painted) || ms <= 0) {
+        finish();
+        return;
+      }
+      if (wakeOnInput) {
+        // Waiting for input: when it comes it wakes the program at once, so
+        // the deadline can be late.
+        this.timer = setTimeout(finish, ms);
+        return;
+      }
+      // A delay or a retrace: on time. Timers run late by a millisecond or
+      // so; the last stretch goes by message round trips instead.
+      const tick = () => {
+        const left = due - performance.now();
+        if (left <= 0) finish();
+        else if (left > 2) this.timer = setTimeout(tick, left - 1.5);
+        else { this.onMessage = tick; this.channel.port2.postMessage(0); }
+      };
+      tick();
+    }
+
+    inputArrived() { if (this.wake && this.wakeOnInput) this.wake(); }
+
+    takeInput(heap, address, max) {
+      let count = 0;
+      const view = new DataView(heap.buffer);
+      const box = canvas.getBoundingClientRect();
+      const width = Math.max(1, Math.round(box.width * POSITION_UNITS));
+      const height = Math.max(1, Math.round(box.height * POSITION_UNITS));
+      while (count < max && queue.length > 0) {
+        const input = queue.shift();
+        const at = address + count * RECORD_BYTES;
+        heap.fill(0, at, at + RECORD_BYTES);
+        view.setInt32(at, input.kind, true);
+        if (input.kind === INPUT_POINTER) {
+          view.setInt32(at + 4, Math.min(width - 1, Math.floor(input.x * width)), true);
+          view.setInt32(at + 8, Math.min(height - 1, Math.floor(input.y * height)), true);
+          view.setInt32(at + 12, width, true);
+          view.setInt32(at + 16, height, true);
+          view.setInt32(at + 20, input.buttons, true);
+        } else {
+          const bytes = new TextEncoder().encode(input.key);
+          if (bytes.length < KEY_BYTES) heap.set(bytes, at + KEY_OFFSET);
+        }
+        ++count;
+      }
+      return count;
+    }
+
+    framePainted() { return this.painted; }
+
+    present(rgba, width, height, generation) {
+      if (this.dead) return;
+      showFrame(new ImageData(new Uint8ClampedArray(rgba), width, height));
+      this.generation = generation;
+      this.presents += 1;
+      const now = performance.now();
+      if (this.firstLitMs === null && anyLit(rgba)) this.firstLitMs = now;
+      if (this.tracing) this.trace.presents.push({ t: now, generation });
+      this.painted = false;
+      requestAnimationFrame(() => {
+        this.painted = true;
+        if (this.wake && this.wakeOnPaint) this.wake();
+      });
+    }
+
+    modeSet(mode) {
+      if (this.dead || mode !== TEXT_MODE) return;
+      // Text mode: the program's picture is over.
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+    }
+
+    traceSleep(askedMs, untilMs, wokeMs) { this.trace.sleeps.push({ askedMs, untilMs, wokeMs }); }
+
+    ended(status) {
+      if (this.dead) return;
+      this.dead = true;
+      showEnded(`${TITLE} has ended${status !== 0 ? ` (exit status ${status})` : ''}.`);
+    }
+
+    drop() {
+      this.dead = true;
+      clearTimeout(this.timer);
+      this.onMessage = null;
+      this.wake = null;
+    }
+  }
+
+  function anyLit(rgba) {
+    for (let i = 0; i < rgba.length; i += 4) if (rgba[i] | rgba[i + 1] | rgba[i + 2]) return true;
+    return false;
+  }
+
+  // ---- The picture -----------------------------------------------------------
+  // The canvas is laid out 4:3 (the look of a VGA monitor; every picture our
+  // programs show is 4:3 on one), as large as the stage allows. Its pixels
+  // are the picture blown up by whole factors without smoothing, at least as
+  // many as the screen shows, so the browser's own scaling to the box blends
+  // at most one screen pixel at each edge: sharp at any size.
+
+  let factorX = 1, factorY = 1;
+
+  function layout() {
+    const room = stage.getBoundingClientRect();
+    const controls = $('paging');
+    const side = controls && getComputedStyle(controls).display !== 'none' ? controls.getBoundingClientRect().width : 0;
+    const maxW = Math.max(64, room.width - side - 8);
+    const maxH = Math.max(48, room.height);
+    const w = Math.floor(Math.min(maxW, (maxH * 4) / 3));
+    canvas.style.width = `${w}px`;
+    canvas.style.height = `${Math.floor((w * 3) / 4)}px`;
+    sizeBacking();
+  }
+
+  function sizeBacking() {
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const fx = Math.max(1, Math.ceil((box.width * ratio) / frame.width));
+    const fy = Math.max(1, Math.ceil((box.height * ratio) / frame.height));
+    if (fx !== factorX || fy !== factorY || canvas.width !== frame.width * fx || canvas.height !== frame.height * fy) {
+      factorX = fx;
+      factorY = fy;
+      canvas.width = frame.width * fx;
+      canvas.height = frame.height * fy;
+    }
+    context.imageSmoothingEnabled = false;
+    context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+  }
+
+  function showFrame(image) {
+    if (frame.width !== image.width || frame.height !== image.height) {
+      frame.width = image.width;
+      frame.height = image.height;
+      frameContext.putImageData(image, 0, 0);
+      sizeBacking();
+      return;
+    }
+    frameContext.putImageData(image, 0, 0);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(frame, 0, 0, canvas.width, canvas.height);
+  }
+  frame.width = 320;
+  frame.height = 200;
+
+  // ---- Runs --------------------------------------------------------------------
+
+  let compiled = null;         // the WebAssembly.Module, compiled once
+  let demoFiles = null;        // Map name -> { bytes, size } of the demo data
+  let files = null;            // the files the next run gets
+  let run = null;              // { host, module }
+
+  const wasmReady = (async () => {
+    const response = fetch(`${PROGRAM}.wasm`, { credentials: 'same-origin' });
+    try {
+      return await WebAssembly.compileStreaming(response);
+    } catch (_) {
+      return WebAssembly.compile(await (await response).clone().arrayBuffer());
+    }
+  })();
+
+  const demoReady = Promise.all(DATA_FILES.map(async (name) => {
+    const response = await fetch(DATA_DIR + name);
+    if (!response.ok) return null;
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    return [name, { bytes, size: bytes.length }];
+  })).then((entries) => new Map(entries.filter(Boolean)));
+
+  // Writes a file into the instance's file system. A file longer than
+  // what was read of it keeps its true length (stat, seeks), and reads
+  // beyond that read zeros.
+  function putFile(FS, path, file) {
+    FS.writeFile(path, file.bytes);
+    if (file.size <= file.bytes.length) return;
+    const node = FS.lookupPath(path).node;
+    const head = file.bytes, size = file.size;
+    node.usedBytes = size;
+    node.stream_ops = Object.assign({}, node.stream_ops, {
+      read(stream, buffer, offset, length, position) {
+        if (position >= size) return 0;
+        const count = Math.min(size - position, length);
+        buffer.fill(0, offset, offset + count);
+        if (position < head.length) buffer.set(head.subarray(position, Math.min(head.length, position + count)), offset);
+        return count;
+      },
+    });
+  }
+
+  async function start() {
+    if (run) run.host.drop();
+    run = null;
+    hideEnded();
+    queue.length = 0;
+    heldButtons = 0;
+    const host = new WebHost();
+    const current = { host, module: null };
+    run = current;
+    try {
+      compiled = compiled || await wasmReady;
+    } catch (error) {
+      showEnded(`${TITLE} could not be loaded: ${error}`);
+      return;
+    }
+    const chosen = files;
+    const factory = window[FACTORY];
+    if (typeof factory !== 'function') {
+      showEnded(`${TITLE} could not be loaded: ${PROGRAM}.js is missing.`);
+      return;
+    }
+    factory({
+      webHost: host,
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+        return {};
+      },
+      preRun: [(module) => {
+        const FS = module.FS;
+        FS.mkdir('/data');
+        for (const [name, file] of chosen) putFile(FS, `/data/${name}`, file);
+        FS.chdir('/data');
+      }],
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      onAbort: (what) => {
+        if (host.dead) return;
+        host.drop();
+        showEnded(`${TITLE} stopped with an error: ${what}`);
+      },
+    }).then((module) => { current.module = module; }, (error) => {
+      if (!host.dead) {
+        host.drop();
+        showEnded(`${TITLE} stopped with an error: ${error}`);
+      }
+    });
+  }
+
+  function showEnded(text) {
+    $('ended-text').textContent = text;
+    endedBox.hidden = false;
+    $('restart').focus();
+  }
+  function hideEnded() { endedBox.hidden = true; }
+
+  // ---- Mouse and touch -------------------------------------------------------
+
+  const touches = new Map();   // pointerId -> { x, y, timer, longPressed, moved }
+
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  canvas.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    canvas.focus({ preventScroll: true });
+    canvas.setPointerCapture(event.pointerId);
+    const [fx, fy] = fractionOf(event);
+    if (event.pointerType === 'touch') {
+      if (touches.size > 0) return;  // one finger drives the pointer
+      const touch = { x: event.clientX, y: event.clientY, moved: false, longPressed: false, timer: 0 };
+      touch.timer = setTimeout(() => {
+        // Held: the right button, in the half the finger is in.
+        touch.longPressed = true;
+        queuePointer(pointer.x, pointer.y, 2);
+      }, LONG_PRESS_MS);
+      touches.set(event.pointerId, touch);
+      queuePointer(fx, fy, -1);  // the pointer jumps to the finger
+      return;
+    }
+    queuePointer(fx, fy, event.buttons & 7);
+  });
+
+  canvas.addEventListener('pointermove', (event) => {
+    const [fx, fy] = fractionOf(event);
+    if (event.pointerType === 'touch') {
+      const touch = touches.get(event.pointerId);
+      if (!touch) return;
+      if (Math.hypot(event.clientX - touch.x, event.clientY - touch.y) > TOUCH_SLOP_PX) {
+        touch.moved = true;
+        if (!touch.longPressed) clearTimeout(touch.timer);
+      }
+      if (touch.moved) queuePointer(fx, fy, -1);
+      return;
+    }
+    const buttons = event.buttons & 7;
+    queuePointer(fx, fy, buttons !== heldButtons ? buttons : -1);
+  });
+
+  function pointerEnd(event) {
+    if (event.pointerType === 'touch') {
+      const touch = touches.get(event.pointerId);
+      if (!touch) return;
+      touches.delete(event.pointerId);
+      clearTimeout(touch.timer);
+      if (touch.longPressed) {
+        queuePointer(pointer.x, pointer.y, 0);
+      } else if (!touch.moved && event.type === 'pointerup') {
+        // A tap: the left button where it landed.
+        queuePointer(pointer.x, pointer.y, 1);
+        queuePointer(pointer.x, pointer.y, 0);
+      }
+      return;
+    }
+    const [fx, fy] = fractionOf(event);
+    queuePointer(fx, fy, event.type === 'pointercancel' ? 0 : event.buttons & 7);
+  }
+  canvas.addEventListener('pointerup', pointerEnd);
+  canvas.addEventListener('pointercancel', pointerEnd);
+
+  // Forward and back beside the picture: the right button in the upper or
+  // lower half, where the pointer is across.
+  function page(forward) {
+    queuePointer(pointer.x, forward ? 0.25 : 0.75, -1);
+    queuePointer(pointer.x, pointer.y, 2);
+    queuePointer(pointer.x, pointer.y, 0);
+  }
+  if ($('forward')) $('forward').addEventListener('click', () => page(true));
+  if ($('back')) $('back').addEventListener('click', () => page(false));
+
+  // ---- Keys ------------------------------------------------------------------
+  // The program gets characters and the PC's named keys. With a control
+  // focused only Escape goes to it; Tab always moves the focus; keys held
+  // with Ctrl, Alt or Meta stay the browser's.
+
+  const PROGRAM_KEYS = /^(Escape|Enter|Backspace|Arrow(Up|Down|Left|Right)|Home|End|Page(Up|Down)|Insert|Delete|F([1-9]|10))$/;
+  document.addEventListener('keydown', (event) => {
+    if (!run || run.host.dead || event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+    const key = event.key;
+    const single = [...key].length === 1;
+    if (!single && !PROGRAM_KEYS.test(key)) return;
+    const target = event.target;
+    const onControl = target instanceof Element && target.closest('button, input, a, select, textarea, label');
+    if (onControl && key !== 'Escape') return;
+    event.preventDefault();
+    queueKey(key);
+  });
+
+  // ---- Page controls -----------------------------------------------------------
+
+  $('restart').addEventListener('click', () => start());
+
+  $('fullscreen').addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  });
+
+  // The picture as shown: the canvas scaled to the box it fills on screen.
+  $('screenshot').addEventListener('click', () => {
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const shot = document.createElement('canvas');
+    shot.width = Math.round(box.width * ratio);
+    shot.height = Math.round(box.height * ratio);
+    const shotContext = shot.getContext('2d', { alpha: false });
+    shotContext.imageSmoothingEnabled = true;
+    shotContext.imageSmoothingQuality = 'high';
+    shotContext.drawImage(canvas, 0, 0, shot.width, shot.height);
+    shot.toBlob((blob) => {
+      if (!blob) return;
+      const link = document.createElement('a');
+      const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+      link.download = `${PROGRAM}-${stamp}.png`;
+      link.href = URL.createObjectURL(blob);
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  });
+
+  // "Use my own files": the twelve names are taken from what was picked (a
+  // file list or a whole folder), each read here, in the browser; anything
+  // else picked is left alone. The guide restarts on them, whatever is
+  // missing or broken: it has its own guards, as on the desktop.
+  async function takeOwnFiles(list) {
+    const picked = Array.from(list || []);
+    if (picked.length === 0) {
+      filesLine.textContent = 'No files were picked; nothing changed.';
+      return;
+    }
+    const wanted = new Set(DATA_FILES);
+    const upper = new Map(DATA_FILES.map((name) => [name.toUpperCase(), name]));
+    const chosen = new Map();
+    let others = 0, caseOnly = 0;
+    for (const file of picked) {
+      if (!wanted.has(file.name)) {
+        if (upper.has(file.name.toUpperCase())) caseOnly += 1;
+        else others += 1;
+        continue;
+      }
+      // In a folder, the copy nearest its top counts.
+      const depth = (file.webkitRelativePath || file.name).split('/').length;
+      const before = chosen.get(file.name);
+      if (!before || depth < before.depth) chosen.set(file.name, { file, depth });
+    }
+    const taken = new Map();
+    const unreadable = [];
+    for (const name of DATA_FILES) {
+      const entry = chosen.get(name);
+      if (!entry) continue;
+      try {
+        const bytes = new Uint8Array(await entry.file.slice(0, HEAD_BYTES).arrayBuffer());
+        taken.set(name, { bytes, size: entry.file.size });
+      } catch (_) {
+        unreadable.push(name);
+      }
+    }
+    const missing = DATA_FILES.filter((name) => !taken.has(name) && !unreadable.includes(name));
+    let line = `Your files: took ${taken.size} of the ${DATA_FILES.length} data files`;
+    if (missing.length > 0) line += `; missing: ${missing.join(', ')}`;
+    if (unreadable.length > 0) line += `; could not be read: ${unreadable.join(', ')}`;
+    if (caseOnly > 0) line += `; ${caseOnly} with the name in other letter case (names must match exactly)`;
+    if (others > 0) line += `; ${others} other file${others === 1 ? '' : 's'} left alone`;
+    line += '. They stay on this computer.';
+    filesLine.textContent = line;
+    files = taken;
+    $('demo-files').hidden = false;
+    start();
+  }
+
+  function pickInto(input) {
+    input.value = '';
+    input.click();
+  }
+  if ($('own-files')) {
+    $('own-files-button').addEventListener('click', () => pickInto($('own-files')));
+    $('own-folder-button').addEventListener('click', () => pickInto($('own-folder')));
+    $('own-files').addEventListener('change', (event) => takeOwnFiles(event.target.files));
+    $('own-folder').addEventListener('change', (event) => takeOwnFiles(event.target.files));
+    $('demo-files').addEventListener('click', () => {
+      files = demoFiles;
+      filesLine.textContent = 'The demo files again.';
+      $('demo-files').hidden = true;
+      start();
+    });
+  }
+
+  new ResizeObserver(layout).observe(stage);
+  window.addEventListener('resize', layout);
+  layout();
+
+  // ---- For tests and measurements ------------------------------------------------
+
+  window.guidePage = {
+    state() {
+      const host = run && run.host;
+      return {
+        running: !!host && !host.dead,
+        ended: !endedBox.hidden,
+        endedText: $('ended-text').textContent,
+        idle: !!host && host.idle && queue.length === 0,
+        presents: host ? host.presents : 0,
+        generation: host ? host.generation : -1,
+        firstLitMs: host ? host.firstLitMs : null,
+        frame: [frame.width, frame.height],
+        filesLine: filesLine.textContent,
+      };
+    },
+    trace() { return run ? run.host.trace : null; },
+    // The picture as the canvas shows it: one RGB triple per picture pixel,
+    // taken at the centre of its block, base64.
+    readPicture() {
+      const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const out = new Uint8Array(frame.width * frame.height * 3);
+      for (let y = 0; y < frame.height; ++y) {
+        const row = (y * factorY + (factorY >> 1)) * canvas.width;
+        for (let x = 0; x < frame.width; ++x) {
+          const at = (row + x * factorX + (factorX >> 1)) * 4;
+          const to = (y * frame.width + x) * 3;
+          out[to] = pixels[at];
+          out[to + 1] = pixels[at + 1];
+          out[to + 2] = pixels[at + 2];
+        }
+      }
+      let text = '';
+      for (let i = 0; i < out.length; i += 0x8000) text += String.fromCharCode.apply(null, out.subarray(i, i + 0x8000));
+      return { width: frame.width, height: frame.height, rgb: btoa(text) };
+    },
+  };
+
+  demoReady.then((map) => {
+    demoFiles = map;
+    if (!files) files = map;
+    start();
+  });
+})();
