@@ -3,7 +3,8 @@
 #
 #   ./build.sh run    install what is missing, build the guide and the demo data, open it
 #   ./build.sh test   install what is missing, build twice (plain and with the
-#                     address and undefined-behaviour sanitizers), run every test
+#                     address and undefined-behaviour sanitizers), run every test,
+#                     then build the WebAssembly version and test it in Chromium
 #   ./build.sh build  install what is missing and build (no run, no tests)
 #   ./build.sh web    install what is missing, build the WebAssembly version
 #                     into build-web/site/ and serve it at http://127.0.0.1:8000/
@@ -35,6 +36,20 @@ build_web() {
   cmake --build "$WEB_BUILD_DIR" -j "$JOBS"
 }
 
+# The browser tests: Debian's Chromium driven by playwright-core (npm, as
+# locked in tests/web/package-lock.json; it downloads no browser).
+test_web() {
+  scripts/install-dependencies.sh --browser
+  build_web
+  (
+    cd tests/web
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
+    GUIDE_SITE_DIR="$OLDPWD/$WEB_BUILD_DIR/site" GUIDE_NATIVE_BIN="$OLDPWD/$BUILD_DIR/bin" \
+    GUIDE_DEMO_DATA="$OLDPWD/$BUILD_DIR/data" GUIDE_TEST_OUTPUT="$OLDPWD/$WEB_BUILD_DIR/test-output" \
+      node --test --test-concurrency=1
+  )
+}
+
 case "${1:-}" in
   run)
     # Only the guide and its demo data are built; the guide finds the demo
@@ -53,6 +68,7 @@ case "${1:-}" in
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j "$JOBS"
+    test_web
     ;;
   build)
     scripts/install-dependencies.sh

@@ -355,7 +355,9 @@
   canvas.addEventListener('pointerdown', (event) => {
     event.preventDefault();
     canvas.focus({ preventScroll: true });
-    canvas.setPointerCapture(event.pointerId);
+    try {
+      canvas.setPointerCapture(event.pointerId);  // moves and the release outside the picture count
+    } catch (_) { /* a pointer the browser no longer knows */ }
     const [fx, fy] = fractionOf(event);
     if (event.pointerType === 'touch') {
       if (touches.size > 0) return;  // one finger drives the pointer

@@ -1,0 +1,48 @@
+// demo.test.mjs - the showcase's page in Chromium: it shows the first scene as
+// the headless host does, a click goes to the next scene, Escape ends it.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import {
+  expectPicture, launchBrowser, pageState, pixelPoint, runHeadless, serveSite, waitFor,
+} from './support.mjs';
+
+let site, browser;
+before(async () => {
+  site = await serveSite();
+  browser = await launchBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (site) await site.close();
+});
+
+test('the showcase: linked from the guide, its scenes, its end', async () => {
+  // The planar scene (the fifth) stands still: reach it with four clicks.
+  const reference = runHeadless('gfx-demo', [
+    'wait 500', 'click left 10 10', 'wait 500', 'click left 10 10', 'wait 500', 'click left 10 10',
+    'wait 500', 'click left 10 10', 'wait 1500', 'snapshot planar', 'key esc', 'wait 200',
+  ], { label: 'demo' });
+  assert.equal(reference.status, 0, reference.stderr);
+
+  const page = await browser.context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(site.url);
+  await page.locator('a[href="demo.html"]').click();
+  await waitFor('the first scene', async () => (await pageState(page)).presents > 0, 5000);
+  for (let scene = 2; scene <= 5; ++scene) {
+    await page.waitForTimeout(500);
+    const point = await pixelPoint(page, 10, 10);
+    await page.mouse.click(point.x, point.y);
+  }
+  await waitFor('the planar scene', async () => (await pageState(page)).frame[0] === 640, 5000);
+  await expectPicture(page, 'demo-planar', reference.snapshots.planar, 5000);
+  await page.keyboard.press('Escape');
+  const state = await waitFor('the end', async () => {
+    const s = await pageState(page);
+    return s.ended && s;
+  }, 3000);
+  assert.match(state.endedText, /The showcase has ended\./);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

@@ -1,0 +1,215 @@
+// guide.test.mjs - the screen guide's page in Chromium: what it shows must be
+// what the headless host shows for the same inputs; touch, the user's own
+// files, the end and a restart, keyboard-only use.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  DATA_FILES, DEMO_DATA, expectPicture, launchBrowser, pageState, pixelPoint, runHeadless, samePicture, serveSite,
+  settle, waitFor,
+} from './support.mjs';
+
+const TITLE_HOLD_MS = 3600;     // the title picture stands from about 2.6 s to 4.6 s
+const GUIDE_READY_MS = 9000;    // the title (7.1 s) and picture 0's fade-in are over
+const SETTLE_MS = 1500;         // a page change with its fade, or the popup, is done
+
+let site, browser;
+before(async () => {
+  site = await serveSite();
+  browser = await launchBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (site) await site.close();
+});
+
+async function openGuide(context = browser.context) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(site.url);
+  return { page, errors };
+}
+
+// A right or left click at picture pixel (x, y), as a mouse gives it.
+async function click(page, button, x, y) {
+  const point = await pixelPoint(page, x, y);
+  await page.mouse.move(point.x, point.y);
+  await page.mouse.down({ button });
+  await page.mouse.up({ button });
+}
+
+describe('the guide in the browser', () => {
+  test('the title appears and a session shows what the headless host shows', async () => {
+    // Right clicks in both halves (picture 3 brings a fade to its own
+    // palette), help on a control of the pictured screen, Escape.
+    const reference = runHeadless('screen-guide', [
+      `wait ${TITLE_HOLD_MS}`, 'snapshot title',
+      `wait ${GUIDE_READY_MS - TITLE_HOLD_MS}`, 'snapshot ready',
+      'click right 160 40', `wait ${SETTLE_MS}`, 'snapshot page1',
+      'click right 160 40', `wait ${SETTLE_MS}`, 'click right 160 40', `wait ${SETTLE_MS}`, 'snapshot page3',
+      'click right 160 160', `wait ${SETTLE_MS}`, 'snapshot page2',
+      'click left 250 60', `wait ${SETTLE_MS}`, 'snapshot help',
+      'click left 250 60', `wait ${SETTLE_MS}`, 'snapshot closed',
+      'key esc', 'wait 200',
+    ], { label: 'session' });
+    assert.equal(reference.status, 0, reference.stderr);
+    const shots = reference.snapshots;
+    assert.ok(!samePicture(shots.help, shots.closed), 'the left click opens help in the headless run');
+
+    const { page, errors } = await openGuide();
+    await expectPicture(page, 'title', shots.title, 6000);
+    await settle(page);
+    await expectPicture(page, 'ready', shots.ready);
+    await click(page, 'right', 160, 40);
+    await settle(page);
+    await expectPicture(page, 'page1', shots.page1);
+    await click(page, 'right', 160, 40);
+    await settle(page);
+    await click(page, 'right', 160, 40);
+    await settle(page);
+    await expectPicture(page, 'page3', shots.page3);
+    await click(page, 'right', 160, 160);
+    await settle(page);
+    await expectPicture(page, 'page2', shots.page2);
+    await click(page, 'left', 250, 60);
+    await settle(page);
+    await expectPicture(page, 'help', shots.help);
+    await click(page, 'left', 250, 60);
+    await settle(page);
+    await expectPicture(page, 'closed', shots.closed);
+    await page.keyboard.press('Escape');
+    const state = await waitFor('the page to say the guide ended', async () => {
+      const s = await pageState(page);
+      return s.ended && s;
+    }, 3000);
+    assert.match(state.endedText, /The guide has ended\./);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('touch: a tap opens help where it lands, a long press pages in its half, the arrows page too', async () => {
+    const reference = runHeadless('screen-guide', [
+      `wait ${GUIDE_READY_MS}`,
+      'click left 100 60', `wait ${SETTLE_MS}`, 'snapshot tapped',
+      'click left 100 60', `wait ${SETTLE_MS}`,
+      'move 200 50', 'press right', 'wait 600', 'release right', `wait ${SETTLE_MS}`, 'snapshot forward',
+      'move 200 150', 'press right', 'wait 600', 'release right', `wait ${SETTLE_MS}`, 'snapshot back',
+      'click right 200 50', `wait ${SETTLE_MS}`, 'snapshot arrow-forward',
+      'click right 200 150', `wait ${SETTLE_MS}`, 'snapshot arrow-back',
+      'key esc', 'wait 200',
+    ], { label: 'touch' });
+    assert.equal(reference.status, 0, reference.stderr);
+    const shots = reference.snapshots;
+
+    const { page } = await openGuide();
+    // Touches as a touch screen sends them (pointer events of type touch).
+    const cdp = await page.context().newCDPSession(page);
+    const touch = async (x, y, holdMs) => {
+      const point = await pixelPoint(page, x, y);
+      const touchPoints = [{ x: point.x, y: point.y }];
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
+      await page.waitForTimeout(holdMs);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    await settle(page, 20000);
+    await touch(100, 60, 30);
+    await settle(page);
+    await expectPicture(page, 'tapped', shots.tapped);
+    await touch(100, 60, 30);
+    await settle(page);
+    await touch(200, 50, 700);
+    await settle(page);
+    await expectPicture(page, 'long-press-forward', shots.forward);
+    await touch(200, 150, 700);
+    await settle(page);
+    await expectPicture(page, 'long-press-back', shots.back);
+    await page.locator('#forward').click();
+    await settle(page);
+    await expectPicture(page, 'arrow-forward', shots['arrow-forward']);
+    await page.locator('#back').click();
+    await settle(page);
+    await expectPicture(page, 'arrow-back', shots['arrow-back']);
+    await page.close();
+  });
+
+  test('own files: a folder with a broken font, a short picture, one missing and many others', async () => {
+    // The data set in a folder among hundreds of other files, as people keep
+    // them: tt.tf8 unusable (3 bytes), SCREENHG.TSC cut short, B5.TSC gone.
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'guide-own-'));
+    const data = path.join(folder, 'GUIDE');
+    fs.mkdirSync(data);
+    for (const name of DATA_FILES) fs.copyFileSync(path.join(DEMO_DATA, name), path.join(data, name));
+    fs.writeFileSync(path.join(data, 'tt.tf8'), Buffer.from([8, 0, 0]));
+    fs.truncateSync(path.join(data, 'SCREENHG.TSC'), 20000);
+    fs.rmSync(path.join(data, 'B5.TSC'));
+    for (let i = 0; i < 300; ++i) fs.writeFileSync(path.join(data, `SAVE${i}.DAT`), `save game ${i}\n`);
+
+    const reference = runHeadless('screen-guide', [
+      `wait ${GUIDE_READY_MS}`, 'snapshot ready',
+      'click right 160 40', `wait ${SETTLE_MS}`, 'snapshot page1',
+      'click right 160 40', `wait ${SETTLE_MS}`, 'snapshot page2',
+      'click left 250 60', `wait ${SETTLE_MS}`, 'snapshot help',
+      'key esc', 'wait 200', 'key esc', 'wait 200',
+    ], { data, label: 'own' });
+    assert.equal(reference.status, 0, reference.stderr);
+    const shots = reference.snapshots;
+
+    const { page, errors } = await openGuide();
+    await settle(page, 20000);
+    await page.locator('#own-folder').setInputFiles(folder);
+    const state = await waitFor('the line about the files taken', async () => {
+      const s = await pageState(page);
+      return s.filesLine.startsWith('Your files') && s;
+    }, 5000);
+    assert.match(state.filesLine, /took 11 of the 12 data files; missing: B5\.TSC; 300 other files left alone/);
+    await settle(page, 20000);
+    await expectPicture(page, 'own-ready', shots.ready);
+    await click(page, 'right', 160, 40);
+    await settle(page);
+    await expectPicture(page, 'own-page1', shots.page1);
+    await click(page, 'right', 160, 40);
+    await settle(page);
+    await expectPicture(page, 'own-page2', shots.page2);
+    await click(page, 'left', 250, 60);
+    await settle(page);
+    await expectPicture(page, 'own-help', shots.help);
+    assert.deepEqual(errors, []);
+    await page.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  });
+
+  test('the end and a restart, by keyboard alone', async () => {
+    const reference = runHeadless('screen-guide', [`wait ${TITLE_HOLD_MS}`, 'snapshot title', 'key esc', 'wait 100'],
+      { label: 'restart' });
+    const { page, errors } = await openGuide();
+    await settle(page, 20000);
+    // Both buttons end it, as on the desktop: pressed in the same instant,
+    // which a driven mouse cannot do, so as the events the browser sends then.
+    const point = await pixelPoint(page, 160, 100);
+    await page.evaluate(({ x, y }) => {
+      const canvas = document.getElementById('picture');
+      const event = (type, buttons) => new PointerEvent(type, {
+        bubbles: true, cancelable: true, pointerId: 1, pointerType: 'mouse', clientX: x, clientY: y, buttons,
+      });
+      canvas.dispatchEvent(event('pointerdown', 3));
+      canvas.dispatchEvent(event('pointerup', 0));
+    }, point);
+    await waitFor('the end', async () => (await pageState(page)).ended, 3000);
+    // The offer to start again has the focus: Enter takes it.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'restart');
+    await page.keyboard.press('Enter');
+    await expectPicture(page, 'restarted-title', reference.snapshots.title, 6000);
+    await settle(page, 20000);
+    // Tab reaches the page's controls; Escape there still ends the guide.
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON');
+    await page.keyboard.press('Escape');
+    await waitFor('the end by Escape', async () => (await pageState(page)).ended, 3000);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
