@@ -56,6 +56,7 @@ namespace {
 constexpr uint64_t MIN_HOLD_US = 50'000;        // a press is held at least this long (as a script's click)
 constexpr uint64_t PUMP_INTERVAL_US = 1000;     // bare polls look at the page's input at most this often
 constexpr size_t MAX_PENDING_INPUTS = 4096;     // input not yet applied; more is dropped (the page coalesces moves)
+constexpr uint64_t PRESENT_BUDGET_US = 4000;    // a sleep this close to its end presents no frame (it would end late)
 
 // Input kinds as the page writes them.
 constexpr int32_t INPUT_POINTER = 1;  // position, and the buttons held (or -1: position only)
@@ -141,10 +142,12 @@ class WebHost final : public pc::Host {
   void apply(const WebInput& input);
   void feed_key(std::string_view key);
   bool frame_waiting() const { return graphics_ && pc::display_generation() != shown_generation_; }
-  void present_if_due();
+  // Presents a waiting frame once the browser has painted the last one;
+  // not when a sleep ending at until_us is too close to its end for it.
+  void present_if_due(uint64_t until_us = UINT64_MAX);
   void present();
   uint64_t next_wake_us() const { return hold_until_us_; }  // a release held back
-  void wait_until(uint64_t t_us, bool wake_on_input);
+  void wait_until(uint64_t t_us, bool wake_on_input, bool wake_on_paint);
 
   double start_ms_;                              // the page's clock at the host's time 0
   bool tracing_;                                 // the page traces the program's pauses
@@ -164,9 +167,10 @@ void WebHost::sleep_until(uint64_t t_us) {
   const uint64_t asked_us = now_us();
   for (;;) {
     pump();
-    present_if_due();
-    if (now_us() >= t_us) break;
-    wait_until(std::min(t_us, next_wake_us()), false);
+    present_if_due(t_us);
+    const uint64_t now = now_us();
+    if (now >= t_us) break;
+    wait_until(std::min(t_us, next_wake_us()), false, t_us - now > PRESENT_BUDGET_US && frame_waiting());
   }
   if (tracing_) web_trace_sleep(asked_us / 1000.0, t_us / 1000.0, now_us() / 1000.0);
 }
@@ -177,7 +181,7 @@ void WebHost::idle_until(uint64_t deadline_us) {
     pump();
     present_if_due();
     if (input_arrived_ || now_us() >= deadline_us) return;
-    wait_until(std::min(deadline_us, next_wake_us()), true);
+    wait_until(std::min(deadline_us, next_wake_us()), true, frame_waiting());
   }
 }
 
@@ -192,10 +196,10 @@ void WebHost::mode_set(uint8_t mode) {
   web_mode_set(mode);
 }
 
-void WebHost::wait_until(uint64_t t_us, bool wake_on_input) {
+void WebHost::wait_until(uint64_t t_us, bool wake_on_input, bool wake_on_paint) {
   const uint64_t now = now_us();
   const double ms = t_us > now ? (t_us - now) / 1000.0 : 0.0;
-  web_wait(ms, wake_on_input ? 1 : 0, frame_waiting() ? 1 : 0);
+  web_wait(ms, wake_on_input ? 1 : 0, wake_on_paint ? 1 : 0);
 }
 
 void WebHost::pump() {
@@ -280,8 +284,12 @@ void WebHost::feed_key(std::string_view key) {
   }
 }
 
-void WebHost::present_if_due() {
+void WebHost::present_if_due(uint64_t until_us) {
   if (!frame_waiting() || web_frame_painted() == 0) return;
+  if (until_us != UINT64_MAX) {
+    const uint64_t now = now_us();
+    if (now < until_us && until_us - now <= PRESENT_BUDGET_US) return;
+  }
   present();
 }
 

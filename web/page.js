@@ -109,24 +109,35 @@
       }
       if (wakeOnInput) {
         // Waiting for input: when it comes it wakes the program at once, so
-        // the deadline can be late.
-        this.timer = setTimeout(finish, ms);
+        // the deadline may pass a little late, but never early: browsers
+        // count timers in whole milliseconds, and a wake before the deadline
+        // would cost a second one.
+        const idle = () => {
+          const left = due - performance.now();
+          if (left <= 0) finish();
+          else this.timer = setTimeout(idle, Math.ceil(left));
+        };
+        this.timer = setTimeout(idle, Math.ceil(ms));
         return;
       }
-      // A delay or a retrace: on time. Timers run late by a millisecond or
-      // so; the last stretch goes by message round trips instead.
+      // A delay or a retrace: on time. Timers run late by up to a millisecond
+      // or so; the last stretch goes by message round trips instead. Timers
+      // are set from a message's task: one set from a timer's own callback,
+      // five deep, is held back to 4 ms at least.
+      const viaMessage = (next) => { this.onMessage = next; this.channel.port2.postMessage(0); };
       const tick = () => {
         const left = due - performance.now();
         if (left <= 0) finish();
-        else if (left > 2) this.timer = setTimeout(tick, left - 1.5);
-        else { this.onMessage = tick; this.channel.port2.postMessage(0); }
+        else if (left > 2.5) this.timer = setTimeout(() => viaMessage(tick), Math.floor(left - 1.5));
+        else viaMessage(tick);
       };
-      tick();
+      viaMessage(tick);
     }
 
     inputArrived() { if (this.wake && this.wakeOnInput) this.wake(); }
 
     takeInput(heap, address, max) {
+      if (queue.length === 0) return 0;
       let count = 0;
       const view = new DataView(heap.buffer);
       const box = canvas.getBoundingClientRect();
