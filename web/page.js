@@ -220,9 +220,10 @@
   function layout() {
     const room = stage.getBoundingClientRect();
     const controls = $('paging');
-    const side = controls && getComputedStyle(controls).display !== 'none' ? controls.getBoundingClientRect().width : 0;
-    const maxW = Math.max(64, room.width - side - 8);
-    const maxH = Math.max(48, room.height);
+    const beside = getComputedStyle(stage).flexDirection !== 'column';
+    const extent = controls ? controls.getBoundingClientRect() : { width: 0, height: 0 };
+    const maxW = Math.max(64, room.width - (beside ? extent.width + 8 : 0));
+    const maxH = Math.max(48, room.height - (beside ? 0 : extent.height + 8));
     const w = Math.floor(Math.min(maxW, (maxH * 4) / 3));
     canvas.style.width = `${w}px`;
     canvas.style.height = `${Math.floor((w * 3) / 4)}px`;
@@ -457,6 +458,9 @@
   $('fullscreen').addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  });
+  document.addEventListener('fullscreenchange', () => {
+    $('fullscreen').querySelector('span').textContent = document.fullscreenElement ? 'Leave' : 'Fullscreen';
   });
 
   // The picture as shown: the canvas scaled to the box it fills on screen.

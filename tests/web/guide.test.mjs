@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  DATA_FILES, DEMO_DATA, expectPicture, launchBrowser, pageState, pixelPoint, runHeadless, samePicture, serveSite,
+  DATA_FILES, DEMO_DATA, decodePng, expectPicture, launchBrowser, pageState, pixelPoint, runHeadless, samePicture, serveSite,
   settle, waitFor,
 } from './support.mjs';
 
@@ -132,6 +132,17 @@ describe('the guide in the browser', () => {
     await page.locator('#back').click();
     await settle(page);
     await expectPicture(page, 'arrow-back', shots['arrow-back']);
+
+    // The page's own controls: a screenshot of the picture as shown, fullscreen.
+    const box = await page.locator('#picture').boundingBox();
+    const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#screenshot').click()]);
+    assert.match(download.suggestedFilename(), /^screen-guide-\d{8}-\d{6}\.png$/);
+    const shot = decodePng(fs.readFileSync(await download.path()));
+    assert.deepEqual([shot.width, shot.height], [Math.round(box.width), Math.round(box.height)]);
+    await page.locator('#fullscreen').click();
+    await waitFor('fullscreen', () => page.evaluate(() => document.fullscreenElement?.id === 'stage'), 3000);
+    await page.locator('#fullscreen').click();
+    await waitFor('the window again', () => page.evaluate(() => document.fullscreenElement === null), 3000);
     await page.close();
   });
 
@@ -159,6 +170,8 @@ describe('the guide in the browser', () => {
 
     const { page, errors } = await openGuide();
     await settle(page, 20000);
+    await page.locator('#own-files').setInputFiles([]);
+    assert.equal((await pageState(page)).filesLine, 'No files were picked; nothing changed.');
     await page.locator('#own-folder').setInputFiles(folder);
     const state = await waitFor('the line about the files taken', async () => {
       const s = await pageState(page);
