@@ -24,13 +24,13 @@ configure_and_build() {  # DIR [cmake options...]
   cmake --build "$dir" -j "$JOBS"
 }
 
-# The WebAssembly build: the ROM font and the demo data come from the native
-# build, the rest from Debian's emscripten. Its JavaScript optimiser looks for
-# acorn among Debian's node modules, where the node on PATH does not look.
+# The WebAssembly build: the demo data come from the native build (its
+# make-demo-data), the rest from Debian's emscripten. Its JavaScript optimiser
+# looks for acorn among Debian's node modules, where the node on PATH does not.
 build_web() {
   scripts/install-dependencies.sh --web
   cmake -S . -B "$BUILD_DIR" -G Ninja
-  cmake --build "$BUILD_DIR" -j "$JOBS" --target platform demo_data
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target demo_data
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   emcmake cmake -S . -B "$WEB_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUIDE_NATIVE_BUILD_DIR="$PWD/$BUILD_DIR"
   cmake --build "$WEB_BUILD_DIR" -j "$JOBS"

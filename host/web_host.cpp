@@ -41,8 +41,8 @@
 #include <dosgfx/host/letterbox.h>
 #include <dosgfx/host/runner.h>
 #include <dosgfx/platform/cp437.h>
-#include <dosgfx/platform/input.h>
 #include <dosgfx/platform/dac.h>
+#include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/mouse_driver.h>
 #include <dosgfx/platform/scanout.h>
@@ -53,10 +53,10 @@ namespace {
 
 // ---- Constants ------------------------------------------------------------
 
-constexpr uint64_t MIN_HOLD_US = 50'000;        // a press is held at least this long (as a script's click)
-constexpr uint64_t PUMP_INTERVAL_US = 1000;     // bare polls look at the page's input at most this often
-constexpr size_t MAX_PENDING_INPUTS = 4096;     // input not yet applied; more is dropped (the page coalesces moves)
-constexpr uint64_t PRESENT_BUDGET_US = 4000;    // a sleep this close to its end presents no frame (it would end late)
+constexpr uint64_t MIN_HOLD_US = 50'000;      // a press is held at least this long (as a script's click)
+constexpr uint64_t PUMP_INTERVAL_US = 1000;   // bare polls look at the page's input at most this often
+constexpr size_t MAX_PENDING_INPUTS = 4096;   // input not yet applied; more is dropped (the page coalesces moves)
+constexpr uint64_t PRESENT_BUDGET_US = 4000;  // a sleep this close to its end presents no frame (it would end late)
 
 // Input kinds as the page writes them.
 constexpr int32_t INPUT_POINTER = 1;  // position, and the buttons held (or -1: position only)
@@ -65,11 +65,11 @@ constexpr int32_t INPUT_KEY = 2;      // a DOM key value
 // One input as the page writes it into the module's memory (web/page.js,
 // takeInput, writes these offsets).
 struct WebInput {
-  int32_t kind = 0;                 // INPUT_POINTER or INPUT_KEY
-  int32_t x = 0, y = 0;             // pointer: the point within the picture element (any unit: the
-  int32_t width = 0, height = 0;    //   page sends 1/16 CSS pixels), and the element's size in that unit
-  int32_t buttons = -1;             // pointer: held now (bit 0 left, 1 right, 2 middle), -1 for a move
-  std::array<char, 24> key{};       // key: the DOM key value in UTF-8, NUL-terminated
+  int32_t kind = 0;               // INPUT_POINTER or INPUT_KEY
+  int32_t x = 0, y = 0;           // pointer: the point within the picture element (any unit: the
+  int32_t width = 0, height = 0;  //   page sends 1/16 CSS pixels), and the element's size in that unit
+  int32_t buttons = -1;           // pointer: held now (bit 0 left, 1 right, 2 middle), -1 for a move
+  std::array<char, 24> key{};     // key: the DOM key value in UTF-8, NUL-terminated
 };
 static_assert(offsetof(WebInput, buttons) == 20 && offsetof(WebInput, key) == 24 && sizeof(WebInput) == 48,
               "web/page.js writes WebInput at these offsets");
@@ -81,12 +81,30 @@ struct DomKey {
   std::string_view name;
 };
 constexpr DomKey DOM_KEYS[] = {
-    {"Escape", "esc"},    {"Enter", "enter"},     {"Backspace", "backspace"}, {"Tab", "tab"},
-    {"ArrowUp", "up"},    {"ArrowDown", "down"},  {"ArrowLeft", "left"},      {"ArrowRight", "right"},
-    {"Home", "home"},     {"End", "end"},         {"PageUp", "pgup"},         {"PageDown", "pgdn"},
-    {"Insert", "ins"},    {"Delete", "del"},      {"F1", "f1"},               {"F2", "f2"},
-    {"F3", "f3"},         {"F4", "f4"},           {"F5", "f5"},               {"F6", "f6"},
-    {"F7", "f7"},         {"F8", "f8"},           {"F9", "f9"},               {"F10", "f10"},
+    {"Escape", "esc"},
+    {"Enter", "enter"},
+    {"Backspace", "backspace"},
+    {"Tab", "tab"},
+    {"ArrowUp", "up"},
+    {"ArrowDown", "down"},
+    {"ArrowLeft", "left"},
+    {"ArrowRight", "right"},
+    {"Home", "home"},
+    {"End", "end"},
+    {"PageUp", "pgup"},
+    {"PageDown", "pgdn"},
+    {"Insert", "ins"},
+    {"Delete", "del"},
+    {"F1", "f1"},
+    {"F2", "f2"},
+    {"F3", "f3"},
+    {"F4", "f4"},
+    {"F5", "f5"},
+    {"F6", "f6"},
+    {"F7", "f7"},
+    {"F8", "f8"},
+    {"F9", "f9"},
+    {"F10", "f10"},
 };
 
 // ---- The page's side ----------------------------------------------------------
@@ -99,25 +117,21 @@ EM_JS(void, web_wait, (double ms, int wake_on_input, int frame_waiting), {
 });
 
 // Moves up to max inputs the page has queued into records; returns how many.
-EM_JS(int, web_take_input, (void* records, int max), {
-  return Module.webHost.takeInput(HEAPU8, records, max);
-});
+EM_JS(int, web_take_input, (void* records, int max), { return Module.webHost.takeInput(HEAPU8, records, max); });
 
 // Whether the browser has painted the last frame presented.
 EM_JS(int, web_frame_painted, (), { return Module.webHost.framePainted() ? 1 : 0; });
 
 // Shows width x height RGBA pixels; generation is the display generation they show.
-EM_JS(void, web_present, (const uint8_t* rgba, int width, int height, double generation), {
-  Module.webHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, generation);
-});
+EM_JS(void, web_present, (const uint8_t* rgba, int width, int height, double generation),
+      { Module.webHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, generation); });
 
 EM_JS(void, web_mode_set, (int mode), { Module.webHost.modeSet(mode); });
 
 // Trace of the program's pauses, for measuring: when asked, how long, when it woke.
 EM_JS(int, web_tracing, (), { return Module.webHost.tracing ? 1 : 0; });
-EM_JS(void, web_trace_sleep, (double asked_ms, double until_ms, double woke_ms), {
-  Module.webHost.traceSleep(asked_ms, until_ms, woke_ms);
-});
+EM_JS(void, web_trace_sleep, (double asked_ms, double until_ms, double woke_ms),
+      { Module.webHost.traceSleep(asked_ms, until_ms, woke_ms); });
 
 EM_JS(void, web_program_ended, (int status), { Module.webHost.ended(status); });
 
@@ -137,8 +151,8 @@ class WebHost final : public pc::Host {
   void mode_set(uint8_t mode) override;
 
  private:
-  void pump();                                  // takes the page's input and applies what is due
-  void apply_due();                             // applies pending input, holding short presses
+  void pump();       // takes the page's input and applies what is due
+  void apply_due();  // applies pending input, holding short presses
   void apply(const WebInput& input);
   void feed_key(std::string_view key);
   bool frame_waiting() const { return graphics_ && pc::display_generation() != shown_generation_; }
@@ -149,17 +163,17 @@ class WebHost final : public pc::Host {
   uint64_t next_wake_us() const { return hold_until_us_; }  // a release held back
   void wait_until(uint64_t t_us, bool wake_on_input, bool wake_on_paint);
 
-  double start_ms_;                              // the page's clock at the host's time 0
-  bool tracing_;                                 // the page traces the program's pauses
-  std::deque<WebInput> pending_;                 // input taken from the page, not yet applied
+  double start_ms_;                                          // the page's clock at the host's time 0
+  bool tracing_;                                             // the page traces the program's pauses
+  std::deque<WebInput> pending_;                             // input taken from the page, not yet applied
   std::array<uint64_t, pc::MOUSE_BUTTONS> pressed_at_us_{};  // when each button was last pressed
-  uint16_t buttons_ = 0;                         // as fed to the driver
-  uint64_t hold_until_us_ = UINT64_MAX;          // a release waits until then
+  uint16_t buttons_ = 0;                                     // as fed to the driver
+  uint64_t hold_until_us_ = UINT64_MAX;                      // a release waits until then
   uint64_t last_pump_us_ = 0;
-  bool input_arrived_ = false;                   // something was fed since the idle began
-  bool graphics_ = false;                        // a graphics mode is set
-  uint64_t shown_generation_ = UINT64_MAX;       // display_generation() of the frame shown
-  std::vector<uint8_t> rgba_;                    // the scan-out in the page's pixel layout
+  bool input_arrived_ = false;                      // something was fed since the idle began
+  bool graphics_ = false;                           // a graphics mode is set
+  uint64_t shown_generation_ = UINT64_MAX;          // display_generation() of the frame shown
+  std::vector<uint8_t> rgba_;                       // the scan-out in the page's pixel layout
   int picture_width_ = 320, picture_height_ = 200;  // the picture shown last (every program starts in 320x200)
 };
 
