@@ -366,7 +366,7 @@
 
   canvas.addEventListener('pointerdown', (event) => {
     event.preventDefault();
-    canvas.focus({ preventScroll: true });
+    canvas.focus({ preventScroll: true, focusVisible: false });
     try {
       canvas.setPointerCapture(event.pointerId);  // moves and the release outside the picture count
     } catch (_) { /* a pointer the browser no longer knows */ }

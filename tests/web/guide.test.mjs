@@ -148,13 +148,15 @@ describe('the guide in the browser', () => {
 
   test('own files: a folder with a broken font, a short picture, one missing and many others', async () => {
     // The data set in a folder among hundreds of other files, as people keep
-    // them: tt.tf8 unusable (3 bytes), SCREENHG.TSC cut short, B5.TSC gone.
+    // them: tt.tf8 unusable (3 bytes), SCREENHG.TSC cut short, SCREEN.TSC
+    // grown to 3 MiB (more than the page reads of a file), B5.TSC gone.
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'guide-own-'));
     const data = path.join(folder, 'GUIDE');
     fs.mkdirSync(data);
     for (const name of DATA_FILES) fs.copyFileSync(path.join(DEMO_DATA, name), path.join(data, name));
     fs.writeFileSync(path.join(data, 'tt.tf8'), Buffer.from([8, 0, 0]));
     fs.truncateSync(path.join(data, 'SCREENHG.TSC'), 20000);
+    fs.truncateSync(path.join(data, 'SCREEN.TSC'), 3 * 1024 * 1024 + 7);
     fs.rmSync(path.join(data, 'B5.TSC'));
     for (let i = 0; i < 300; ++i) fs.writeFileSync(path.join(data, `SAVE${i}.DAT`), `save game ${i}\n`);
 
