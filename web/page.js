@@ -24,6 +24,7 @@
   const INPUT_POINTER = 1, INPUT_KEY = 2;
   const RECORD_BYTES = 48, KEY_OFFSET = 24, KEY_BYTES = 24;  // host/web_host.cpp's WebInput
   const TEXT_MODE = 3;
+  const SPIN_MS = 0.5;             // a delay's last moments are waited out without yielding
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('picture');
@@ -121,15 +122,22 @@
         return;
       }
       // A delay or a retrace: on time. Timers run late by up to a millisecond
-      // or so; the last stretch goes by message round trips instead. Timers
-      // are set from a message's task: one set from a timer's own callback,
-      // five deep, is held back to 4 ms at least.
+      // or so; the last stretch goes by message round trips instead, and the
+      // last half millisecond is waited out here, so that the browser's own
+      // work (painting a frame) cannot come in between. Timers are set from a
+      // message's task: one set from a timer's own callback, five deep, is
+      // held back to 4 ms at least.
       const viaMessage = (next) => { this.onMessage = next; this.channel.port2.postMessage(0); };
       const tick = () => {
         const left = due - performance.now();
-        if (left <= 0) finish();
-        else if (left > 2.5) this.timer = setTimeout(() => viaMessage(tick), Math.floor(left - 1.5));
-        else viaMessage(tick);
+        if (left <= SPIN_MS) {
+          while (performance.now() < due) { /* the last moments */ }
+          finish();
+        } else if (left > 2.5) {
+          this.timer = setTimeout(() => viaMessage(tick), Math.floor(left - 1.5));
+        } else {
+          viaMessage(tick);
+        }
       };
       viaMessage(tick);
     }
