@@ -114,7 +114,7 @@ await page.evaluate(() => {
   document.addEventListener('pointermove', (event) => window.guideMoves.push([event.timeStamp, performance.now()]), true);
 });
 for (let i = 0; i < POINTER_MOVES; ++i) {
-  const point = await pixelPoint(page, 40 + (i % 2) * 200 + i * 3, 30 + i * 7);
+  const point = await pixelPoint(page, 40 + (i % 2) * 200 + i * 3, 30 + i * 7);  // all inside the picture
   await page.mouse.move(point.x, point.y);
   await page.waitForTimeout(250);
 }
