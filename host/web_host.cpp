@@ -16,14 +16,17 @@
 //  - Pointer positions come as a point within the picture element and the
 //    element's size, so the page can lay the picture out as it likes; the
 //    driver gets 640 units across the picture, like the window host gives.
-//  - A button held for less than MIN_HOLD_US (a tap, a synthetic click) is
-//    held that long, so that the program, which looks at the buttons' state
-//    and not at their counts, sees every press.
+//  - Every change of a button is shown to the program until it has read the
+//    buttons once, as the headless host does: a tap, or a click quicker than
+//    the program's polls, is seen as one press and one release, and the
+//    input after a change waits with it, in order.
 //  - Keys come as the DOM's key values: characters, and names such as
 //    "Escape" or "ArrowUp", the latter mapped to the keys scripts name.
 //
-// This file replaces runner.cpp in the web build: run_program ignores the
-// command line (a page has none) and runs the program on the web host.
+// This file replaces runner.cpp in the web build: run_program takes only the
+// program's own options from the command line (the page makes one from its
+// address: ?language=en gives --language en) and runs the program on the web
+// host; the page writes the data files into the current folder itself.
 // Depends on emscripten, the PC's host interface, input feeds and scan-out.
 #include <emscripten.h>
 
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,7 +57,6 @@ namespace {
 
 // ---- Constants ------------------------------------------------------------
 
-constexpr uint64_t MIN_HOLD_US = 50'000;      // a press is held at least this long (as a script's click)
 constexpr uint64_t PUMP_INTERVAL_US = 1000;   // bare polls look at the page's input at most this often
 constexpr size_t MAX_PENDING_INPUTS = 4096;   // input not yet applied; more is dropped (the page coalesces moves)
 constexpr uint64_t PRESENT_BUDGET_US = 4000;  // a sleep this close to its end presents no frame (it would end late)
@@ -160,15 +163,14 @@ class WebHost final : public pc::Host {
   // not when a sleep ending at until_us is too close to its end for it.
   void present_if_due(uint64_t until_us = UINT64_MAX);
   void present();
-  uint64_t next_wake_us() const { return hold_until_us_; }  // a release held back
   void wait_until(uint64_t t_us, bool wake_on_input, bool wake_on_paint);
 
   double start_ms_;                                          // the page's clock at the host's time 0
   bool tracing_;                                             // the page traces the program's pauses
   std::deque<WebInput> pending_;                             // input taken from the page, not yet applied
-  std::array<uint64_t, pc::MOUSE_BUTTONS> pressed_at_us_{};  // when each button was last pressed
+  std::array<uint32_t, pc::MOUSE_BUTTONS> changed_at_read_{};  // pc::mouse_button_reads() at each button's last change
+  uint16_t unread_ = 0;                                        // buttons whose last change may not have been read
   uint16_t buttons_ = 0;                                     // as fed to the driver
-  uint64_t hold_until_us_ = UINT64_MAX;                      // a release waits until then
   uint64_t last_pump_us_ = 0;
   bool input_arrived_ = false;                      // something was fed since the idle began
   bool graphics_ = false;                           // a graphics mode is set
@@ -184,7 +186,7 @@ void WebHost::sleep_until(uint64_t t_us) {
     present_if_due(t_us);
     const uint64_t now = now_us();
     if (now >= t_us) break;
-    wait_until(std::min(t_us, next_wake_us()), false, t_us - now > PRESENT_BUDGET_US && frame_waiting());
+    wait_until(t_us, false, t_us - now > PRESENT_BUDGET_US && frame_waiting());
   }
   if (tracing_) web_trace_sleep(asked_us / 1000.0, t_us / 1000.0, now_us() / 1000.0);
 }
@@ -195,12 +197,16 @@ void WebHost::idle_until(uint64_t deadline_us) {
     pump();
     present_if_due();
     if (input_arrived_ || now_us() >= deadline_us) return;
-    wait_until(std::min(deadline_us, next_wake_us()), true, frame_waiting());
+    wait_until(deadline_us, true, frame_waiting());
   }
 }
 
 void WebHost::poll() {
-  if (now_us() - last_pump_us_ >= PUMP_INTERVAL_US) pump();
+  if (now_us() - last_pump_us_ >= PUMP_INTERVAL_US) {
+    pump();
+  } else if (!pending_.empty()) {
+    apply_due();  // a change held for the program's read goes as soon as it has read
+  }
   present_if_due();
 }
 
@@ -228,20 +234,17 @@ void WebHost::pump() {
 }
 
 void WebHost::apply_due() {
-  hold_until_us_ = UINT64_MAX;
+  const uint32_t reads = pc::mouse_button_reads();
+  for (int b = 0; b < pc::MOUSE_BUTTONS; ++b) {
+    if (reads != changed_at_read_[b]) unread_ = static_cast<uint16_t>(unread_ & ~(1u << b));
+  }
   while (!pending_.empty()) {
     const WebInput& input = pending_.front();
     if (input.kind == INPUT_POINTER && input.buttons >= 0) {
-      // A release of a button pressed a moment ago waits (and what came
-      // after it with it), so that the program sees the press.
-      const uint16_t released = static_cast<uint16_t>(buttons_ & ~input.buttons);
-      const uint64_t now = now_us();
-      for (int b = 0; b < pc::MOUSE_BUTTONS; ++b) {
-        if ((released & (1u << b)) != 0 && now < pressed_at_us_[b] + MIN_HOLD_US) {
-          hold_until_us_ = std::min(hold_until_us_, pressed_at_us_[b] + MIN_HOLD_US);
-        }
-      }
-      if (hold_until_us_ != UINT64_MAX) return;
+      // Another change of a button the program has not seen change yet
+      // waits for its read, and what came after it waits with it.
+      const uint16_t changed = static_cast<uint16_t>((buttons_ ^ input.buttons) & 7);
+      if ((changed & unread_) != 0) return;
     }
     apply(input);
     pending_.pop_front();
@@ -264,10 +267,11 @@ void WebHost::apply(const WebInput& input) {
   pc::feed_mouse_position(x * pc::MOUSE_UNITS_ACROSS / picture_width_, y);
   if (input.buttons >= 0) {
     const uint16_t now_held = static_cast<uint16_t>(input.buttons & 7);
-    const uint16_t pressed = static_cast<uint16_t>(now_held & ~buttons_);
+    const uint16_t changed = static_cast<uint16_t>(now_held ^ buttons_);
     for (int b = 0; b < pc::MOUSE_BUTTONS; ++b) {
-      if ((pressed & (1u << b)) != 0) pressed_at_us_[b] = now_us();
+      if ((changed & (1u << b)) != 0) changed_at_read_[b] = pc::mouse_button_reads();
     }
+    unread_ = static_cast<uint16_t>(unread_ | changed);
     buttons_ = now_held;
     pc::feed_mouse_buttons(buttons_);
   }
@@ -335,7 +339,21 @@ void WebHost::present() {
 
 }  // namespace
 
-int run_program(int, char**, const ProgramInfo& program) {
+int run_program(int argc, char** argv, const ProgramInfo& program) {
+  // "--name VALUE" for the program's own options; anything else is said and
+  // passed over, since a page's address is no command line to refuse.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view name = argv[i];
+    const auto option = std::find_if(program.options.begin(), program.options.end(),
+                                     [&](const ProgramOption& o) { return name == o.name; });
+    if (option == program.options.end() || i + 1 >= argc) {
+      std::fprintf(stderr, "%s: '%s' passed over: not an option of this program with a value\n", program.name,
+                   argv[i]);
+      continue;
+    }
+    std::string error;
+    if (!option->set(argv[++i], &error)) std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+  }
   pc::reset_machine();
   WebHost web;
   pc::attach_host(&web);

@@ -334,6 +334,7 @@
     }
     factory({
       webHost: host,
+      arguments: programArguments(),
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
         return {};
@@ -341,7 +342,7 @@
       preRun: [(module) => {
         const FS = module.FS;
         FS.mkdir('/data');
-        for (const [name, file] of chosen) putFile(FS, `/data/${name}`, file);
+        for (const [name, file] of chosen) putFile(FS, `/data/${file.as || name}`, file);
         FS.chdir('/data');
       }],
       print: (text) => console.log(text),
@@ -357,6 +358,14 @@
         showEnded(`${TITLE} stopped with an error: ${error}`);
       }
     });
+  }
+
+  // The program's own options from the page's address: ?language=en is
+  // --language en.
+  function programArguments() {
+    const list = [];
+    for (const [name, value] of new URLSearchParams(location.search)) list.push(`--${name}`, value);
+    return list;
   }
 
   function showEnded(text) {
@@ -503,20 +512,27 @@
       filesLine.textContent = 'No files were picked; nothing changed.';
       return;
     }
-    const wanted = new Set(DATA_FILES);
-    const upper = new Map(DATA_FILES.map((name) => [name.toUpperCase(), name]));
+    // Names are matched as the program opens them, without regard to case;
+    // in a folder the copy nearest its top counts, then the name as the
+    // program writes it, then the first in byte order.
+    const wanted = new Map(DATA_FILES.map((name) => [name.toUpperCase(), name]));
     const chosen = new Map();
-    let others = 0, caseOnly = 0;
+    let others = 0;
+    const rank = (file) => [(file.webkitRelativePath || file.name).split('/').length,
+      wanted.get(file.name.toUpperCase()) === file.name ? 0 : 1, file.name];
+    const before = (a, b) => {
+      for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return a[i] < b[i];
+      return false;
+    };
     for (const file of picked) {
-      if (!wanted.has(file.name)) {
-        if (upper.has(file.name.toUpperCase())) caseOnly += 1;
-        else others += 1;
+      const name = wanted.get(file.name.toUpperCase());
+      if (!name) {
+        others += 1;
         continue;
       }
-      // In a folder, the copy nearest its top counts.
-      const depth = (file.webkitRelativePath || file.name).split('/').length;
-      const before = chosen.get(file.name);
-      if (!before || depth < before.depth) chosen.set(file.name, { file, depth });
+      const entry = { file, rank: rank(file) };
+      const held = chosen.get(name);
+      if (!held || before(entry.rank, held.rank)) chosen.set(name, entry);
     }
     const taken = new Map();
     const unreadable = [];
@@ -525,7 +541,7 @@
       if (!entry) continue;
       try {
         const bytes = new Uint8Array(await entry.file.slice(0, HEAD_BYTES).arrayBuffer());
-        taken.set(name, { bytes, size: entry.file.size });
+        taken.set(name, { bytes, size: entry.file.size, as: entry.file.name });
       } catch (_) {
         unreadable.push(name);
       }
@@ -534,7 +550,6 @@
     let line = `Your files: took ${taken.size} of the ${DATA_FILES.length} data files`;
     if (missing.length > 0) line += `; missing: ${missing.join(', ')}`;
     if (unreadable.length > 0) line += `; could not be read: ${unreadable.join(', ')}`;
-    if (caseOnly > 0) line += `; ${caseOnly} with the name in other letter case (names must match exactly)`;
     if (others > 0) line += `; ${others} other file${others === 1 ? '' : 's'} left alone`;
     line += '. They stay on this computer.';
     filesLine.textContent = line;

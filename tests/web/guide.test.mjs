@@ -25,11 +25,11 @@ after(async () => {
   if (site) await site.close();
 });
 
-async function openGuide(context = browser.context) {
-  const page = await context.newPage();
+async function openGuide(query = '') {
+  const page = await browser.context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(site.url);
+  await page.goto(site.url + query);
   return { page, errors };
 }
 
@@ -149,7 +149,8 @@ describe('the guide in the browser', () => {
   test('own files: a folder with a broken font, a short picture, one missing and many others', async () => {
     // The data set in a folder among hundreds of other files, as people keep
     // them: tt.tf8 unusable (3 bytes), SCREENHG.TSC cut short, SCREEN.TSC
-    // grown to 3 MiB (more than the page reads of a file), B5.TSC gone.
+    // grown to 3 MiB (more than the page reads of a file), the scroll's name
+    // in lower case, B5.TSC gone.
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'guide-own-'));
     const data = path.join(folder, 'GUIDE');
     fs.mkdirSync(data);
@@ -157,6 +158,7 @@ describe('the guide in the browser', () => {
     fs.writeFileSync(path.join(data, 'tt.tf8'), Buffer.from([8, 0, 0]));
     fs.truncateSync(path.join(data, 'SCREENHG.TSC'), 20000);
     fs.truncateSync(path.join(data, 'SCREEN.TSC'), 3 * 1024 * 1024 + 7);
+    fs.renameSync(path.join(data, 'ROLLE.TIM'), path.join(data, 'rolle.tim'));  // found in any case, as on the desktop
     fs.rmSync(path.join(data, 'B5.TSC'));
     for (let i = 0; i < 300; ++i) fs.writeFileSync(path.join(data, `SAVE${i}.DAT`), `save game ${i}\n`);
 
@@ -196,10 +198,13 @@ describe('the guide in the browser', () => {
     fs.rmSync(folder, { recursive: true, force: true });
   });
 
-  test('the end and a restart, by keyboard alone', async () => {
-    const reference = runHeadless('screen-guide', [`wait ${TITLE_HOLD_MS}`, 'snapshot title', 'key esc', 'wait 100'],
-      { label: 'restart' });
-    const { page, errors } = await openGuide();
+  test('the end and a restart, by keyboard alone; the program\'s options from the address', async () => {
+    const reference = runHeadless('screen-guide', [
+      `wait ${TITLE_HOLD_MS}`, 'snapshot title', `wait ${GUIDE_READY_MS - TITLE_HOLD_MS}`,
+      'click left 250 60', `wait ${SETTLE_MS}`, 'snapshot english', 'key esc', 'wait 200', 'key esc', 'wait 200',
+    ], { label: 'restart', args: ['--language', 'en'] });
+    assert.equal(reference.status, 0, reference.stderr);
+    const { page, errors } = await openGuide('?language=en');
     await settle(page, 20000);
     // Both buttons end it, as on the desktop: pressed in the same instant,
     // which a driven mouse cannot do, so as the events the browser sends then.
@@ -218,6 +223,11 @@ describe('the guide in the browser', () => {
     await page.keyboard.press('Enter');
     await expectPicture(page, 'restarted-title', reference.snapshots.title, 6000);
     await settle(page, 20000);
+    await click(page, 'left', 250, 60);
+    await settle(page);
+    await expectPicture(page, 'english-help', reference.snapshots.english);
+    await page.keyboard.press('Escape');  // closes the help
+    await settle(page);
     // Tab reaches the page's controls; Escape there still ends the guide.
     await page.keyboard.press('Tab');
     await page.keyboard.press('Tab');

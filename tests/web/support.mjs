@@ -153,7 +153,7 @@ export async function readPicture(page) {
 
 // Runs PROGRAM --headless on script in a folder of its own; returns the
 // snapshots by name (decoded to RGB) and the exit status.
-export function runHeadless(program, scriptLines, { data = DEMO_DATA, label = 'run' } = {}) {
+export function runHeadless(program, scriptLines, { data = DEMO_DATA, label = 'run', args = [] } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), `guide-${label}-`));
   const script = path.join(dir, 'script.txt');
   // "snapshot NAME" writes NAME.png, read back as snapshots.NAME.
@@ -161,7 +161,7 @@ export function runHeadless(program, scriptLines, { data = DEMO_DATA, label = 'r
   fs.writeFileSync(script, lines.join('\n') + '\n');
   const binary = path.join(NATIVE_BIN, program);
   if (!fs.existsSync(binary)) throw new Error(`${binary} is missing: build the native program first`);
-  const result = spawnSync(binary, ['--headless', script, '--data', data], { cwd: dir, encoding: 'utf8' });
+  const result = spawnSync(binary, ['--headless', script, '--data', data, ...args], { cwd: dir, encoding: 'utf8' });
   const snapshots = {};
   for (const name of fs.readdirSync(dir)) {
     if (name.endsWith('.png')) snapshots[name.slice(0, -4)] = decodePng(fs.readFileSync(path.join(dir, name)));
