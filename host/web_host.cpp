@@ -155,7 +155,7 @@ class WebHost final : public pc::Host {
 
  private:
   void pump();       // takes the page's input and applies what is due
-  void apply_due();  // applies pending input, holding short presses
+  void apply_due();  // applies pending input; a button's change waits for the read of its last one
   void apply(const WebInput& input);
   void feed_key(std::string_view key);
   bool frame_waiting() const { return graphics_ && pc::display_generation() != shown_generation_; }
@@ -165,12 +165,12 @@ class WebHost final : public pc::Host {
   void present();
   void wait_until(uint64_t t_us, bool wake_on_input, bool wake_on_paint);
 
-  double start_ms_;                                          // the page's clock at the host's time 0
-  bool tracing_;                                             // the page traces the program's pauses
-  std::deque<WebInput> pending_;                             // input taken from the page, not yet applied
+  double start_ms_;                                            // the page's clock at the host's time 0
+  bool tracing_;                                               // the page traces the program's pauses
+  std::deque<WebInput> pending_;                               // input taken from the page, not yet applied
   std::array<uint32_t, pc::MOUSE_BUTTONS> changed_at_read_{};  // pc::mouse_button_reads() at each button's last change
   uint16_t unread_ = 0;                                        // buttons whose last change may not have been read
-  uint16_t buttons_ = 0;                                     // as fed to the driver
+  uint16_t buttons_ = 0;                                       // as fed to the driver
   uint64_t last_pump_us_ = 0;
   bool input_arrived_ = false;                      // something was fed since the idle began
   bool graphics_ = false;                           // a graphics mode is set
@@ -347,8 +347,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     const auto option = std::find_if(program.options.begin(), program.options.end(),
                                      [&](const ProgramOption& o) { return name == o.name; });
     if (option == program.options.end() || i + 1 >= argc) {
-      std::fprintf(stderr, "%s: '%s' passed over: not an option of this program with a value\n", program.name,
-                   argv[i]);
+      std::fprintf(stderr, "%s: '%s' passed over: not an option of this program with a value\n", program.name, argv[i]);
       continue;
     }
     std::string error;
