@@ -16,10 +16,9 @@
 //  - Pointer positions come as a point within the picture element and the
 //    element's size, so the page can lay the picture out as it likes; the
 //    driver gets 640 units across the picture, like the window host gives.
-//  - Every change of a button is shown to the program until it has read the
-//    buttons once, as the headless host does: a tap, or a click quicker than
-//    the program's polls, is seen as one press and one release, and the
-//    input after a change waits with it, in order.
+//  - The mouse goes through the hosts' MouseFeed: a change of the buttons
+//    waits until the program has read the one before, so a tap, or a click
+//    quicker than the program's polls, is seen as one press and one release.
 //  - Keys come as the DOM's key values: characters, and names such as
 //    "Escape" or "ArrowUp", the latter mapped to the keys scripts name.
 //
@@ -28,21 +27,9 @@
 // address: ?language=en gives --language en) and runs the program on the web
 // host; the page writes the data files into the current folder itself.
 // Depends on emscripten, the PC's host interface, input feeds and scan-out.
-#include <emscripten.h>
-
-#include <algorithm>
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <deque>
-#include <exception>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include <dosgfx/host/keys.h>
 #include <dosgfx/host/letterbox.h>
+#include <dosgfx/host/mouse_feed.h>
 #include <dosgfx/host/runner.h>
 #include <dosgfx/platform/cp437.h>
 #include <dosgfx/platform/dac.h>
@@ -51,6 +38,17 @@
 #include <dosgfx/platform/mouse_driver.h>
 #include <dosgfx/platform/scanout.h>
 #include <dosgfx/platform/services.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace host {
 namespace {
@@ -58,7 +56,6 @@ namespace {
 // ---- Constants ------------------------------------------------------------
 
 constexpr uint64_t PUMP_INTERVAL_US = 1000;   // bare polls look at the page's input at most this often
-constexpr size_t MAX_PENDING_INPUTS = 4096;   // input not yet applied; more is dropped (the page coalesces moves)
 constexpr uint64_t PRESENT_BUDGET_US = 4000;  // a sleep this close to its end presents no frame (it would end late)
 
 // Input kinds as the page writes them.
@@ -154,8 +151,7 @@ class WebHost final : public pc::Host {
   void mode_set(uint8_t mode) override;
 
  private:
-  void pump();       // takes the page's input and applies what is due
-  void apply_due();  // applies pending input; a button's change waits for the read of its last one
+  void pump();  // takes the page's input and applies what is due
   void apply(const WebInput& input);
   void feed_key(std::string_view key);
   bool frame_waiting() const { return graphics_ && pc::display_generation() != shown_generation_; }
@@ -165,12 +161,9 @@ class WebHost final : public pc::Host {
   void present();
   void wait_until(uint64_t t_us, bool wake_on_input, bool wake_on_paint);
 
-  double start_ms_;                                            // the page's clock at the host's time 0
-  bool tracing_;                                               // the page traces the program's pauses
-  std::deque<WebInput> pending_;                               // input taken from the page, not yet applied
-  std::array<uint32_t, pc::MOUSE_BUTTONS> changed_at_read_{};  // pc::mouse_button_reads() at each button's last change
-  uint16_t unread_ = 0;                                        // buttons whose last change may not have been read
-  uint16_t buttons_ = 0;                                       // as fed to the driver
+  double start_ms_;  // the page's clock at the host's time 0
+  bool tracing_;     // the page traces the program's pauses
+  MouseFeed mouse_;  // the pointer and buttons, no press unseen
   uint64_t last_pump_us_ = 0;
   bool input_arrived_ = false;                      // something was fed since the idle began
   bool graphics_ = false;                           // a graphics mode is set
@@ -204,8 +197,8 @@ void WebHost::idle_until(uint64_t deadline_us) {
 void WebHost::poll() {
   if (now_us() - last_pump_us_ >= PUMP_INTERVAL_US) {
     pump();
-  } else if (!pending_.empty()) {
-    apply_due();  // a change held for the program's read goes as soon as it has read
+  } else if (mouse_.waiting() && mouse_.deliver()) {
+    input_arrived_ = true;  // a change held for the program's read goes as soon as it has read
   }
   present_if_due();
 }
@@ -224,30 +217,12 @@ void WebHost::wait_until(uint64_t t_us, bool wake_on_input, bool wake_on_paint) 
 
 void WebHost::pump() {
   last_pump_us_ = now_us();
+  if (mouse_.deliver()) input_arrived_ = true;
   std::array<WebInput, 32> taken;
   for (;;) {
     const int count = web_take_input(taken.data(), static_cast<int>(taken.size()));
-    for (int i = 0; i < count && pending_.size() < MAX_PENDING_INPUTS; ++i) pending_.push_back(taken[i]);
+    for (int i = 0; i < count; ++i) apply(taken[i]);
     if (count < static_cast<int>(taken.size())) break;
-  }
-  apply_due();
-}
-
-void WebHost::apply_due() {
-  const uint32_t reads = pc::mouse_button_reads();
-  for (int b = 0; b < pc::MOUSE_BUTTONS; ++b) {
-    if (reads != changed_at_read_[b]) unread_ = static_cast<uint16_t>(unread_ & ~(1u << b));
-  }
-  while (!pending_.empty()) {
-    const WebInput& input = pending_.front();
-    if (input.kind == INPUT_POINTER && input.buttons >= 0) {
-      // Another change of a button the program has not seen change yet
-      // waits for its read, and what came after it waits with it.
-      const uint16_t changed = static_cast<uint16_t>((buttons_ ^ input.buttons) & 7);
-      if ((changed & unread_) != 0) return;
-    }
-    apply(input);
-    pending_.pop_front();
   }
 }
 
@@ -264,18 +239,9 @@ void WebHost::apply(const WebInput& input) {
   // picture shown last (a point beyond it, the nearest edge pixel). The
   // driver counts 640 units across (two per pixel at 320).
   picture_pixel_at(box, picture_width_, picture_height_, input.x, input.y, &x, &y);
-  pc::feed_mouse_position(x * pc::MOUSE_UNITS_ACROSS / picture_width_, y);
-  if (input.buttons >= 0) {
-    const uint16_t now_held = static_cast<uint16_t>(input.buttons & 7);
-    const uint16_t changed = static_cast<uint16_t>(now_held ^ buttons_);
-    for (int b = 0; b < pc::MOUSE_BUTTONS; ++b) {
-      if ((changed & (1u << b)) != 0) changed_at_read_[b] = pc::mouse_button_reads();
-    }
-    unread_ = static_cast<uint16_t>(unread_ | changed);
-    buttons_ = now_held;
-    pc::feed_mouse_buttons(buttons_);
-  }
-  input_arrived_ = true;
+  const DriverPoint at{x * pc::MOUSE_UNITS_ACROSS / picture_width_, y};
+  const bool fed = input.buttons < 0 ? mouse_.move(at) : mouse_.buttons(static_cast<uint16_t>(input.buttons), at);
+  if (fed) input_arrived_ = true;
 }
 
 void WebHost::feed_key(std::string_view key) {
