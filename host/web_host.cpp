@@ -27,6 +27,18 @@
 // address: ?language=en gives --language en) and runs the program on the web
 // host; the page writes the data files into the current folder itself.
 // Depends on emscripten, the PC's host interface, input feeds and scan-out.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <emscripten.h>
+
 #include <dosgfx/host/keys.h>
 #include <dosgfx/host/letterbox.h>
 #include <dosgfx/host/mouse_feed.h>
@@ -38,17 +50,6 @@
 #include <dosgfx/platform/mouse_driver.h>
 #include <dosgfx/platform/scanout.h>
 #include <dosgfx/platform/services.h>
-#include <emscripten.h>
-
-#include <algorithm>
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <exception>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace host {
 namespace {
@@ -137,6 +138,9 @@ EM_JS(void, web_program_ended, (int status), { Module.webHost.ended(status); });
 
 // ---- The host ---------------------------------------------------------------
 
+// Microseconds as the page's milliseconds (exact up to 2^53 us, centuries).
+double to_ms(uint64_t us) { return static_cast<double>(us) / 1000.0; }
+
 class WebHost final : public pc::Host {
  public:
   WebHost() : start_ms_(emscripten_get_now()), tracing_(web_tracing() != 0) {}
@@ -181,7 +185,7 @@ void WebHost::sleep_until(uint64_t t_us) {
     if (now >= t_us) break;
     wait_until(t_us, false, t_us - now > PRESENT_BUDGET_US && frame_waiting());
   }
-  if (tracing_) web_trace_sleep(asked_us / 1000.0, t_us / 1000.0, now_us() / 1000.0);
+  if (tracing_) web_trace_sleep(to_ms(asked_us), to_ms(t_us), to_ms(now_us()));
 }
 
 void WebHost::idle_until(uint64_t deadline_us) {
@@ -211,7 +215,7 @@ void WebHost::mode_set(uint8_t mode) {
 
 void WebHost::wait_until(uint64_t t_us, bool wake_on_input, bool wake_on_paint) {
   const uint64_t now = now_us();
-  const double ms = t_us > now ? (t_us - now) / 1000.0 : 0.0;
+  const double ms = t_us > now ? to_ms(t_us - now) : 0.0;
   web_wait(ms, wake_on_input ? 1 : 0, wake_on_paint ? 1 : 0);
 }
 
@@ -221,7 +225,7 @@ void WebHost::pump() {
   std::array<WebInput, 32> taken;
   for (;;) {
     const int count = web_take_input(taken.data(), static_cast<int>(taken.size()));
-    for (int i = 0; i < count; ++i) apply(taken[i]);
+    for (int i = 0; i < count; ++i) apply(taken[static_cast<size_t>(i)]);
     if (count < static_cast<int>(taken.size())) break;
   }
 }
