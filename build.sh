@@ -45,7 +45,7 @@ test_web() {
     cd tests/web
     PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
     GUIDE_SITE_DIR="$OLDPWD/$WEB_BUILD_DIR/site" GUIDE_NATIVE_BIN="$OLDPWD/$BUILD_DIR/bin" \
-    GUIDE_DEMO_DATA="$OLDPWD/$BUILD_DIR/data" GUIDE_TEST_OUTPUT="$OLDPWD/$WEB_BUILD_DIR/test-output" \
+    GUIDE_DEMO_DATA="$OLDPWD/$BUILD_DIR/share/screen-guide/demo-data" GUIDE_TEST_OUTPUT="$OLDPWD/$WEB_BUILD_DIR/test-output" \
       node --test --test-concurrency=1
   )
 }

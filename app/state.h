@@ -87,7 +87,9 @@ inline int16_t& popup_x = app_state.popup_x;
 inline int16_t& popup_y = app_state.popup_y;
 inline const HelpPages*& help_text_pages = app_state.help_text_pages;
 
-// The first byte of picture index in picture_block.
-inline uint8_t* picture_at(int16_t index) { return picture_block + static_cast<ptrdiff_t>(index) * PAGE_STEP; }
+// The first byte of picture index in picture_block; index is 0..4 (wrapped).
+inline uint8_t* picture_at(int16_t index) {
+  return picture_block + static_cast<size_t>(static_cast<uint16_t>(index)) * size_t{PAGE_STEP};
+}
 
 void reset_app();  // the start-up's buffers released; every field back to its start value

@@ -60,13 +60,21 @@ foreach(page ${GUIDE_WEB_PAGES})
     DEPENDS ${PROJECT_SOURCE_DIR}/web/${page})
   list(APPEND site_files ${GUIDE_SITE_DIR}/${page})
 endforeach()
-set(GUIDE_DATA_FILES tt.tf8 KURZ.TPA KURZ.TSC STD.TPA HLDPAL.TPA NEWGAME.TPA ROLLE.TIM
-    SCREEN.TSC SCREENHG.TSC B5.TSC HLDDEF.TSC NEWGAME.TSC)
+# The native build's demo data, where its make-demo-data writes them (beside
+# bin/, as installed), under the names of the guide's own list.
+set(GUIDE_NATIVE_DEMO_DATA ${GUIDE_NATIVE_BUILD_DIR}/share/screen-guide/demo-data)
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/data_files.h name_lines REGEX "^inline constexpr const char\\* [A-Z_]+(\\[\\])? =|^ +\"")
+string(REGEX MATCHALL "\"[A-Za-z0-9_]+\\.[A-Za-z0-9]+\"" quoted_names "${name_lines}")
+string(REPLACE "\"" "" GUIDE_DATA_FILES "${quoted_names}")
+list(LENGTH GUIDE_DATA_FILES data_file_count)
+if(NOT data_file_count EQUAL 12)
+  message(FATAL_ERROR "app/data_files.h: expected the twelve data file names, read ${data_file_count}: ${GUIDE_DATA_FILES}")
+endif()
 foreach(file ${GUIDE_DATA_FILES})
   add_custom_command(
     OUTPUT ${GUIDE_SITE_DIR}/data/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${GUIDE_NATIVE_BUILD_DIR}/data/${file} ${GUIDE_SITE_DIR}/data/${file}
-    DEPENDS ${GUIDE_NATIVE_BUILD_DIR}/data/${file})
+    COMMAND ${CMAKE_COMMAND} -E copy ${GUIDE_NATIVE_DEMO_DATA}/${file} ${GUIDE_SITE_DIR}/data/${file}
+    DEPENDS ${GUIDE_NATIVE_DEMO_DATA}/${file})
   list(APPEND site_files ${GUIDE_SITE_DIR}/data/${file})
 endforeach()
 add_custom_target(site ALL DEPENDS ${site_files} screen-guide gfx-demo)

@@ -6,7 +6,7 @@
 // Settings (environment):
 //   GUIDE_SITE_DIR      the built site (default: build-web/site of this tree)
 //   GUIDE_NATIVE_BIN    the native build's bin/ (default: build/bin)
-//   GUIDE_DEMO_DATA     the demo data set (default: build/data)
+//   GUIDE_DEMO_DATA     the demo data set (default: build/share/screen-guide/demo-data)
 //   GUIDE_TEST_OUTPUT   where mismatches are written (default: build-web/test-output)
 //   GUIDE_CHROMIUM      the browser to drive (default: chromium on PATH)
 import { spawnSync } from 'node:child_process';
@@ -21,7 +21,7 @@ import { chromium } from 'playwright-core';
 const TREE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const SITE_DIR = process.env.GUIDE_SITE_DIR || path.join(TREE, 'build-web', 'site');
 export const NATIVE_BIN = process.env.GUIDE_NATIVE_BIN || path.join(TREE, 'build', 'bin');
-export const DEMO_DATA = process.env.GUIDE_DEMO_DATA || path.join(TREE, 'build', 'data');
+export const DEMO_DATA = process.env.GUIDE_DEMO_DATA || path.join(TREE, 'build', 'share', 'screen-guide', 'demo-data');
 export const OUTPUT_DIR = process.env.GUIDE_TEST_OUTPUT || path.join(TREE, 'build-web', 'test-output');
 
 // The flags every run here needs: no GPU, nothing fetched from outside.
