@@ -360,12 +360,17 @@
     });
   }
 
-  // The program's own options from the page's address: ?language=en is
-  // --language en.
+  // The program's own options: of the page's address only ?language=de|en
+  // is taken (as --language), and the language choice on the page sets it;
+  // nothing else of an address reaches the program.
+  const LANGUAGES = ['de', 'en'];
+  function chosenLanguage() {
+    const asked = new URLSearchParams(location.search).get('language');
+    return LANGUAGES.includes(asked) ? asked : null;
+  }
   function programArguments() {
-    const list = [];
-    for (const [name, value] of new URLSearchParams(location.search)) list.push(`--${name}`, value);
-    return list;
+    const language = chosenLanguage();
+    return language ? ['--language', language] : [];
   }
 
   function showEnded(text) {
@@ -471,6 +476,19 @@
   // ---- Page controls -----------------------------------------------------------
 
   $('restart').addEventListener('click', () => start());
+
+  // The help's language (the guide's page only): kept in the address, so a
+  // reload or a shared link keeps it; the guide restarts in it.
+  const languageChoice = $('language');
+  if (languageChoice) {
+    languageChoice.value = chosenLanguage() || 'de';
+    languageChoice.addEventListener('change', () => {
+      const address = new URL(location.href);
+      address.searchParams.set('language', languageChoice.value);
+      history.replaceState(null, '', address);
+      start();
+    });
+  }
 
   $('fullscreen').addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();

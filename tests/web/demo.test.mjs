@@ -29,6 +29,9 @@ test('the showcase: linked from the guide, its scenes, its end', async () => {
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(site.url);
   await page.locator('a[href="demo.html"]').click();
+  // The click only starts the navigation: wait for the showcase's own page.
+  await page.waitForURL(/demo\.html$/);
+  await page.waitForLoadState('load');
   await waitFor('the first scene', async () => (await pageState(page)).presents > 0, 5000);
   for (let scene = 2; scene <= 5; ++scene) {
     await page.waitForTimeout(500);

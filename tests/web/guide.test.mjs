@@ -198,6 +198,25 @@ describe('the guide in the browser', () => {
     fs.rmSync(folder, { recursive: true, force: true });
   });
 
+  test('the language choice restarts the guide in English and keeps it in the address; other options are not taken', async () => {
+    const reference = runHeadless('screen-guide', [
+      `wait ${GUIDE_READY_MS}`, 'click left 250 60', `wait ${SETTLE_MS}`, 'snapshot english', 'key esc', 'wait 200',
+      'key esc', 'wait 200',
+    ], { label: 'language', args: ['--language', 'en'] });
+    assert.equal(reference.status, 0, reference.stderr);
+    // An unknown option and an unknown language in the address are left out.
+    const { page, errors } = await openGuide('?headless=script.txt&language=fr');
+    assert.equal(await page.evaluate(() => document.getElementById('language').value), 'de');
+    await page.selectOption('#language', 'en');
+    assert.match(await page.evaluate(() => location.search), /language=en/);
+    await settle(page, 20000);
+    await click(page, 'left', 250, 60);
+    await settle(page);
+    await expectPicture(page, 'chosen-english-help', reference.snapshots.english);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('the end and a restart, by keyboard alone; the program\'s options from the address', async () => {
     const reference = runHeadless('screen-guide', [
       `wait ${TITLE_HOLD_MS}`, 'snapshot title', `wait ${GUIDE_READY_MS - TITLE_HOLD_MS}`,
