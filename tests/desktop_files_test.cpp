@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -35,17 +36,7 @@ std::set<std::string> help_options(const std::string& program) {
 }
 
 std::string test_name(const testing::TestParamInfo<const char*>& info) {
-  std::string name;
-  bool upper = true;
-  for (const char* p = info.param; *p != '\0'; ++p) {
-    if (*p == '-') {
-      upper = true;
-      continue;
-    }
-    name += upper ? static_cast<char>(*p - 'a' + 'A') : *p;
-    upper = false;
-  }
-  return name;
+  return test_support::camel_case_name(info.param);
 }
 
 class ManualPage : public testing::TestWithParam<const char*> {};

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -25,19 +26,8 @@ TEST_P(EveryProgram, SaysItsVersionAndHelp) {
   EXPECT_NE(help.out.find("--version"), std::string::npos) << describe(help);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::ValuesIn(kPrograms), [](const auto& info) {
-  std::string name;
-  bool upper = true;
-  for (const char* p = info.param; *p != '\0'; ++p) {
-    if (*p == '-') {
-      upper = true;
-      continue;
-    }
-    name += upper ? static_cast<char>(*p - 'a' + 'A') : *p;
-    upper = false;
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return test_support::camel_case_name(info.param); });
 
 TEST(GuideHelp, ListsTheControls) {
   const ProgramRun help = run_binary("screen-guide", {"--help"});

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace test_support {
@@ -16,5 +17,20 @@ namespace test_support {
 template <typename Case>
 requires requires(const Case& c) { std::string_view(c.name); }
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+// A program's name as a test name: "gfx-convert" -> "GfxConvert".
+inline std::string camel_case_name(std::string_view program) {
+  std::string name;
+  bool upper = true;
+  for (const char c : program) {
+    if (c == '-') {
+      upper = true;
+      continue;
+    }
+    name += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    upper = false;
+  }
+  return name;
+}
 
 }  // namespace test_support
