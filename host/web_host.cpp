@@ -44,7 +44,6 @@
 #include <dosgfx/host/mouse_feed.h>
 #include <dosgfx/host/runner.h>
 #include <dosgfx/platform/cp437.h>
-#include <dosgfx/platform/dac.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/mouse_driver.h>
@@ -172,7 +171,7 @@ class WebHost final : public pc::Host {
   bool input_arrived_ = false;                      // something was fed since the idle began
   bool graphics_ = false;                           // a graphics mode is set
   uint64_t shown_generation_ = UINT64_MAX;          // display_generation() of the frame shown
-  std::vector<uint8_t> rgba_;                       // the scan-out in the page's pixel layout
+  std::vector<uint32_t> pixels_;                    // the scan-out, then in the page's byte order
   int picture_width_ = 320, picture_height_ = 200;  // the picture shown last (every program starts in 320x200)
 };
 
@@ -283,28 +282,22 @@ void WebHost::present_if_due(uint64_t until_us) {
 
 void WebHost::present() {
   shown_generation_ = pc::display_generation();
-  const pc::Picture picture = pc::scan_out();
-  if (picture.width <= 0 || picture.height <= 0) return;
-  picture_width_ = picture.width;
-  picture_height_ = picture.height;
-  // One RGBA word per DAC entry, then one lookup per pixel.
-  std::array<uint32_t, pc::DAC_ENTRIES> colours{};
-  for (size_t i = 0; i < colours.size(); ++i) {
-    const uint32_t r = pc::widen_dac(picture.dac[i * 3]);
-    const uint32_t g = pc::widen_dac(picture.dac[i * 3 + 1]);
-    const uint32_t b = pc::widen_dac(picture.dac[i * 3 + 2]);
-    colours[i] = r | g << 8 | b << 16 | 0xFF000000u;  // bytes R, G, B, A in memory
+  int width = 0, height = 0;
+  if (!pc::scan_out_argb(pixels_, &width, &height)) {
+    if (width <= 0 || height <= 0) return;  // no graphics picture
+    pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (!pc::scan_out_argb(pixels_, &width, &height)) return;
   }
-  const size_t count = picture.pixels.size();
-  rgba_.resize(count * 4);
+  picture_width_ = width;
+  picture_height_ = height;
+  // 0xAARRGGBB words to the canvas's bytes R, G, B, A (little-endian words
+  // 0xAABBGGRR): red and blue change places.
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t c = colours[picture.pixels[i]];
-    rgba_[i * 4] = static_cast<uint8_t>(c);
-    rgba_[i * 4 + 1] = static_cast<uint8_t>(c >> 8);
-    rgba_[i * 4 + 2] = static_cast<uint8_t>(c >> 16);
-    rgba_[i * 4 + 3] = 0xFF;
+    const uint32_t c = pixels_[i];
+    pixels_[i] = (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
   }
-  web_present(rgba_.data(), picture.width, picture.height, static_cast<double>(shown_generation_));
+  web_present(reinterpret_cast<const uint8_t*>(pixels_.data()), width, height, static_cast<double>(shown_generation_));
 }
 
 }  // namespace
