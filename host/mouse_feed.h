@@ -63,7 +63,7 @@ class MouseFeed {
   std::deque<Entry> queue_;     // front: a change of the buttons; moves after it
   uint16_t fed_ = 0;            // the buttons last fed
   uint16_t read_ = 0;           // the buttons as the program last read them
-  uint64_t reads_at_feed_ = 0;  // pc::mouse_button_reads() when fed_ was fed
+  uint32_t reads_at_feed_ = 0;  // pc::mouse_button_reads() when fed_ was fed
   bool changed_ = false;        // fed_ differs from what was fed before the last read
 };
 
