@@ -24,10 +24,7 @@ test('the showcase: linked from the guide, its scenes, its end', async () => {
   ], { label: 'demo' });
   assert.equal(reference.status, 0, reference.stderr);
 
-  const page = await browser.context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(site.url);
+  const { page, errors } = await browser.open(site.url);
   await page.locator('a[href="demo.html"]').click();
   // The click only starts the navigation: wait for the showcase's own page.
   await page.waitForURL(/demo\.html$/);

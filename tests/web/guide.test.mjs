@@ -25,13 +25,7 @@ after(async () => {
   if (site) await site.close();
 });
 
-async function openGuide(query = '') {
-  const page = await browser.context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(site.url + query);
-  return { page, errors };
-}
+const openGuide = (query = '') => browser.open(site.url + query);
 
 // A right or left click at picture pixel (x, y), as a mouse gives it.
 async function click(page, button, x, y) {

@@ -67,6 +67,14 @@ export async function launchBrowser() {
   });
   return {
     context,
+    // A new tab at url; errors collects every uncaught error of its page.
+    async open(url) {
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      await page.goto(url);
+      return { page, errors };
+    },
     async close() {
       await context.close();
       fs.rmSync(userDataDir, { recursive: true, force: true });
