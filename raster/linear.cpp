@@ -32,12 +32,6 @@ constexpr uint16_t DIRECTION_MASK = 0x00FF;   // only the low byte of direction 
 
 namespace {
 
-// Offset of pixel (x, y) in the window, with 16-bit unsigned arithmetic so
-// negative coordinates wrap exactly as the 16-bit multiply and add do.
-uint16_t screen_offset(int16_t x, int16_t y) {
-  return static_cast<uint16_t>(static_cast<uint16_t>(y) * ROW_BYTES + static_cast<uint16_t>(x));
-}
-
 bool is_capture(uint16_t direction) { return (direction & DIRECTION_MASK) == 0; }
 
 // Moves the rectangle under rule: rows 320 bytes apart on the screen

@@ -22,6 +22,14 @@ enum TransferDirection : uint16_t {
 inline constexpr int16_t SCREEN_WIDTH = 320;   // pixels per row of the linear screen
 inline constexpr int16_t SCREEN_HEIGHT = 200;  // rows of the linear screen
 
+// The window offset of pixel (x, y): (y * 320 + x) mod 65536, in 16-bit
+// unsigned arithmetic, so negative coordinates wrap as the 16-bit multiply
+// and add do.
+inline uint16_t screen_offset(int16_t x, int16_t y) {
+  return static_cast<uint16_t>(static_cast<uint16_t>(y) * static_cast<uint16_t>(SCREEN_WIDTH) +
+                               static_cast<uint16_t>(x));
+}
+
 void blit_copy(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,
                uint16_t direction);  // target <- source
 void blit_keyed(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer,

@@ -14,12 +14,6 @@
 
 namespace {
 
-constexpr uint16_t ROW_BYTES = SCREEN_WIDTH;  // bytes from one screen row to the next
-
-uint16_t screen_offset(int16_t x, int16_t y) {
-  return static_cast<uint16_t>(static_cast<uint16_t>(y) * ROW_BYTES + static_cast<uint16_t>(x));
-}
-
 bool in_retrace() { return (pc::inb(vga::INPUT_STATUS_1) & vga::STATUS_VRETRACE) != 0; }
 
 }  // namespace
