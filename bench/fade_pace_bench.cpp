@@ -18,6 +18,8 @@
 #include <dosgfx/host/window_host.h>
 #include <dosgfx/text/fade.h>
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr int FADE_STEPS = 64;

@@ -17,6 +17,8 @@
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr int WIDTH = 320, HEIGHT = 200;

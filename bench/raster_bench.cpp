@@ -32,6 +32,8 @@
 #include <dosgfx/text/font.h>
 #include <dosgfx/text/state.h>
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr size_t PICTURE_BYTES = 64000;

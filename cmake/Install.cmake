@@ -3,7 +3,8 @@
 #   include/dosgfx/dosgfx.h                    the whole library in one include
 #   include/dosgfx/{platform,raster,gfx,mouse,text}/*.h   each floor's headers:
 #                                              #include <dosgfx/raster/linear.h>
-#   include/dosgfx/host/runner.h               running a program in a window or headless
+#   include/dosgfx/host/*.h                    the hosts: runner.h runs a program in a
+#                                              window or headless
 #   lib/libdosgfx.a, lib/libdosgfx_{platform,raster,gfx,mouse,text}.a
 #   lib/libdosgfx_host.a, libdosgfx_host_core.a, libdosgfx_host_window.a (if built)
 #   lib/cmake/dosgfx/   dosgfxConfig.cmake, its version file, the exported
@@ -18,54 +19,19 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(DOSGFX_INCLUDE_DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dosgfx)  # <dosgfx/...> under include/
 set(DOSGFX_CMAKE_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/dosgfx)
 set(DOSGFX_PKGCONFIG_DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # ---- Headers -----------------------------------------------------------------
 
-# Headers that only their own folder uses stay behind: the adapter model's
-# shared record (platform/adapter.h) and the text writers' common core.
-set(DOSGFX_PRIVATE_HEADERS platform/adapter.h text/font_internal.h)
-
-foreach(folder platform raster gfx text mouse)
-  file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
-       ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.inl)
-  list(REMOVE_ITEM headers ${DOSGFX_PRIVATE_HEADERS})
-  list(FILTER headers EXCLUDE REGEX "_internal\\.h$")
-  list(TRANSFORM headers PREPEND ${PROJECT_SOURCE_DIR}/)
-  install(FILES ${headers} DESTINATION ${DOSGFX_INCLUDE_DESTINATION}/${folder} COMPONENT development)
-endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/library/dosgfx.h DESTINATION ${DOSGFX_INCLUDE_DESTINATION}
-        COMPONENT development)
-# Of the hosts only the runner is an interface for other programs.
-install(FILES ${PROJECT_SOURCE_DIR}/host/runner.h DESTINATION ${DOSGFX_INCLUDE_DESTINATION}/host
-        COMPONENT development)
+# Each library's header file set (FOLDER/include/dosgfx/..., cmake/Floors.cmake)
+# is installed as it lies under include/. Headers only a floor itself uses
+# sit in its src/ folder and stay behind.
 
 # ---- Libraries and the CMake package ------------------------------------------
 
 set(DOSGFX_LIBRARIES dosgfx_platform dosgfx_raster dosgfx_gfx dosgfx_mouse dosgfx_text dosgfx_library
     ${GUIDE_HOST_FLOORS} dosgfx_host)
-
-foreach(library ${DOSGFX_LIBRARIES})
-  # Include folders given as plain paths of the source or build tree hold
-  # for the build only; the installed targets find the headers under the prefix.
-  get_target_property(directories ${library} INTERFACE_INCLUDE_DIRECTORIES)
-  if(directories)
-    set(wrapped)
-    foreach(directory ${directories})
-      if(directory MATCHES "^\\$<")
-        list(APPEND wrapped "${directory}")
-      else()
-        list(APPEND wrapped "$<BUILD_INTERFACE:${directory}>")
-      endif()
-    endforeach()
-    set_property(TARGET ${library} PROPERTY INTERFACE_INCLUDE_DIRECTORIES "${wrapped}")
-  endif()
-  # The headers need C++20 (host/runner.h takes a std::span): so do their users.
-  target_compile_features(${library} INTERFACE cxx_std_20)
-  target_include_directories(${library} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-endforeach()
 
 # A sanitized build's libraries call the sanitizer runtimes: whoever links
 # them from the prefix must link those runtimes as well.
@@ -78,7 +44,7 @@ endif()
 
 install(TARGETS ${DOSGFX_LIBRARIES} EXPORT dosgfxTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+        FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 install(EXPORT dosgfxTargets NAMESPACE dosgfx:: DESTINATION ${DOSGFX_CMAKE_DESTINATION}
         COMPONENT development)
 

@@ -11,6 +11,8 @@
 #include <dosgfx/app/state.h>
 #include <dosgfx/dosgfx.h>
 
+using namespace dosgfx;
+
 namespace fuzz {
 
 namespace {

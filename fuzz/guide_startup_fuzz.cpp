@@ -21,6 +21,8 @@
 #include "guide_parts.h"
 #include "support/fake_host.h"
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr uint64_t MS = 1000;

@@ -10,6 +10,8 @@
 
 #include "fuzz_support.h"
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr uint16_t DRAW_MODES = 8;  // 0..6 and one that draws nothing

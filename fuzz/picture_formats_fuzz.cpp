@@ -11,6 +11,8 @@
 #include "common/tf8_font.h"
 #include "fuzz_support.h"
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr tools::PictureFormat FORMATS[] = {tools::PictureFormat::TSC, tools::PictureFormat::TPA,

@@ -13,6 +13,8 @@
 
 #include "fuzz_support.h"
 
+using namespace dosgfx;
+
 namespace {
 
 // Where the Sprites are drawn: the corner, and one that wraps the window.

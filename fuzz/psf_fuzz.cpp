@@ -10,6 +10,8 @@
 #include "common/psf.h"
 #include "fuzz_support.h"
 
+using namespace dosgfx;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::write_input("F.psf", data, size);
   std::vector<uint8_t> tf8;

@@ -12,6 +12,8 @@
 
 #include "fuzz_support.h"
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr const char* NAMES[] = {"F.TSC", "F.tps", "F.TPA", "F.tim", "F.TPI", "FTPS", "F.TXT"};

@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-data xvfb xauth xdotool strace clang-format
-  pngquant scdoc man-db dpkg-dev desktop-file-utils
+  pngquant scdoc man-db dpkg-dev desktop-file-utils file
 )
 web_packages=(emscripten node-acorn python3)
 for option in "$@"; do

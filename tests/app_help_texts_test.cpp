@@ -10,6 +10,8 @@
 #include <dosgfx/app/help_texts.h>
 #include <dosgfx/app/state.h>
 
+using namespace dosgfx;
+
 namespace {
 
 // The texts as a reader types them (UTF-8): "page N" starts a page, then

@@ -22,6 +22,8 @@
 #include "support/fresh_guide.h"
 #include "support/headless_run.h"
 
+using namespace dosgfx;
+
 namespace {
 
 namespace fs = std::filesystem;

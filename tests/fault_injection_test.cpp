@@ -39,6 +39,8 @@
 #include "support/headless_run.h"  // GUIDE_DEMO_DATA_DIR, and the demo data built first
 #include "support/test_files.h"
 
+using namespace dosgfx;
+
 namespace {
 
 namespace fs = std::filesystem;

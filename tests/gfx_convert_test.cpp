@@ -24,6 +24,8 @@
 #include "support/fresh_machine.h"
 #include "support/headless_run.h"
 
+using namespace dosgfx;
+
 namespace {
 
 using test_support::PrintTo;  // case records print as their names

@@ -15,6 +15,8 @@
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr int SCENES = 5;

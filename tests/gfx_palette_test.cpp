@@ -19,6 +19,8 @@
 
 #include "support/fresh_machine.h"
 
+using namespace dosgfx;
+
 namespace {
 
 std::array<uint8_t, PALETTE_SIZE> test_palette(unsigned seed) {

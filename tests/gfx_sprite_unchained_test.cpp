@@ -18,6 +18,8 @@
 #include "support/case_names.h"
 #include "support/fresh_machine.h"
 
+using namespace dosgfx;
+
 namespace {
 
 using test_support::PrintTo;  // case records print as their names

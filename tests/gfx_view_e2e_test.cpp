@@ -16,6 +16,8 @@
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
 
+using namespace dosgfx;
+
 namespace {
 
 using test_support::PrintTo;  // case records print as their names

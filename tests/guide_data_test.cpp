@@ -15,6 +15,8 @@
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
 
+using namespace dosgfx;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -22,6 +22,8 @@
 #include "support/headless_run.h"
 #include "support/random_guide_script.h"
 
+using namespace dosgfx;
+
 namespace {
 
 using test_support::PrintTo;  // case records print as their names

@@ -13,6 +13,8 @@
 
 #include "support/adapter_access.h"
 
+using namespace dosgfx;
+
 namespace {
 
 // One step of a case: what the window system reported since the program's

@@ -15,6 +15,8 @@
 
 #include "support/test_files.h"
 
+using namespace dosgfx;
+
 namespace {
 
 std::vector<uint8_t> read_file(const std::string& path) {

@@ -14,6 +14,8 @@
 
 #include "support/test_files.h"
 
+using namespace dosgfx;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -24,6 +24,8 @@
 #include "support/headless_run.h"
 #include "support/snapshot_compare.h"
 
+using namespace dosgfx;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include "support/headless_run.h"
 
+using namespace dosgfx;
+
 namespace {
 
 TEST(KeyNames, EachNameOnceAndFoundInAnyCase) {

@@ -29,11 +29,13 @@
 #include "support/adapter_access.h"
 #include "support/headless_run.h"
 
-namespace host {
+using namespace dosgfx;
+
+namespace dosgfx::host {
 void PrintTo(const Box& box, std::ostream* out) {
   *out << box.w << "x" << box.h << " at (" << box.x << ", " << box.y << ")";
 }
-}  // namespace host
+}  // namespace dosgfx::host
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include "support/adapter_access.h"
 #include "support/x_server.h"
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr char TITLE[] = "xvfb-test";

@@ -38,6 +38,8 @@
 
 #include "support/headless_run.h"
 
+using namespace dosgfx;
+
 namespace {
 
 namespace fs = std::filesystem;

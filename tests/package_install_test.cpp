@@ -19,6 +19,8 @@
 #include "find-package/rectangle.h"
 #include "support/headless_run.h"
 
+using namespace dosgfx;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,7 +94,7 @@ TEST_F(PackageInstall, PutsEveryPartInItsPlace) {
     EXPECT_TRUE(fs::is_regular_file(lib_dir() / file)) << file << " missing";
 
   // Headers that are one folder's own business stay behind.
-  for (const char* internal : {"platform/adapter.h", "text/font_internal.h", "host/headless_host.h"})
+  for (const char* internal : {"platform/adapter.h", "text/font_internal.h", "host/window_host_testing.h"})
     EXPECT_FALSE(fs::exists(include_dir() / internal)) << internal << " is internal but installed";
 
   // The package must work wherever the prefix is: it may name the prefix,

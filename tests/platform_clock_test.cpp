@@ -26,6 +26,8 @@
 #include "support/adapter_access.h"
 #include "support/fake_host.h"
 
+using namespace dosgfx;
+
 namespace {
 
 bool retrace() { return pc::inb(vga::INPUT_STATUS_1) & vga::STATUS_VRETRACE; }

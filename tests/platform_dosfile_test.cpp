@@ -12,6 +12,8 @@
 #include "support/case_names.h"
 #include "support/headless_run.h"
 
+using namespace dosgfx;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 #include "support/adapter_access.h"
 #include "support/case_names.h"
 
+using namespace dosgfx;
+
 namespace {
 
 using test_support::PrintTo;  // case records print as their names

@@ -20,6 +20,8 @@
 
 #include "support/adapter_access.h"
 
+using namespace dosgfx;
+
 namespace {
 
 void pel_pan(uint8_t value) {

@@ -28,6 +28,8 @@
 #include "support/random_guide_script.h"
 #include "support/snapshot_compare.h"
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr size_t CI_INPUTS = 2000;

@@ -26,6 +26,8 @@
 #include "support/adapter_access.h"
 #include "support/fresh_machine.h"
 
+using namespace dosgfx;
+
 namespace {
 
 using Transfer = void (*)(int16_t, int16_t, uint16_t, uint16_t, uint8_t*, uint16_t);

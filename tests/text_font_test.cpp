@@ -18,6 +18,8 @@
 #include "support/fresh_machine.h"
 #include "support/test_files.h"
 
+using namespace dosgfx;
+
 namespace {
 
 using test_support::PrintTo;  // case records print as their names

@@ -29,6 +29,8 @@
 #include "support/fake_host.h"
 #include "support/fresh_machine.h"
 
+using namespace dosgfx;
+
 namespace {
 
 using test_support::PrintTo;  // case records print as their names

@@ -8,6 +8,8 @@
 
 #include "rectangle.h"
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr uint8_t KEY_ESCAPE = 27;

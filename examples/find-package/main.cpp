@@ -9,6 +9,8 @@
 
 #include "rectangle.h"
 
+using namespace dosgfx;
+
 int main() {
   pc::reset_machine();                  // power-on state: text mode, memory cleared
   set_video_mode(pc::MODE_256_COLOUR);  // 320x200, 256 colours, through the video BIOS

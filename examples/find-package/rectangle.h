@@ -18,12 +18,12 @@ inline constexpr uint8_t RECT_COLOUR = 42;  // a palette index
 // Copies a filled RECT_WIDTH x RECT_HEIGHT block to the linear screen.
 inline void draw_rectangle() {
   std::vector<uint8_t> block(size_t{RECT_WIDTH} * RECT_HEIGHT, RECT_COLOUR);
-  blit_copy(RECT_X, RECT_Y, RECT_WIDTH, RECT_HEIGHT, block.data(), DIR_DRAW);
+  dosgfx::blit_copy(RECT_X, RECT_Y, RECT_WIDTH, RECT_HEIGHT, block.data(), dosgfx::DIR_DRAW);
 }
 
 // True when picture is 320x200 and shows exactly the rectangle on black.
-inline bool shows_rectangle(const pc::Picture& picture) {
-  if (picture.width != SCREEN_WIDTH || picture.height != SCREEN_HEIGHT) {
+inline bool shows_rectangle(const dosgfx::pc::Picture& picture) {
+  if (picture.width != dosgfx::SCREEN_WIDTH || picture.height != dosgfx::SCREEN_HEIGHT) {
     std::fprintf(stderr, "picture is %dx%d, not 320x200\n", picture.width, picture.height);
     return false;
   }

@@ -8,6 +8,8 @@
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 
+using namespace dosgfx;
+
 void bios_set_mode(uint8_t mode) {
   pc::Regs regs;
   regs.ax = mode;

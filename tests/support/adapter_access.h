@@ -39,8 +39,8 @@ void set_dac_entry(uint8_t entry, uint8_t red, uint8_t green, uint8_t blue);
 
 // INT 0x33 with AX = function and the registers given; the registers as the
 // driver leaves them.
-pc::Regs mouse_call(uint16_t function, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t si = 0,
-                    uint16_t di = 0);
+dosgfx::pc::Regs mouse_call(uint16_t function, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint16_t si = 0,
+                            uint16_t di = 0);
 
 // What function 3 reports, in driver units.
 struct MouseReading {

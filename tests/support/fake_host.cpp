@@ -5,6 +5,8 @@
 
 #include <dosgfx/platform/input.h>
 
+using namespace dosgfx;
+
 void FakeHost::play(const std::vector<Input>& inputs) { inputs_.insert(inputs_.end(), inputs.begin(), inputs.end()); }
 
 void FakeHost::sleep_until(uint64_t t_us) {

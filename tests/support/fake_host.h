@@ -20,7 +20,7 @@
 
 #include <dosgfx/platform/machine.h>
 
-class FakeHost : public pc::Host {
+class FakeHost : public dosgfx::pc::Host {
  public:
   struct Input {
     uint64_t at_us = 0;

@@ -8,14 +8,14 @@
 
 // The guide's buffers released and its state zeroed, then a fresh machine.
 inline void reset_guide_and_library() {
-  reset_app();
-  reset_library();
+  dosgfx::reset_app();
+  dosgfx::reset_library();
 }
 
 class FreshGuide : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_app();
+    dosgfx::reset_app();
     start_mode13();
   }
 };

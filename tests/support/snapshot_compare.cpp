@@ -9,6 +9,8 @@
 
 #include "support/headless_run.h"
 
+using namespace dosgfx;
+
 namespace {
 
 // Diff image palette: matching pixels as a dimmed grey picture, pixels

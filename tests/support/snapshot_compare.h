@@ -33,7 +33,7 @@ struct ExpectedPicture {
 ExpectedPicture expected_picture(const std::vector<uint8_t>& indices, const std::vector<uint8_t>& dac, int width = 320,
                                  int height = 200);
 // From the stand-in PC's scan-out (e.g. a picture drawn in-process).
-ExpectedPicture expected_picture(const pc::Picture& picture);
+ExpectedPicture expected_picture(const dosgfx::pc::Picture& picture);
 
 // Leave a rectangle (clipped to the picture) out of the comparison.
 void mask_out(ExpectedPicture& expected, int x, int y, int width, int height);
@@ -47,11 +47,11 @@ enum class Compare {
 };
 
 // Loads a snapshot (or any indexed PNG).
-testing::AssertionResult load_snapshot(const std::string& path, host::IndexedImage* image);
+testing::AssertionResult load_snapshot(const std::string& path, dosgfx::host::IndexedImage* image);
 
 // The snapshot's palette narrowed back to 6-bit DAC values; a component that
 // is not a widened 6-bit value is reported as a failure.
-testing::AssertionResult snapshot_dac(const host::IndexedImage& image, std::array<uint8_t, 768>* dac);
+testing::AssertionResult snapshot_dac(const dosgfx::host::IndexedImage& image, std::array<uint8_t, 768>* dac);
 
 // Whether the snapshot at path shows the expected picture over its mask.
 testing::AssertionResult snapshot_matches(const std::string& path, const ExpectedPicture& expected,

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 
+using namespace dosgfx;
+
 namespace tools {
 namespace {
 

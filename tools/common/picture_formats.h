@@ -37,7 +37,7 @@ enum class PictureFormat { TSC, TPA, TIM, TPI, TPS };
 
 inline constexpr int SWATCH_SIDE = 16;  // a TPA as a PNG: 16 x 16 pixels, pixel = index
 
-using Palette6 = std::array<uint8_t, TPA_SIZE>;  // 256 entries of 6-bit red, green, blue
+using Palette6 = std::array<uint8_t, dosgfx::TPA_SIZE>;  // 256 entries of 6-bit red, green, blue
 
 // What a picture file holds, whatever its format.
 struct PictureFile {
@@ -78,13 +78,13 @@ std::string palette_range_problem(const Palette6& palette);
 // its own palette or, for TSC and TIM, fallback_palette. False with *why
 // when the picture is too wide or tall for a PNG here (host::MAX_PNG_SIDE).
 bool picture_to_png_image(PictureFormat format, const PictureFile& picture, const Palette6& fallback_palette,
-                          host::IndexedImage* image, std::string* why);
+                          dosgfx::host::IndexedImage* image, std::string* why);
 
 // A PNG picture as format: TSC and TPS need 320 x 200, TIM and TPI any size
 // whose file stays within 65535 bytes; a TPA takes only the PNG's palette.
 // The palette is narrowed to 6 bits and dropped for TSC and TIM. False with
 // *why when the size does not fit the format.
-bool picture_from_png_image(PictureFormat format, const host::IndexedImage& image, PictureFile* picture,
+bool picture_from_png_image(PictureFormat format, const dosgfx::host::IndexedImage& image, PictureFile* picture,
                             std::string* why);
 
 }  // namespace tools

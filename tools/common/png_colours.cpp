@@ -16,6 +16,8 @@
 
 #include <dosgfx/platform/dosfile.h>
 
+using namespace dosgfx;
+
 namespace tools {
 namespace {
 

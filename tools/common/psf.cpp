@@ -23,6 +23,8 @@
 #include <dosgfx/platform/dosfile.h>
 #include <dosgfx/text/font.h>
 
+using namespace dosgfx;
+
 namespace tools {
 namespace {
 

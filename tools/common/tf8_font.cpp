@@ -4,6 +4,8 @@
 // the table's length is computed, so every size below is small and exact.
 #include "common/tf8_font.h"
 
+using namespace dosgfx;
+
 namespace tools {
 namespace {
 

@@ -23,9 +23,9 @@
 namespace tools {
 
 // The library's ".tf8" layout (text/font.h) in the types counted in here.
-inline constexpr int TF8_GLYPHS = static_cast<int>(FONT_GLYPHS);
-inline constexpr size_t TF8_CELL_MAX = FONT_CELL_MAX;  // W x H: 256 glyphs in one 65535-byte read
-inline constexpr int SHEET_COLUMNS = 16;               // glyphs per sheet row
+inline constexpr int TF8_GLYPHS = static_cast<int>(dosgfx::FONT_GLYPHS);
+inline constexpr size_t TF8_CELL_MAX = dosgfx::FONT_CELL_MAX;  // W x H: 256 glyphs in one 65535-byte read
+inline constexpr int SHEET_COLUMNS = 16;                       // glyphs per sheet row
 inline constexpr int SHEET_ROWS = 16;
 
 struct Tf8Font {
@@ -44,10 +44,10 @@ std::vector<uint8_t> build_tf8(const Tf8Font& font);
 
 // The font as a glyph sheet. Palette: 0 black, 1 white (the usual ink), the
 // other entries from colours so that coloured ink shows as the screen would.
-host::IndexedImage font_to_glyph_sheet(const Tf8Font& font, const Palette6& colours);
+dosgfx::host::IndexedImage font_to_glyph_sheet(const Tf8Font& font, const Palette6& colours);
 
 // A glyph sheet as a font, W = width / 16 and H = height / 16. False with
 // *why when the sides are not multiples of 16 or the cell exceeds 255 bytes.
-bool font_from_glyph_sheet(const host::IndexedImage& sheet, Tf8Font* font, std::string* why);
+bool font_from_glyph_sheet(const dosgfx::host::IndexedImage& sheet, Tf8Font* font, std::string* why);
 
 }  // namespace tools

@@ -35,6 +35,8 @@
 #include "common/psf.h"
 #include "common/tf8_font.h"
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr int EXIT_BAD_INPUT = 1;  // the input could not be read or converted, or OUT not written

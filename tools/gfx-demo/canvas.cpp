@@ -7,6 +7,8 @@
 
 #include <dosgfx/text/font.h>
 
+using namespace dosgfx;
+
 namespace demo {
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+using namespace dosgfx;
+
 namespace demo {
 
 void set_entry(Colours& colours, int index, Rgb rgb) {

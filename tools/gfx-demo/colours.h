@@ -9,7 +9,7 @@
 
 namespace demo {
 
-using Colours = std::array<uint8_t, PALETTE_SIZE>;
+using Colours = std::array<uint8_t, dosgfx::PALETTE_SIZE>;
 
 struct Rgb {
   uint8_t r, g, b;  // 0..63 each

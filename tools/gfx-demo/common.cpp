@@ -13,6 +13,8 @@
 
 #include "demo.h"
 
+using namespace dosgfx;
+
 namespace demo {
 namespace {
 

@@ -13,6 +13,8 @@
 
 #include "demo.h"
 
+using namespace dosgfx;
+
 namespace demo {
 
 const Scene* const SCENES[SCENE_COUNT] = {&SPRITE_SCENE, &PAGES_SCENE, &PANELS_SCENE, &SCROLL_SCENE, &PLANAR_SCENE};

@@ -18,6 +18,8 @@
 #include "colours.h"
 #include "demo.h"
 
+using namespace dosgfx;
+
 namespace demo {
 namespace {
 

@@ -14,6 +14,8 @@
 #include "colours.h"
 #include "demo.h"
 
+using namespace dosgfx;
+
 namespace demo {
 namespace {
 

@@ -18,6 +18,8 @@
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/sprite_header.h>
 
+using namespace dosgfx;
+
 namespace {
 
 std::string bytes(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }

@@ -26,6 +26,8 @@
 #include "file_check.h"
 #include "wait_input.h"
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr const char* PROGRAM = "gfx-view";

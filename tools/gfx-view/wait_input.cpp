@@ -9,6 +9,8 @@
 #include <dosgfx/mouse/mouse.h>
 #include <dosgfx/platform/console.h>
 
+using namespace dosgfx;
+
 namespace {
 
 // The driver's button numbers for its press counts: left, right, middle.

@@ -15,6 +15,8 @@
 
 #include "demo_palette.h"
 
+using namespace dosgfx;
+
 namespace demo {
 namespace {
 

@@ -15,7 +15,7 @@
 
 namespace demo {
 
-using Palette = std::array<uint8_t, PALETTE_SIZE>;
+using Palette = std::array<uint8_t, dosgfx::PALETTE_SIZE>;
 
 enum Ramp : int {
   GREY,

@@ -21,6 +21,8 @@
 #include "demo_palette.h"
 #include "screens.h"
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr const char* PROGRAM = "make-demo-data";

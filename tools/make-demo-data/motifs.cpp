@@ -6,6 +6,8 @@
 
 #include "demo_palette.h"
 
+using namespace dosgfx;
+
 namespace demo {
 namespace {
 

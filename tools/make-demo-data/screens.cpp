@@ -15,6 +15,8 @@
 #include "demo_palette.h"
 #include "motifs.h"
 
+using namespace dosgfx;
+
 namespace demo {
 namespace {
 

@@ -18,6 +18,8 @@
 
 #include <dosgfx/dosgfx.h>
 
+using namespace dosgfx;
+
 namespace {
 
 constexpr const char* PROGRAM = "make-icons";

@@ -11,6 +11,8 @@
 #include <dosgfx/app/help_texts.h>
 #include <dosgfx/host/runner.h>
 
+using namespace dosgfx;
+
 namespace {
 
 bool choose_language(const std::string& value, std::string* error) {

@@ -1,0 +1,80 @@
+// headless_host.h - the host that runs a program from a script of inputs on
+// a virtual clock, with no display. The script and its commands: script.h.
+//
+// A snapshot in text mode has no picture: a warning, and no file (one left
+// from before is removed). A file that cannot be written ends the run with
+// status 1.
+//
+// Buttons go through a MouseFeed (mouse_feed.h), as in the window host:
+// every change of a button is shown to the program until it has read the
+// buttons once (mouse functions 3, 5 or 6); a later change of the
+// same button waits for that read and then takes effect at the program's
+// next poll. So "press left" and "release left" at one moment (or a click
+// while the program is busy elsewhere) are seen as exactly one press and one
+// release, as the window host shows a quick click; presses of different
+// buttons at one moment are seen together ("press left", "press right" is
+// both buttons at once). A pointer move that comes after a waiting change
+// waits with it, so the program sees each change where it happened; keys
+// and snapshots keep their times.
+//
+// End of script: the script is over once its last command is applied and its
+// last wait has elapsed. The program then keeps the inputs as they are for
+// END_GRACE_US more, so that it can act on the last of them; the first time
+// after that it waits for input (an idle poll: it looked and found nothing
+// new) it is judged still running and the run ends with status 124. A program
+// that never waits for input is judged at its first poll point once
+// STALL_GRACE_US have passed after the end, so no program can hang a script.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include <dosgfx/host/mouse_feed.h>
+#include <dosgfx/host/script.h>
+#include <dosgfx/platform/machine.h>
+
+namespace dosgfx::host {
+
+inline constexpr int SCRIPT_EXIT_STATUS = 124;          // the script ran out, the program still ran
+inline constexpr uint64_t END_GRACE_US = 100'000;       // after the end: time to act on the last inputs
+inline constexpr uint64_t STALL_GRACE_US = 60'000'000;  // after the end: a program that never idles
+inline constexpr uint32_t POLLS_PER_STEP = 100;         // consecutive bare polls that move the clock on
+inline constexpr uint64_t POLL_STEP_US = 1000;          // ... by this much (about 10 us a poll)
+
+class HeadlessHost : public pc::Host {
+ public:
+  // program_name prefixes the messages written to diagnostics.
+  HeadlessHost(Script script, std::string program_name, std::ostream& diagnostics);
+
+  uint64_t now_us() override;
+  void sleep_until(uint64_t t_us) override;
+  void idle_until(uint64_t deadline_us) override;
+  void poll() override;
+
+ private:
+  void advance_to(uint64_t t_us);  // applies every command due on the way, each at its own time
+  void apply_due();                // applies every command due by now
+  void apply(const ScriptCommand& command);
+  void change_button(uint16_t button, bool press);  // now, or after the last change of that button was read
+  void release_waiting_changes();                   // the waiting changes whose button has been read since
+  uint64_t next_event_us() const;                   // next command, or the end of the script
+  [[noreturn]] void end_still_running(const char* how);
+
+  Script script_;
+  std::string program_name_;
+  std::ostream& diagnostics_;
+  uint64_t now_ = 0;      // the virtual clock
+  size_t next_ = 0;       // first command not yet applied
+  uint16_t buttons_ = 0;  // buttons held
+  MouseFeed mouse_;
+  uint32_t bare_polls_ = 0;  // polls since the last sleep or idle
+};
+
+// Runs main on a fresh stand-in PC attached to a headless host for script;
+// returns its exit status (its return value or ProgramExit), or 124.
+int run_headless(const Script& script, const std::string& program_name, const std::function<int()>& main,
+                 std::ostream& diagnostics);
+
+}  // namespace dosgfx::host

@@ -1,0 +1,63 @@
+// indexed_png.h - 8-bit indexed PNG files: the headless host's snapshots,
+// and what tools and tests read back.
+//
+// A snapshot is the picture as a monitor shows it: one DAC index per pixel
+// and the DAC as the palette, all 256 entries, each 6-bit component v
+// written as (v << 2) | (v >> 4).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <dosgfx/platform/scanout.h>
+
+namespace dosgfx::host {
+
+// How the pixels of a file are meant to show, as PNG's pHYs chunk says it:
+// x and y pixels per unit (the unit unknown), so a pixel is y / x times as
+// tall as it is wide (x 6, y 5: 1.2 times, the 4:3 look of 320x200). Both
+// 0: the file says nothing (no chunk).
+struct PixelAspect {
+  uint32_t x = 0, y = 0;
+  bool operator==(const PixelAspect&) const = default;
+};
+
+// An indexed picture as it lies in a PNG file.
+struct IndexedImage {
+  int width = 0;                                    // pixels per row
+  int height = 0;                                   // rows
+  std::vector<uint8_t> indices;                     // width * height palette indices, top row first
+  std::array<uint8_t, 768> palette{};               // 256 entries of 8-bit red, green, blue (missing entries 0)
+  std::array<uint8_t, 256> alpha = filled_alpha();  // each entry's opacity from the file's tRNS (255: opaque)
+  PixelAspect aspect;                               // from pHYs, if the file has one
+
+  static constexpr std::array<uint8_t, 256> filled_alpha() {
+    std::array<uint8_t, 256> opaque{};
+    opaque.fill(255);
+    return opaque;
+  }
+};
+
+// Largest width and height either routine accepts: far beyond any mode, small
+// enough that width * height cannot overflow.
+inline constexpr int MAX_PNG_SIDE = 16384;
+
+// Writes an 8-bit indexed PNG with a 256-entry palette. The file appears
+// complete or not at all (written beside it, then renamed). False with a
+// reason in *error when the size is out of range or the file cannot be written.
+// With an aspect the file carries it in a pHYs chunk.
+bool write_indexed_png(const std::string& path, int width, int height, const uint8_t* indices,
+                       const std::array<uint8_t, 768>& palette, std::string* error, PixelAspect aspect = {});
+
+// A scan-out picture as a snapshot: its DAC widened to 8 bits as the palette.
+// An empty picture (text mode) is refused.
+bool write_picture_png(const std::string& path, const pc::Picture& picture, std::string* error,
+                       PixelAspect aspect = {});
+
+// Reads a palette PNG (bit depth 1..8) into indices and palette. Other colour
+// types, damaged files and sizes beyond MAX_PNG_SIDE are refused with a reason.
+bool read_indexed_png(const std::string& path, IndexedImage* image, std::string* error);
+
+}  // namespace dosgfx::host

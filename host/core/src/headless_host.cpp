@@ -1,0 +1,139 @@
+// headless_host.cpp - the virtual-clock host.
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+
+#include <dosgfx/host/headless_host.h>
+#include <dosgfx/host/indexed_png.h>
+#include <dosgfx/platform/input.h>
+#include <dosgfx/platform/scanout.h>
+
+namespace dosgfx::host {
+
+HeadlessHost::HeadlessHost(Script script, std::string program_name, std::ostream& diagnostics)
+    : script_(std::move(script)), program_name_(std::move(program_name)), diagnostics_(diagnostics) {}
+
+uint64_t HeadlessHost::now_us() { return now_; }
+
+void HeadlessHost::sleep_until(uint64_t t_us) {
+  bare_polls_ = 0;
+  mouse_.deliver();
+  const uint64_t stall = script_.end_us + STALL_GRACE_US;
+  advance_to(std::min(t_us, stall));
+  if (now_ >= stall && next_ == script_.commands.size()) end_still_running("had not waited for input");
+  now_ = std::max(now_, t_us);
+}
+
+void HeadlessHost::idle_until(uint64_t deadline_us) {
+  if (mouse_.deliver()) return;  // a change held back for the read just made
+  apply_due();
+  // Judged only once nothing waits for the program's read.
+  if (next_ == script_.commands.size() && !mouse_.waiting() && now_ >= script_.end_us + END_GRACE_US) {
+    end_still_running("was waiting for input");
+  }
+  const uint64_t target = std::min(deadline_us, next_event_us());
+  if (target <= now_) {
+    poll();  // nothing to wait for: count it as a bare poll so the clock still moves on
+    return;
+  }
+  bare_polls_ = 0;
+  advance_to(target);
+}
+
+void HeadlessHost::poll() {
+  mouse_.deliver();
+  apply_due();
+  const uint64_t stall = script_.end_us + STALL_GRACE_US;
+  if (next_ == script_.commands.size() && now_ >= stall) end_still_running("had not waited for input");
+  // A program that only ever polls must still see time pass, or it could
+  // spin for ever at one virtual moment.
+  if (++bare_polls_ >= POLLS_PER_STEP) {
+    bare_polls_ = 0;
+    advance_to(now_ + POLL_STEP_US);
+  }
+}
+
+void HeadlessHost::advance_to(uint64_t t_us) {
+  while (next_ < script_.commands.size() && script_.commands[next_].at_us <= t_us) {
+    const ScriptCommand& command = script_.commands[next_++];
+    now_ = std::max(now_, command.at_us);
+    apply(command);
+  }
+  now_ = std::max(now_, t_us);
+}
+
+void HeadlessHost::apply_due() { advance_to(now_); }
+
+uint64_t HeadlessHost::next_event_us() const {
+  if (next_ < script_.commands.size()) return script_.commands[next_].at_us;
+  // After the last command: wake at the end and at the end of the grace, so
+  // that a program idling with long deadlines is judged on time.
+  if (now_ < script_.end_us) return script_.end_us;
+  if (now_ < script_.end_us + END_GRACE_US) return script_.end_us + END_GRACE_US;
+  return UINT64_MAX;
+}
+
+void HeadlessHost::apply(const ScriptCommand& command) {
+  switch (command.action) {
+    case Action::Move:
+      mouse_.move({command.x, command.y});
+      break;
+    case Action::Press:
+      buttons_ = static_cast<uint16_t>(buttons_ | command.button);
+      mouse_.buttons(buttons_, std::nullopt);  // the pointer stays where it is
+      break;
+    case Action::Release:
+      buttons_ = static_cast<uint16_t>(buttons_ & ~command.button);
+      mouse_.buttons(buttons_, std::nullopt);  // the pointer stays where it is
+      break;
+    case Action::Key:
+      pc::feed_key(command.code);
+      break;
+    case Action::ScanKey:
+      pc::feed_scan_key(command.code);
+      break;
+    case Action::Snapshot: {
+      const pc::Picture picture = pc::scan_out();
+      const std::string where = script_.name + ":" + std::to_string(command.line) + ": ";
+      if (picture.width <= 0 || picture.height <= 0) {
+        // Nothing is shown in text mode; a file left from an earlier run must
+        // not pass for this moment's picture.
+        std::error_code ignored;
+        std::filesystem::remove(command.path, ignored);
+        diagnostics_ << program_name_ << ": warning: " << where << "no graphics picture on screen (text mode) at "
+                     << now_ / 1000 << " ms; " << command.path << " not written\n";
+        break;
+      }
+      std::string error;
+      if (!write_picture_png(command.path, picture, &error)) {
+        diagnostics_ << program_name_ << ": " << where << error << "; run stopped\n";
+        throw pc::ProgramExit{1};
+      }
+      break;
+    }
+  }
+}
+
+void HeadlessHost::end_still_running(const char* how) {
+  diagnostics_ << program_name_ << ": the script " << script_.name << " ended while the program was still running (it "
+               << how << " at " << now_ / 1000 << " ms of virtual time; the script ended at " << script_.end_us / 1000
+               << " ms)\n";
+  throw pc::ProgramExit{SCRIPT_EXIT_STATUS};
+}
+
+int run_headless(const Script& script, const std::string& program_name, const std::function<int()>& main,
+                 std::ostream& diagnostics) {
+  pc::reset_machine();
+  HeadlessHost headless(script, program_name, diagnostics);
+  struct Detach {
+    ~Detach() { pc::attach_host(nullptr); }
+  } detach;
+  pc::attach_host(&headless);
+  try {
+    return main();
+  } catch (const pc::ProgramExit& exit) {
+    return exit.status;
+  }
+}
+
+}  // namespace dosgfx::host

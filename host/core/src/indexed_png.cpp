@@ -1,0 +1,258 @@
+// indexed_png.cpp - writing and reading 8-bit indexed PNG files with libpng.
+//
+// libpng reports errors by longjmp. The routines that call setjmp keep only
+// plain locals and write into records their callers own, so a jump skips no
+// destructor and leaves no local in an unknown state.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <png.h>
+
+#include <dosgfx/host/indexed_png.h>
+#include <dosgfx/platform/dosfile.h>
+
+namespace dosgfx::host {
+namespace {
+
+constexpr uint64_t DEFLATE_MAX_RATIO = 1032;  // the most bytes deflate can pack into one
+constexpr uint64_t DEFLATE_SLACK = 4096;      // headers and the odd stored block
+
+// Where libpng's messages go: the first error is kept for the caller.
+struct PngMessages {
+  char error[256] = {};
+};
+
+void on_png_error(png_structp png, png_const_charp message) {
+  auto* messages = static_cast<PngMessages*>(png_get_error_ptr(png));
+  if (messages != nullptr && messages->error[0] == '\0') {
+    std::snprintf(messages->error, sizeof messages->error, "%s", message);
+  }
+  png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}  // warnings change nothing we return
+
+// Writes the whole image to an open file. Plain locals only (see the banner).
+bool write_png_stream(FILE* file, int width, int height, const uint8_t* indices, const uint8_t* palette_rgb,
+                      PixelAspect aspect, PngMessages* messages) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, messages, on_png_error, on_png_warning);
+  if (png == nullptr) {
+    std::snprintf(messages->error, sizeof messages->error, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    std::snprintf(messages->error, sizeof messages->error, "out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[256];
+  for (int i = 0; i < 256; ++i) {
+    colours[i].red = palette_rgb[i * 3];
+    colours[i].green = palette_rgb[i * 3 + 1];
+    colours[i].blue = palette_rgb[i * 3 + 2];
+  }
+  png_set_PLTE(png, info, colours, 256);
+  if (aspect.x != 0 && aspect.y != 0) png_set_pHYs(png, info, aspect.x, aspect.y, PNG_RESOLUTION_UNKNOWN);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, indices + static_cast<size_t>(y) * static_cast<size_t>(width));
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// Reads the image into *image (sized here). Plain locals only (see the banner).
+bool read_png_stream(FILE* file, uint64_t file_size, IndexedImage* image, PngMessages* messages) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, messages, on_png_error, on_png_warning);
+  if (png == nullptr) {
+    std::snprintf(messages->error, sizeof messages->error, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    std::snprintf(messages->error, sizeof messages->error, "out of memory");
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_user_limits(png, MAX_PNG_SIDE, MAX_PNG_SIDE);
+  png_read_info(png, info);
+
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const int colour_type = png_get_color_type(png, info);
+  const int bit_depth = png_get_bit_depth(png, info);
+  if (colour_type != PNG_COLOR_TYPE_PALETTE) {
+    std::snprintf(messages->error, sizeof messages->error, "not an indexed (palette) PNG: colour type %d", colour_type);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  if (width == 0 || height == 0 || width > MAX_PNG_SIDE || height > MAX_PNG_SIDE) {
+    std::snprintf(messages->error, sizeof messages->error, "picture size %ux%u out of range",
+                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  // Deflate packs at most about 1032 bytes into one, so a file shorter than
+  // its rows' smallest compressed size cannot hold them: refuse it before
+  // setting aside room for pixels it cannot have.
+  const uint64_t row_bytes = 1 + (static_cast<uint64_t>(width) * static_cast<uint64_t>(bit_depth) + 7) / 8;
+  if (static_cast<uint64_t>(height) * row_bytes > file_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK) {
+    std::snprintf(messages->error, sizeof messages->error, "%llu bytes cannot hold a %ux%u picture",
+                  static_cast<unsigned long long>(file_size), static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_colorp colours = nullptr;
+  int colour_count = 0;
+  if (png_get_PLTE(png, info, &colours, &colour_count) == 0 || colours == nullptr) {
+    std::snprintf(messages->error, sizeof messages->error, "palette PNG without a palette");
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_uint_32 per_unit_x = 0, per_unit_y = 0;
+  int unit = 0;
+  image->aspect = {};
+  if (png_get_pHYs(png, info, &per_unit_x, &per_unit_y, &unit) != 0) image->aspect = {per_unit_x, per_unit_y};
+  image->palette.fill(0);
+  for (int i = 0; i < colour_count && i < 256; ++i) {
+    image->palette[static_cast<size_t>(i) * 3] = colours[i].red;
+    image->palette[static_cast<size_t>(i) * 3 + 1] = colours[i].green;
+    image->palette[static_cast<size_t>(i) * 3 + 2] = colours[i].blue;
+  }
+
+  image->alpha.fill(255);
+  png_bytep opacities = nullptr;
+  int opacity_count = 0;
+  if (png_get_tRNS(png, info, &opacities, &opacity_count, nullptr) != 0 && opacities != nullptr) {
+    for (int i = 0; i < opacity_count && i < 256; ++i) image->alpha[static_cast<size_t>(i)] = opacities[i];
+  }
+
+  if (bit_depth < 8) png_set_packing(png);  // one index per byte, values unchanged
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != width) {
+    std::snprintf(messages->error, sizeof messages->error, "unexpected row layout");
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  image->width = static_cast<int>(width);
+  image->height = static_cast<int>(height);
+  image->indices.assign(static_cast<size_t>(width) * height, 0);
+  for (int pass = 0; pass < passes; ++pass) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, image->indices.data() + static_cast<size_t>(y) * width, nullptr);
+    }
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+void set_error(std::string* error, const std::string& text) {
+  if (error != nullptr) *error = text;
+}
+
+}  // namespace
+
+bool write_indexed_png(const std::string& path, int width, int height, const uint8_t* indices,
+                       const std::array<uint8_t, 768>& palette, std::string* error, PixelAspect aspect) {
+  if (width <= 0 || height <= 0 || width > MAX_PNG_SIDE || height > MAX_PNG_SIDE || indices == nullptr) {
+    set_error(error, path + ": picture size " + std::to_string(width) + "x" + std::to_string(height) + " out of range");
+    return false;
+  }
+  // Written beside the target and renamed, so a reader never sees half a file.
+  const std::string partial = path + ".part";
+  const int fd = pc::create_regular_file(partial.c_str());
+  FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int reason = errno;
+    if (fd >= 0) close(fd);
+    set_error(error, path + ": cannot create: " + pc::open_failure(partial.c_str(), reason));
+    return false;
+  }
+  PngMessages messages;
+  bool written = write_png_stream(file, width, height, indices, palette.data(), aspect, &messages);
+  if (std::fclose(file) != 0 && written) {
+    std::snprintf(messages.error, sizeof messages.error, "%s", std::strerror(errno));
+    written = false;
+  }
+  std::error_code ignored;
+  if (!written) {
+    std::filesystem::remove(partial, ignored);
+    set_error(error, path + ": cannot write: " + messages.error);
+    return false;
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    std::filesystem::remove(partial, ignored);
+    set_error(error, path + ": cannot write: " + reason);
+    return false;
+  }
+  return true;
+}
+
+bool write_picture_png(const std::string& path, const pc::Picture& picture, std::string* error, PixelAspect aspect) {
+  if (picture.width <= 0 || picture.height <= 0) {
+    set_error(error, path + ": no graphics picture on screen (text mode)");
+    return false;
+  }
+  if (picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
+    set_error(error, path + ": picture holds " + std::to_string(picture.pixels.size()) + " pixels, not " +
+                         std::to_string(picture.width) + "x" + std::to_string(picture.height));
+    return false;
+  }
+  std::array<uint8_t, 768> palette{};
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = pc::widen_dac(picture.dac[i] & 0x3F);
+  return write_indexed_png(path, picture.width, picture.height, picture.pixels.data(), palette, error, aspect);
+}
+
+bool read_indexed_png(const std::string& path, IndexedImage* image, std::string* error) {
+  FILE* file = pc::open_file(path.c_str());
+  if (file == nullptr) {
+    set_error(error, path + ": cannot open: " + pc::open_failure(path.c_str(), errno));
+    return false;
+  }
+  unsigned char signature[8] = {};
+  const size_t got = std::fread(signature, 1, sizeof signature, file);
+  if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
+    std::fclose(file);
+    set_error(error, path + ": not a PNG file");
+    return false;
+  }
+  std::rewind(file);
+  IndexedImage read;
+  PngMessages messages;
+  struct stat status {};
+  const uint64_t file_size = fstat(fileno(file), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+  const bool ok = read_png_stream(file, file_size, &read, &messages);
+  std::fclose(file);
+  if (!ok) {
+    set_error(error, path + ": " + (messages.error[0] != '\0' ? messages.error : "damaged PNG file"));
+    return false;
+  }
+  *image = std::move(read);
+  return true;
+}
+
+}  // namespace dosgfx::host

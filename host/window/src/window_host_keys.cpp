@@ -1,0 +1,88 @@
+// window_host_keys.cpp - the host's own keys, which the program never sees:
+// Alt+Enter and F11 switch fullscreen, Ctrl+F5 saves a screenshot; and the
+// notice that tells of it over the picture and in the title.
+#include <filesystem>
+#include <iostream>
+
+#include <dosgfx/host/screenshot.h>
+
+#include "window_host_internal.h"
+
+namespace dosgfx::host::window {
+
+bool WindowHost::host_key(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode sym = key.keysym.sym;
+  const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+  // A held key repeats; the host acts on the first press only, and keeps
+  // the repeats from the program as well.
+  if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
+    if (key.repeat == 0) toggle_fullscreen();
+    return true;
+  }
+  if (ctrl && sym == SDLK_F5) {
+    if (key.repeat == 0) save_screenshot();
+    return true;
+  }
+  return false;
+}
+
+bool WindowHost::is_fullscreen() const {
+  return window_ != nullptr &&
+         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void WindowHost::toggle_fullscreen() {
+  if (window_ == nullptr) return;
+  const bool want = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    notify(std::string("Fullscreen not available: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = want;
+  repaint_ = true;
+}
+
+void WindowHost::save_screenshot() {
+  std::error_code fs_error;
+  const std::filesystem::path folder = options_.screenshots_dir.empty()
+                                           ? std::filesystem::current_path(fs_error)
+                                           : std::filesystem::path(options_.screenshots_dir);
+  std::string error;
+  SavedScreenshot saved;
+  const ScreenshotOptions shot{.aspect = options_.aspect, .copy_scale = options_.screenshot_scale};
+  bool all_saved = false;
+  if (fs_error) {
+    error = "cannot tell the current folder: " + fs_error.message();
+  } else {
+    all_saved = host::save_screenshot(folder, title_, pc::scan_out(), shot, &saved, &error);
+  }
+  // The path on stdout, for whoever started the program; reasons on stderr.
+  if (!saved.path.empty()) std::cout << saved.path.string() << std::endl;
+  if (!saved.copy.empty()) std::cout << saved.copy.string() << std::endl;
+  if (all_saved) {
+    notify("Screenshot saved: " + saved.path.string());
+    return;
+  }
+  std::cerr << title_ << ": screenshot " << (saved.path.empty() ? "not saved" : "copy not saved") << ": " << error
+            << "\n";
+  notify(std::string(saved.path.empty() ? "Screenshot not saved: " : "Screenshot copy not saved: ") + error);
+}
+
+void WindowHost::notify(const std::string& notice) {
+  if (window_ == nullptr) return;
+  notice_ = notice;
+  notice_end_us_ = now_us() + static_cast<uint64_t>(SCREENSHOT_NOTICE_MS) * 1000;
+  SDL_SetWindowTitle(window_, (title_ + " - " + notice).c_str());
+  repaint_ = true;
+}
+
+void WindowHost::end_notice_if_due() {
+  if (notice_end_us_ == UINT64_MAX || now_us() < notice_end_us_) return;
+  notice_end_us_ = UINT64_MAX;
+  notice_.clear();
+  repaint_ = true;
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+}  // namespace dosgfx::host::window

@@ -1,9 +1,0 @@
-// library.cpp - the reset of the whole library.
-#include <dosgfx/dosgfx.h>
-
-void reset_library() {
-  pc::reset_machine();
-  reset_raster();
-  reset_gfx();
-  reset_text();
-}

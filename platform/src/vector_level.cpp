@@ -1,0 +1,41 @@
+// vector_level.cpp - the processor's vector instructions, asked once.
+
+#include "vector_level.h"
+
+#include <dosgfx/platform/vga.h>
+
+namespace dosgfx {
+
+namespace pc::detail {
+namespace {
+
+VectorLevel find_vector_level() {
+#ifdef GUIDE_X86_VECTORS
+  __builtin_cpu_init();
+  const bool avx512 =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+  if (avx512 && __builtin_cpu_supports("avx512vbmi")) return VectorLevel::AVX512_VBMI;
+  if (avx512) return VectorLevel::AVX512;
+  if (__builtin_cpu_supports("avx2")) return VectorLevel::AVX2;
+#endif
+  return VectorLevel::BASELINE;
+}
+
+const VectorLevel g_machine_level = find_vector_level();  // what the processor offers
+VectorLevel g_level = g_machine_level;                    // what the loops use
+
+}  // namespace
+
+VectorLevel vector_level() { return g_level; }
+
+}  // namespace pc::detail
+
+namespace pc {
+
+void use_wide_vectors(bool enabled) {
+  detail::g_level = enabled ? detail::g_machine_level : detail::VectorLevel::BASELINE;
+}
+
+}  // namespace pc
+
+}  // namespace dosgfx

@@ -1,6 +1,0 @@
-// state.cpp - the one instance of the raster floor's state.
-#include <dosgfx/raster/state.h>
-
-RasterState raster_state;
-
-void reset_raster() { raster_state = RasterState{}; }
