@@ -12,18 +12,36 @@
 # A target sees the include folders of the floors it links and no other, so
 # an include of a floor above or beside is not found and the build stops.
 #
-# The table is written here and nowhere else: the include check
-# (scripts/check-includes.sh) and the table in docs/layers.md are drawn from
-# the file guide_write_floor_table writes.
+# The table of floors is cmake/FloorTable.cmake, and nowhere else: the
+# include check (scripts/check-includes.sh) and the table in docs/layers.md
+# are drawn from it.
 
-# guide_floor(NAME FOLDER [BELOW floor...] [HEADERS_FROM folder] [ROLE text])
-#
-# The static library dosgfx_NAME from FOLDER/src/*.cpp with the header file
-# set FOLDER/include (or HEADERS_FROM/include: the web host implements the
-# runner's header), linking the floors BELOW (by NAME) publicly. ROLE says in
-# a few words what the floor is, for docs/layers.md.
-function(guide_floor name folder)
-  cmake_parse_arguments(PARSE_ARGV 2 floor "" "HEADERS_FROM;ROLE" "BELOW")
+# guide_floors(): a library for each row of the floor table
+# (cmake/FloorTable.cmake) that this build has: the static library
+# dosgfx_NAME from FOLDER/src/*.cpp with the header file set HEADERS/include,
+# linking the floors below it that this build has, publicly.
+function(guide_floors)
+  set(made)
+  foreach(row IN LISTS GUIDE_FLOOR_TABLE)
+    guide_floor_row("${row}" floor)
+    if(floor_built STREQUAL "all" OR
+       (floor_built STREQUAL "native" AND NOT EMSCRIPTEN) OR
+       (floor_built STREQUAL "web" AND EMSCRIPTEN) OR
+       (floor_built MATCHES "^(window|tests)$" AND GUIDE_BUILD_WINDOW AND NOT EMSCRIPTEN))
+      set(below)
+      foreach(name IN LISTS floor_below)
+        if(name IN_LIST made)
+          list(APPEND below ${name})
+        endif()
+      endforeach()
+      guide_floor(${floor_name} ${floor_folder} ${floor_headers} "${below}")
+      list(APPEND made ${floor_name})
+    endif()
+  endforeach()
+endfunction()
+
+# guide_floor(NAME FOLDER HEADERS BELOW): one floor's library.
+function(guide_floor name folder header_folder below)
   set(target dosgfx_${name})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/src/*.cpp)
   list(SORT sources)
@@ -33,31 +51,12 @@ function(guide_floor name folder)
   # The headers need C++20 (host/runner.h takes a std::span): so do their users.
   target_compile_features(${target} PUBLIC cxx_std_20)
 
-  set(header_folder ${folder})
-  if(floor_HEADERS_FROM)
-    set(header_folder ${floor_HEADERS_FROM})
-  endif()
   set(include_dir ${PROJECT_SOURCE_DIR}/${header_folder}/include)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${include_dir}/*.h ${include_dir}/*.inl)
   list(SORT headers)
   target_sources(${target} PUBLIC FILE_SET HEADERS BASE_DIRS ${include_dir} FILES ${headers})
 
-  foreach(below ${floor_BELOW})
-    target_link_libraries(${target} PUBLIC dosgfx_${below})
+  foreach(floor IN LISTS below)
+    target_link_libraries(${target} PUBLIC dosgfx_${floor})
   endforeach()
-
-  # The table row: name, folder, the folder whose headers it has, the floors
-  # below, the role.
-  string(REPLACE ";" "," below_list "${floor_BELOW}")
-  set_property(GLOBAL APPEND PROPERTY GUIDE_FLOOR_ROWS
-               "${name}\t${folder}\t${header_folder}\t${below_list}\t${floor_ROLE}")
-endfunction()
-
-# guide_write_floor_table(FILE): the rows of every floor made so far, one a
-# line, tab-separated: name, folder, header folder, floors below (comma-
-# separated), role.
-function(guide_write_floor_table file)
-  get_property(rows GLOBAL PROPERTY GUIDE_FLOOR_ROWS)
-  list(JOIN rows "\n" text)
-  file(CONFIGURE OUTPUT ${file} CONTENT "${text}\n" @ONLY)
 endfunction()

@@ -10,7 +10,8 @@
 #   lib/cmake/dosgfx/   dosgfxConfig.cmake, its version file, the exported
 #                       targets dosgfx::dosgfx (the library), dosgfx::platform ...
 #                       dosgfx::text (one floor each) and dosgfx::host
-#   lib/pkgconfig/dosgfx.pc   the library and the stand-in PC (not the host)
+#   lib/pkgconfig/dosgfx.pc        the library and the stand-in PC
+#   lib/pkgconfig/dosgfx-host.pc   the hosts (run_program), on dosgfx.pc
 #   bin/   screen-guide, make-demo-data and the gfx-* tools that this build has
 #   share/doc/<project>/   the reference pages of docs/
 #
@@ -61,17 +62,35 @@ install(FILES ${PROJECT_BINARY_DIR}/package/dosgfxConfig.cmake
 
 # ---- pkg-config ----------------------------------------------------------------
 
+# dosgfx.pc is the library and the stand-in PC; dosgfx-host.pc adds the
+# hosts (run_program) with what they link, libpng and SDL2: the libraries
+# are static, so those are needed with --static or without.
 # The prefix is known only when installing (`cmake --install --prefix P`):
-# the file is filled in now but for the prefix, and the install step writes
-# it straight to its place (two installs of one build may run at once).
+# the files are filled in now but for the prefix, and the install step
+# writes them straight to their place (two installs of one build may run at
+# once).
 set(DOSGFX_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/dosgfx.pc.in ${PROJECT_BINARY_DIR}/package/dosgfx.pc.in @ONLY)
-install(CODE "
-  set(dosgfx_pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DOSGFX_PKGCONFIG_DESTINATION}/dosgfx.pc\")
-  message(STATUS \"Installing: \${dosgfx_pc}\")
-  configure_file(\"${PROJECT_BINARY_DIR}/package/dosgfx.pc.in\" \"\${dosgfx_pc}\" @ONLY)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${dosgfx_pc}\")"
-  COMPONENT development)
+set(DOSGFX_PC_HOST_LIBS "")
+foreach(host IN LISTS GUIDE_HOST_FLOORS ITEMS dosgfx_host)
+  string(PREPEND DOSGFX_PC_HOST_LIBS "-l${host} ")  # above before below
+endforeach()
+string(STRIP "${DOSGFX_PC_HOST_LIBS}" DOSGFX_PC_HOST_LIBS)
+if(GUIDE_BUILD_WINDOW)
+  set(DOSGFX_PC_HOSTS "a window (SDL2) or a headless script")
+  set(DOSGFX_PC_HOST_REQUIRES "libpng, sdl2")
+else()
+  set(DOSGFX_PC_HOSTS "a headless script")
+  set(DOSGFX_PC_HOST_REQUIRES "libpng")
+endif()
+foreach(pc dosgfx dosgfx-host)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/package/${pc}.pc.in @ONLY)
+  install(CODE "
+    set(pc_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DOSGFX_PKGCONFIG_DESTINATION}/${pc}.pc\")
+    message(STATUS \"Installing: \${pc_file}\")
+    configure_file(\"${PROJECT_BINARY_DIR}/package/${pc}.pc.in\" \"\${pc_file}\" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc_file}\")"
+    COMPONENT development)
+endforeach()
 
 # ---- Programs and documents ----------------------------------------------------
 

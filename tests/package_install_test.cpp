@@ -1,9 +1,11 @@
 // package_install_test.cpp - the installed package as another project sees
 // it: `cmake --install` of this build into a scratch prefix, then the
-// example project of examples/find-package configured, built and run
-// against that prefix through find_package(dosgfx), and the same drawing
-// program built from pkg-config's flags alone.
+// example project of examples/rectangle configured, built and run against
+// that prefix through find_package(dosgfx), and built again from
+// pkg-config's flags alone; a program of globals named as the library's
+// own; and the rule that the libraries define nothing outside dosgfx.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +18,7 @@
 
 #include <dosgfx/host/indexed_png.h>
 
-#include "find-package/rectangle.h"
+#include "rectangle/rectangle.h"
 #include "support/headless_run.h"
 
 using namespace dosgfx;
@@ -27,7 +29,7 @@ namespace {
 
 const fs::path SOURCE_DIR = GUIDE_SOURCE_DIR;
 const fs::path BINARY_DIR = GUIDE_BINARY_DIR;
-const fs::path EXAMPLE_DIR = SOURCE_DIR / "examples" / "find-package";
+const fs::path EXAMPLE_DIR = SOURCE_DIR / "examples" / "rectangle";
 constexpr int BUILD_TIMEOUT_SECONDS = 300;
 
 std::string slurp(const fs::path& path) {
@@ -178,20 +180,97 @@ TEST_F(PackageInstall, FindPackageExampleBuildsAndRuns) {
   EXPECT_TRUE(example::shows_rectangle(picture)) << "the snapshot does not show the rectangle (see stderr)";
 }
 
-TEST_F(PackageInstall, PkgConfigFlagsBuildTheExample) {
-  const std::string search_path = "PKG_CONFIG_PATH=" + (lib_dir() / "pkgconfig").string();
-  const ProgramRun flags = run_tool("/usr/bin/env", {search_path, GUIDE_PKG_CONFIG, "--cflags", "--libs", "dosgfx"});
-  ASSERT_EQ(flags.status, 0) << describe(flags);
-  EXPECT_NE(flags.out.find("-I" + include_root().string()), std::string::npos) << flags.out;
+// pkg-config's flags for PACKAGES (--static: the libraries are static), as words.
+std::vector<std::string> pkg_config_flags(const fs::path& lib_dir, const std::vector<std::string>& packages) {
+  std::vector<std::string> arguments = {"PKG_CONFIG_PATH=" + (lib_dir / "pkgconfig").string(), GUIDE_PKG_CONFIG,
+                                        "--cflags", "--libs", "--static"};
+  arguments.insert(arguments.end(), packages.begin(), packages.end());
+  const ProgramRun flags = run_tool("/usr/bin/env", arguments);
+  EXPECT_EQ(flags.status, 0) << describe(flags);
+  std::vector<std::string> words;
+  std::istringstream in(flags.out);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
 
-  std::vector<std::string> arguments = {"-std=c++20", "-I" + EXAMPLE_DIR.string(), (EXAMPLE_DIR / "main.cpp").string(),
-                                        "-o", (root_ / "draw-rectangle").string()};
-  std::istringstream words(flags.out);  // after the sources: the linker takes libraries in order
-  for (std::string word; words >> word;) arguments.push_back(word);
-  const ProgramRun compile = run_tool(GUIDE_CXX_COMPILER, arguments);
+// Compiles SOURCE into PROGRAM with the flags of PACKAGES after it (the
+// linker takes libraries in order).
+ProgramRun build_with_pkg_config(const fs::path& lib_dir, const std::vector<std::string>& packages,
+                                 const fs::path& source, const fs::path& program) {
+  std::vector<std::string> arguments = {"-std=c++20",    "-Wall",   "-Wextra",
+                                        "-Wshadow",      "-Werror", "-I" + EXAMPLE_DIR.string(),
+                                        source.string(), "-o",      program.string()};
+  for (const std::string& word : pkg_config_flags(lib_dir, packages)) arguments.push_back(word);
+  return run_tool(GUIDE_CXX_COMPILER, arguments);
+}
+
+TEST_F(PackageInstall, PkgConfigFlagsBuildTheExample) {
+  const std::vector<std::string> flags = pkg_config_flags(lib_dir(), {"dosgfx"});
+  EXPECT_NE(std::find(flags.begin(), flags.end(), "-I" + include_root().string()), flags.end());
+
+  const ProgramRun compile =
+      build_with_pkg_config(lib_dir(), {"dosgfx"}, EXAMPLE_DIR / "main.cpp", root_ / "draw-rectangle");
   ASSERT_EQ(compile.status, 0) << describe(compile);
   const ProgramRun drawn = run_tool((root_ / "draw-rectangle").string(), {});
   EXPECT_EQ(drawn.status, 0) << describe(drawn);
+
+  // The hosts from dosgfx-host.pc: a headless run of the hosted example.
+  const ProgramRun hosted_build =
+      build_with_pkg_config(lib_dir(), {"dosgfx-host"}, EXAMPLE_DIR / "hosted.cpp", root_ / "hosted-rectangle");
+  ASSERT_EQ(hosted_build.status, 0) << describe(hosted_build);
+  ASSERT_TRUE(write_file((root_ / "script.txt").string(), "wait 100\nkey esc\nwait 100\n"));
+  const ProgramRun hosted =
+      run_tool((root_ / "hosted-rectangle").string(), {"--headless", "script.txt"}, root_.string());
+  EXPECT_EQ(hosted.status, 0) << describe(hosted);
+}
+
+// A program whose own globals are named as the library's operations and
+// variables (draw_mode, mouse_x, set_palette(int) ...) builds against the
+// whole library and keeps its names apart from the library's.
+TEST_F(PackageInstall, ProgramWithGlobalsNamedAsTheLibrarysBuildsAndRuns) {
+  const ProgramRun compile =
+      build_with_pkg_config(lib_dir(), {"dosgfx"}, SOURCE_DIR / "tests/package/own_globals.cpp", root_ / "own-globals");
+  ASSERT_EQ(compile.status, 0) << describe(compile);
+  const ProgramRun run = run_tool((root_ / "own-globals").string(), {});
+  EXPECT_EQ(run.status, 0) << describe(run);
+}
+
+// What a strong symbol of an installed library may be called: a name in
+// namespace dosgfx, or what the compiler makes for one.
+bool in_the_namespace(const std::string& name) {
+  for (const char* prefix : {"dosgfx::", "typeinfo for dosgfx::", "typeinfo name for dosgfx::", "vtable for dosgfx::",
+                             "VTT for dosgfx::", "guard variable for dosgfx::", "construction vtable for dosgfx::",
+                             "TLS init function for dosgfx::", "thread-local wrapper routine for dosgfx::"})
+    if (name.starts_with(prefix)) return true;
+  // Instrumentation a sanitized build adds beside every global.
+  for (const char* prefix : {"__odr_asan", "__asan_", "__ubsan_", "__sancov_"})
+    if (name.starts_with(prefix)) return true;
+  return false;
+}
+
+// Every symbol the installed libraries define with outside linkage lies in
+// namespace dosgfx. Weak ones (W, V: inline functions and the standard
+// library's template instances, each program keeps one of them) do not count.
+TEST_F(PackageInstall, EveryLibraryDefinesItsNamesInsideTheNamespace) {
+  int libraries = 0;
+  for (const auto& entry : fs::directory_iterator(lib_dir())) {
+    const std::string file = entry.path().filename().string();
+    if (!file.starts_with("libdosgfx") || entry.path().extension() != ".a") continue;
+    ++libraries;
+    const ProgramRun symbols = run_tool("/usr/bin/env", {"nm", "-C", "--defined-only", entry.path().string()});
+    ASSERT_EQ(symbols.status, 0) << describe(symbols);
+    std::istringstream lines(symbols.out);
+    for (std::string line; std::getline(lines, line);) {
+      // "0000000000000000 T dosgfx::reset_library()"; "member.o:" names an object file.
+      const size_t type_at = line.find(' ');
+      if (type_at == std::string::npos || type_at + 2 >= line.size()) continue;
+      const char type = line[type_at + 1];
+      if (!(type >= 'A' && type <= 'Z') || type == 'W' || type == 'V' || type == 'U') continue;
+      const std::string name = line.substr(type_at + 3);
+      EXPECT_TRUE(in_the_namespace(name)) << file << " defines " << name << " (" << type << ") outside dosgfx";
+    }
+  }
+  EXPECT_GE(libraries, 7) << "too few libraries under " << lib_dir();
 }
 
 }  // namespace
