@@ -9,6 +9,9 @@
 //   GUIDE_DEMO_DATA     the demo data set (default: build/share/screen-guide/demo-data)
 //   GUIDE_TEST_OUTPUT   where mismatches are written (default: build-web/test-output)
 //   GUIDE_CHROMIUM      the browser to drive (default: chromium on PATH)
+//
+// playwright-core is held at 1.61.1 (package.json): the last release that
+// runs on Node.js 18, Debian 12's. Later ones need Node.js 20.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
