@@ -63,12 +63,12 @@ endforeach()
 # The native build's demo data, where its make-demo-data writes them (beside
 # bin/, as installed), under the names of the guide's own list.
 set(GUIDE_NATIVE_DEMO_DATA ${GUIDE_NATIVE_BUILD_DIR}/share/screen-guide/demo-data)
-file(STRINGS ${PROJECT_SOURCE_DIR}/app/data_files.h name_lines REGEX "^inline constexpr const char\\* [A-Z_]+(\\[\\])? =|^ +\"")
+file(STRINGS ${PROJECT_SOURCE_DIR}/app/include/dosgfx/app/data_files.h name_lines REGEX "^inline constexpr const char\\* [A-Z_]+(\\[\\])? =|^ +\"")
 string(REGEX MATCHALL "\"[A-Za-z0-9_]+\\.[A-Za-z0-9]+\"" quoted_names "${name_lines}")
 string(REPLACE "\"" "" GUIDE_DATA_FILES "${quoted_names}")
 list(LENGTH GUIDE_DATA_FILES data_file_count)
 if(NOT data_file_count EQUAL 12)
-  message(FATAL_ERROR "app/data_files.h: expected the twelve data file names, read ${data_file_count}: ${GUIDE_DATA_FILES}")
+  message(FATAL_ERROR "dosgfx/app/data_files.h: expected the twelve data file names, read ${data_file_count}: ${GUIDE_DATA_FILES}")
 endif()
 foreach(file ${GUIDE_DATA_FILES})
   add_custom_command(
