@@ -1,7 +1,7 @@
 // png_colours.cpp - any PNG to RGBA with libpng, and from colours to indices.
 //
 // libpng reports errors by longjmp; read_rgba_stream keeps only plain locals
-// and writes into a record its caller owns (as host/indexed_png.cpp does).
+// and writes into a record its caller owns (as host/core/src/indexed_png.cpp does).
 #include "common/png_colours.h"
 
 #include <sys/stat.h>

@@ -52,7 +52,7 @@ std::string script_commands_help(int width = 79);
 // that their copies are this text).
 std::string script_commands_markdown();
 inline constexpr std::string_view SCRIPT_TABLE_BEGIN =
-    "<!-- script commands: made from host/script.cpp (script_commands_markdown); a test checks this copy -->";
+    "<!-- script commands: made from host/core/src/script.cpp (script_commands_markdown); a test checks this copy -->";
 inline constexpr std::string_view SCRIPT_TABLE_END = "<!-- end of script commands -->";
 
 enum class Action {
