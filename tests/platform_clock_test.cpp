@@ -1,12 +1,14 @@
 // Time, the retrace bit and the poll points: spinning programs sleep to the
 // next edge or idle to the next frame, busy pollers that see changes do not,
-// and nothing can spin forever on the virtual clock.
+// and nothing can spin forever on the virtual clock. And power-on reset:
+// every part of the machine back to where it started.
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,11 +21,16 @@
 #include <dosgfx/platform/dosfile.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/mouse_driver.h>
 #include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/scanout.h>
+#include <dosgfx/platform/services.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 
 #include "support/adapter_access.h"
+#include "support/case_names.h"
 #include "support/fake_host.h"
 
 using namespace dosgfx;
@@ -266,6 +273,260 @@ TEST(BuiltInClock, ResetDetachesTheHost) {
   pc::reset_machine();
   EXPECT_EQ(&pc::host() == &other, false);
   EXPECT_EQ(pc::now_us(), 0u);
+}
+
+// ---- Power-on reset ---------------------------------------------------------
+
+// What a program and a host can see of the machine just after a reset,
+// looked at in a fixed order: the later looks move time, ask the driver and
+// write memory, so each one sees what the earlier ones left.
+struct MachineView {
+  uint64_t generation_steps = 0;       // display_generation() just after the reset minus just before it
+  std::vector<uint8_t> registers;      // the register file's bytes, DAC and latches included
+  uint64_t memory = 0;                 // all four planes, folded
+  std::vector<int> mouse;              // every field of the driver's state
+  uint32_t button_reads = 0;           // mouse_button_reads()
+  bool interrupts = false;             // the interrupt flag
+  bool fake_host = false;              // the test's host still attached
+  bool input_arrived = false;          // take_input_arrived()
+  std::vector<uint64_t> status_reads;  // now_us() after each of four Input Status 1 reads in a row
+  bool key = false;                    // key_waiting()
+  uint64_t after_key_test = 0;         // now_us() after it
+  MouseReading reading;                // INT 0x33 function 3
+  uint64_t after_mouse_query = 0;      // now_us() after it
+  std::vector<uint8_t> text_window;    // planes 0..3 at 0..7 after writing offsets 0..7 in the text mode
+};
+
+// Every member of VgaRegisters is a byte, a bool or an array of bytes, so
+// its bytes are exactly its registers (and a member added later is compared
+// too).
+std::vector<uint8_t> register_bytes() {
+  static_assert(alignof(pc::VgaRegisters) == 1, "one-byte members only: no padding between them");
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&pc::vga_registers());
+  return {bytes, bytes + sizeof(pc::VgaRegisters)};
+}
+
+std::vector<int> mouse_fields(const pc::MouseDriverState& m) {
+  std::vector<int> fields = {m.x, m.y, m.min_x, m.max_x, m.min_y, m.max_y, m.buttons, m.hide_counter};
+  const int more[] = {m.hot_x,         m.hot_y,           m.exclusion_active, m.exclusion_left,
+                      m.exclusion_top, m.exclusion_right, m.exclusion_bottom};
+  fields.insert(fields.end(), std::begin(more), std::end(more));
+  for (const auto* counts : {&m.presses, &m.releases}) fields.insert(fields.end(), counts->begin(), counts->end());
+  for (const auto* at : {&m.press_x, &m.press_y, &m.release_x, &m.release_y})
+    fields.insert(fields.end(), at->begin(), at->end());
+  fields.insert(fields.end(), m.shape.begin(), m.shape.end());
+  return fields;
+}
+
+uint64_t memory_fold() {
+  uint64_t sum = 0;
+  for (unsigned p = 0; p < pc::PLANE_COUNT; ++p)
+    for (uint32_t a = 0; a < pc::PLANE_SIZE; ++a) sum = sum * 31 + pc::plane_byte(p, static_cast<uint16_t>(a));
+  return sum;
+}
+
+// Resets the machine and looks at it.
+MachineView reset_and_look(const pc::Host* test_host) {
+  MachineView view;
+  const uint64_t generation_before = pc::display_generation();
+  pc::reset_machine();
+  view.generation_steps = pc::display_generation() - generation_before;
+  view.registers = register_bytes();
+  view.memory = memory_fold();
+  view.mouse = mouse_fields(pc::mouse_driver_state());
+  view.button_reads = pc::mouse_button_reads();
+  view.interrupts = pc::interrupts_enabled();
+  view.fake_host = &pc::host() == test_host;
+  view.input_arrived = pc::take_input_arrived();
+  for (int i = 0; i < 4; ++i) {
+    (void)pc::inb(vga::INPUT_STATUS_1);
+    view.status_reads.push_back(pc::now_us());
+  }
+  view.key = pc::key_waiting();
+  view.after_key_test = pc::now_us();
+  view.reading = read_mouse();
+  view.after_mouse_query = pc::now_us();
+  for (uint16_t offset = 0; offset < 8; ++offset)
+    pc::write_byte(pc::VIDEO_SEGMENT, offset, static_cast<uint8_t>(0x10 + offset));
+  for (unsigned p = 0; p < pc::PLANE_COUNT; ++p)
+    for (uint16_t a = 0; a < 8; ++a) view.text_window.push_back(pc::plane_byte(p, a));
+  return view;
+}
+
+// The test's host, for the parts that need one.
+FakeHost g_dirty_host;
+
+struct DirtyPart {
+  const char* name;
+  std::function<void()> dirty;  // leaves one part of the machine far from power-on
+};
+using test_support::PrintTo;  // parts print as their names
+
+void dirty_registers() {
+  bios_set_mode(pc::MODE_PLANAR_640X480);
+  pc::write_byte(pc::VIDEO_SEGMENT, 0x40, 0xC3);
+  (void)pc::read_byte(pc::VIDEO_SEGMENT, 0x40);  // the latches hold C3h
+  out_seq(vga::SEQ_MAP_MASK, 0x05);
+  out_gc(vga::GC_MODE, 0x0A);  // write mode 2, read mode 1
+  out_gc(vga::GC_BIT_MASK, 0x3C);
+  out_crtc(vga::CRTC_OFFSET, 0x11);
+  pc::outb(vga::MISC_OUTPUT_WRITE, 0x01);
+  pc::outb(vga::DAC_PEL_MASK, 0x0F);
+  pc::outb(vga::ATTR_PORT, vga::ATTR_MODE_CONTROL);  // the flip-flop left expecting data
+  pc::outb(vga::GC_INDEX, 0x07);
+}
+
+void dirty_dac() {
+  set_dac_entry(9, 1, 2, 3);
+  pc::outb(vga::DAC_WRITE_INDEX, 200);
+  pc::outb(vga::DAC_DATA, 0x2A);  // half a triple waiting for its blue
+  pc::outb(vga::DAC_DATA, 0x15);
+  pc::outb(vga::DAC_READ_INDEX, 7);
+  (void)pc::inb(vga::DAC_DATA);
+}
+
+void dirty_memory() {
+  bios_set_mode(pc::MODE_256_COLOUR);
+  fill_window(7);
+  bios_set_mode(static_cast<uint8_t>(pc::MODE_TEXT | pc::VIDEO_KEEP_MEMORY));
+}
+
+void dirty_mouse() {
+  mouse_call(pc::MOUSE_FN_X_RANGE, 0, 100, 300);
+  mouse_call(pc::MOUSE_FN_Y_RANGE, 0, 20, 90);
+  feed_mouse(80, 30, 0x05);
+  feed_mouse(90, 40, 0x01);
+  (void)mouse_call(pc::MOUSE_FN_PRESS_INFO, 1);
+  (void)read_mouse();
+  mouse_call(pc::MOUSE_FN_SHOW);
+  const std::vector<uint8_t> shape(64, 0xA5);
+  pc::Regs regs;
+  regs.ax = pc::MOUSE_FN_POINTER_SHAPE;
+  regs.bx = 3;
+  regs.cx = 4;
+  regs.far_data = shape.data();
+  pc::int33(regs);
+  mouse_call(pc::MOUSE_FN_HIDE_IN_RECT, 0, 1, 2, 3, 4);
+}
+
+void dirty_keyboard() {
+  pc::feed_key('x');
+  pc::feed_scan_key(0x3B);
+  (void)pc::read_key();  // 'x'
+  (void)pc::read_key();  // the 0 before 0x3B: the code still waits
+  pc::feed_key('y');
+}
+
+void dirty_start_latch() {
+  bios_set_mode(pc::MODE_256_COLOUR);
+  out_crtc(vga::CRTC_START_HIGH, 0x12);
+  out_crtc(vga::CRTC_START_LOW, 0x34);
+  (void)pc::inb(vga::INPUT_STATUS_1);
+  pc::outb(vga::ATTR_PORT, vga::ATTR_PEL_PANNING | vga::ATTR_PALETTE_SOURCE);
+  pc::outb(vga::ATTR_PORT, 2);
+  pc::delay_ms(100);
+  (void)pc::display_generation();  // the latch brought up to date, the scroll shown
+}
+
+void dirty_clock() { pc::delay_ms(12345); }
+
+void dirty_host() {
+  g_dirty_host.now = 5000;
+  pc::attach_host(&g_dirty_host);
+}
+
+void dirty_interrupts() { pc::disable_interrupts(); }
+
+// Two reads of Input Status 1 in a row during a retrace: a third finding
+// the bit unchanged would sleep to its edge.
+void dirty_spin_detection() {
+  pc::delay_ms(1000);  // frame 70 begins at 1 s, with its retrace
+  (void)pc::inb(vga::INPUT_STATUS_1);
+  (void)pc::inb(vga::INPUT_STATUS_1);
+}
+
+const DirtyPart kDirtyParts[] = {
+    {"Registers", dirty_registers},
+    {"Dac", dirty_dac},
+    {"Memory", dirty_memory},
+    {"ModeThirteenFastPaths", [] { bios_set_mode(pc::MODE_256_COLOUR); }},
+    {"MouseDriver", dirty_mouse},
+    {"Keyboard", dirty_keyboard},
+    {"InputArrivedFlag", [] { feed_mouse(10, 10, 0); }},
+    {"StartLatch", dirty_start_latch},
+    {"Clock", dirty_clock},
+    {"Host", dirty_host},
+    {"InterruptFlag", dirty_interrupts},
+    {"SpinDetection", dirty_spin_detection},
+    {"EveryPartAtOnce",
+     [] {
+       dirty_host();
+       dirty_memory();
+       dirty_start_latch();
+       dirty_registers();
+       dirty_dac();
+       dirty_mouse();
+       dirty_keyboard();
+       dirty_clock();
+       dirty_interrupts();
+       pc::use_plain_window_rows(false);
+       pc::use_wide_vectors(false);
+       dirty_spin_detection();
+     }},
+};
+
+class PowerOnReset : public ::testing::TestWithParam<DirtyPart> {
+ protected:
+  void TearDown() override { pc::reset_machine(); }
+};
+
+TEST_P(PowerOnReset, LeavesTheMachineAsAResetOfAnUntouchedOne) {
+  const MachineView untouched = [] {
+    pc::reset_machine();
+    return reset_and_look(&g_dirty_host);
+  }();
+  pc::reset_machine();
+  GetParam().dirty();
+  const MachineView reset = reset_and_look(&g_dirty_host);
+  EXPECT_EQ(reset.generation_steps, untouched.generation_steps);
+  EXPECT_EQ(reset.registers, untouched.registers);
+  EXPECT_EQ(reset.memory, untouched.memory);
+  EXPECT_EQ(reset.mouse, untouched.mouse);
+  EXPECT_EQ(reset.button_reads, untouched.button_reads);
+  EXPECT_EQ(reset.interrupts, untouched.interrupts);
+  EXPECT_EQ(reset.fake_host, untouched.fake_host);
+  EXPECT_EQ(reset.input_arrived, untouched.input_arrived);
+  EXPECT_EQ(reset.status_reads, untouched.status_reads);
+  EXPECT_EQ(reset.key, untouched.key);
+  EXPECT_EQ(reset.after_key_test, untouched.after_key_test);
+  EXPECT_EQ(reset.reading, untouched.reading);
+  EXPECT_EQ(reset.after_mouse_query, untouched.after_mouse_query);
+  EXPECT_EQ(reset.text_window, untouched.text_window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PowerOnReset, ::testing::ValuesIn(kDirtyParts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the untouched machine is: the power-on state machine.h promises.
+TEST(PowerOnState, IsTextModeWithClearedMemoryACentredPointerAndTimeAtZero) {
+  const MachineView view = reset_and_look(&g_dirty_host);
+  EXPECT_EQ(view.generation_steps, 2u);  // the reset, then the first look at the text mode's panning
+  EXPECT_EQ(view.memory, 0u);
+  EXPECT_EQ(view.button_reads, 0u);
+  EXPECT_TRUE(view.interrupts);
+  EXPECT_FALSE(view.fake_host);
+  EXPECT_FALSE(view.input_arrived);
+  // Two reads in the retrace at 0 give it at once; the third sleeps to its end.
+  EXPECT_EQ(view.status_reads, (std::vector<uint64_t>{0, 0, pc::RETRACE_US, pc::RETRACE_US}));
+  EXPECT_FALSE(view.key);
+  EXPECT_EQ(view.reading, (MouseReading{0, 320, 100}));  // centred in the text mode's range
+  // Odd/even addressing: even offsets to plane 0, odd ones to plane 1, both at the even address.
+  const std::vector<uint8_t> odd_even = {0x10, 0, 0x12, 0, 0x14, 0, 0x16, 0, 0x11, 0, 0x13, 0, 0x15, 0, 0x17, 0,
+                                         0,    0, 0,    0, 0,    0, 0,    0, 0,    0, 0,    0, 0,    0, 0,    0};
+  EXPECT_EQ(view.text_window, odd_even);
+  pc::reset_machine();
+  EXPECT_EQ(pc::vga_registers().mode, pc::MODE_TEXT);
+  EXPECT_FALSE(pc::graphics_active());
 }
 
 TEST(Machine, ExitProgramThrowsTheStatus) {

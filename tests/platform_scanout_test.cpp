@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ScanOutLayout,
                              {"UnchainedPixelMask",
                               [] {
                                 set_unchained();
-                                pc::outb(0x3C6, 0x3F);
+                                pc::outb(vga::DAC_PEL_MASK, 0x3F);
                               }},
                          }),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -37,8 +37,9 @@ void font_info(Regs& regs) {
   if (high(regs.bx) != VIDEO_FONT_ROM_8X8) return;
   regs.es = ROM_SEGMENT;
   regs.bp = ROM_FONT_OFFSET;
-  regs.cx = 8;                                                                           // bytes per character
-  regs.dx = (regs.dx & 0xFF00) | (detail::g_vga.mode == MODE_PLANAR_640X480 ? 29 : 24);  // character rows - 1
+  const uint8_t last_row = detail::g_machine.adapter.vga.mode == MODE_PLANAR_640X480 ? 29 : 24;
+  regs.cx = 8;                              // bytes per character
+  regs.dx = (regs.dx & 0xFF00) | last_row;  // character rows - 1
   regs.far_data = detail::ROM_FONT_8X8;
 }
 
@@ -48,7 +49,7 @@ void int10(Regs& regs) {
   if (high(regs.ax) == VIDEO_SET_MODE) {
     set_mode(regs);
   } else if (high(regs.ax) == VIDEO_GET_MODE) {
-    const uint8_t mode = detail::g_vga.mode;
+    const uint8_t mode = detail::g_machine.adapter.vga.mode;
     regs.ax = static_cast<uint16_t>((columns_of(mode) << 8) | mode);
     regs.bx &= 0x00FF;  // active page 0
   } else if (regs.ax == VIDEO_DISPLAY_COMBINATION) {

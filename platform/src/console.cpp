@@ -1,7 +1,7 @@
 // console.cpp - the keyboard: a queue of character codes fed by the host,
 // read by the program through the console services.
 
-#include <deque>
+#include <initializer_list>
 
 #include <dosgfx/platform/console.h>
 #include <dosgfx/platform/input.h>
@@ -14,34 +14,42 @@ namespace dosgfx {
 namespace pc {
 namespace {
 
-std::deque<uint8_t> g_keys;      // characters not yet read; a scan key is 0 then its code
-uint64_t g_input_serial = 0;     // counts every feed of mouse or keyboard input
-bool g_input_arrived = false;    // something was fed since take_input_arrived last looked
-uint64_t g_key_poll_serial = 0;  // g_input_serial when a key test last looked
+detail::Keyboard& keyboard() { return detail::g_machine.keyboard; }
+
+bool queue_empty(const detail::Keyboard& k) { return k.waiting == 0; }
+
+// Queues a key's bytes, all or (the ring full) none.
+void queue(std::initializer_list<uint8_t> bytes) {
+  detail::Keyboard& k = keyboard();
+  if (k.waiting + bytes.size() > k.ring.size()) return;
+  for (const uint8_t b : bytes) k.ring[(k.first + k.waiting++) % k.ring.size()] = b;
+}
 
 // A key test is a poll point; one that finds nothing idles to the next frame.
 bool poll_keys() {
+  detail::Keyboard& k = keyboard();
   detail::poll_host();
-  if (!g_keys.empty()) return true;
-  if (g_input_serial != g_key_poll_serial) {
-    g_key_poll_serial = g_input_serial;
+  if (!queue_empty(k)) return true;
+  if (k.input_serial != k.key_poll_serial) {
+    k.key_poll_serial = k.input_serial;
     return false;
   }
   detail::idle_until_next_frame();
   detail::poll_host();
-  g_key_poll_serial = g_input_serial;
-  return !g_keys.empty();
+  k.key_poll_serial = k.input_serial;
+  return !queue_empty(k);
 }
 
 void note_input() {
-  ++g_input_serial;
-  g_input_arrived = true;
+  detail::Keyboard& k = keyboard();
+  ++k.input_serial;
+  k.input_arrived = true;
 }
 
 }  // namespace
 
 namespace detail {
-bool key_queued() { return !g_keys.empty(); }
+bool key_queued() { return !queue_empty(keyboard()); }
 }  // namespace detail
 
 bool key_waiting() { return poll_keys(); }
@@ -52,37 +60,33 @@ uint8_t read_key() {
     // forever, end the program as a headless host whose input ran out would.
     if (detail::builtin_host_attached()) exit_program(124);
   }
-  const uint8_t key = g_keys.front();
-  g_keys.pop_front();
+  detail::Keyboard& k = keyboard();
+  const uint8_t key = k.ring[k.first];
+  k.first = (k.first + 1) % k.ring.size();
+  --k.waiting;
   return key;
 }
 
 void feed_key(uint8_t character) {
-  g_keys.push_back(character);
+  queue({character});
   note_input();
 }
 
 void feed_scan_key(uint8_t scan_code) {
-  g_keys.push_back(0);
-  g_keys.push_back(scan_code);
+  queue({0, scan_code});
   note_input();
 }
 
 bool take_input_arrived() {
-  const bool arrived = g_input_arrived;
-  g_input_arrived = false;
+  detail::Keyboard& k = keyboard();
+  const bool arrived = k.input_arrived;
+  k.input_arrived = false;
   return arrived;
 }
 
 namespace detail {
 
-void keyboard_power_on() {
-  g_keys.clear();
-  g_input_arrived = false;
-  g_key_poll_serial = g_input_serial;
-}
-
-uint64_t input_serial() { return g_input_serial; }
+uint64_t input_serial() { return keyboard().input_serial; }
 
 void note_mouse_input() { note_input(); }
 

@@ -1,12 +1,13 @@
-// machine.cpp - the link to the host, the built-in virtual clock, the frame
-// clock behind the retrace bit, the poll-point rules, power-on reset and
-// the program's exit.
+// machine.cpp - the machine record, the link to the host, the frame clock
+// behind the retrace bit, the poll-point rules, power-on reset and the
+// program's exit.
 //
 // The poll-point rules are machine.h's; the mouse driver and the keyboard
 // (mouse_driver.cpp, console.cpp) keep what their last poll saw and call
 // idle_until_next_frame here when nothing changed.
 
-#include <algorithm>
+#include <memory>
+#include <type_traits>
 
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/vga.h>
@@ -17,50 +18,41 @@
 namespace dosgfx {
 
 namespace pc {
+
+namespace detail {
+Machine g_machine;  // the one machine, at power-on from the start
+}  // namespace detail
+
 namespace {
 
-// The host used while none is attached: time moves only when the program
-// sleeps or idles, and nothing is ever fed.
-class VirtualClock final : public Host {
- public:
-  uint64_t now_us() override { return now_; }
-  void sleep_until(uint64_t t_us) override { now_ = std::max(now_, t_us); }
-  void idle_until(uint64_t deadline_us) override { now_ = std::max(now_, deadline_us); }
-  void poll() override {}
-  void reset() { now_ = 0; }
-
- private:
-  uint64_t now_ = 0;
-};
-
-VirtualClock g_virtual_clock;  // the built-in host
-Host* g_host = nullptr;        // the attached host, null for the built-in one
-
-// Input Status 1 spin detection.
-uint8_t g_last_status = 0;    // value the last Input Status 1 read gave
-int g_same_status_reads = 0;  // reads in a row that gave it, with no other port access between
-bool g_retrace_due = false;   // the last read slept to a retrace start: the next read reports that retrace
+using detail::g_machine;
 
 constexpr uint64_t US_PER_SECOND = 1000000;
+
+// Rebuilding the record in place must not leave it half destroyed.
+static_assert(std::is_nothrow_default_constructible_v<detail::Machine>);
 
 }  // namespace
 
 [[noreturn]] void exit_program(int status) { throw ProgramExit{status}; }
 
-void attach_host(Host* host) { g_host = host; }
+void attach_host(Host* host) { g_machine.host.attached = host; }
 
-Host& host() { return g_host ? *g_host : g_virtual_clock; }
+Host& host() {
+  detail::HostLink& link = g_machine.host;
+  return link.attached ? *link.attached : link.virtual_clock;
+}
 
+// Every part back to power-on at once: the record is rebuilt in place (a
+// fresh one assigned would first be built on the stack, display memory and
+// all), so no field can be left behind. The display generation alone goes
+// on counting: a host may hold the generation of the frame it last showed
+// across a reset, and must still see the new picture as a change.
 void reset_machine() {
-  g_virtual_clock.reset();
-  g_host = nullptr;
-  detail::adapter_power_on();
-  detail::mouse_driver_power_on();
-  detail::keyboard_power_on();
-  detail::g_interrupts_enabled = true;
-  detail::g_plain_window_rows = true;
-  use_wide_vectors(true);
-  detail::reset_poll_state();
+  const uint64_t generation = g_machine.adapter.generation;
+  std::destroy_at(&g_machine);
+  std::construct_at(&g_machine);
+  g_machine.adapter.generation = generation + 1;
 }
 
 // ---- Frame clock ------------------------------------------------------------
@@ -81,9 +73,7 @@ bool in_vertical_retrace(uint64_t t_us) { return t_us - frame_start_us(detail::f
 
 namespace detail {
 
-bool g_interrupts_enabled = true;
-
-bool builtin_host_attached() { return g_host == nullptr; }
+bool builtin_host_attached() { return g_machine.host.attached == nullptr; }
 
 namespace {
 // Input Status 1 as the adapter answers it: bits 3 (vertical retrace) and 0
@@ -107,44 +97,40 @@ void idle_until_next_frame() {
 }
 
 void note_port_activity() {
-  g_same_status_reads = 0;
-  g_retrace_due = false;
-}
-
-void reset_poll_state() {
-  g_last_status = 0;
-  g_same_status_reads = 0;
-  g_retrace_due = false;
+  StatusPolls& polls = g_machine.status_polls;
+  polls.same_status_reads = 0;
+  polls.retrace_due = false;
 }
 
 uint8_t input_status_read() {
   Host& h = host();
   h.poll();
-  g_vga.attr_expects_data = false;  // reading Input Status 1 resets the attribute flip-flop
+  g_machine.adapter.vga.attr_expects_data = false;  // reading Input Status 1 resets the attribute flip-flop
 
+  StatusPolls& polls = g_machine.status_polls;
   bool retrace;
-  if (g_retrace_due) {
+  if (polls.retrace_due) {
     // The read before slept to the start of this retrace; it is seen now even if the host woke late.
-    g_retrace_due = false;
+    polls.retrace_due = false;
     retrace = true;
   } else {
     const uint64_t now = h.now_us();
     retrace = in_vertical_retrace(now);
-    if (g_same_status_reads >= 2 && status_value(retrace) == g_last_status) {
+    if (polls.same_status_reads >= 2 && status_value(retrace) == polls.last_status) {
       // The program spins on this port and the bit still holds: every read
       // until the bit's next edge would give this value, so sleep to the
       // edge and give it once more. The next read sees the edge.
       const uint64_t edge = retrace ? frame_start_us(frame_at(now)) + RETRACE_US : next_frame_start_us(now);
       h.sleep_until(edge);
-      g_retrace_due = !retrace;
+      polls.retrace_due = !retrace;
     }
   }
   const uint8_t value = status_value(retrace);
-  if (value == g_last_status) {
-    ++g_same_status_reads;
+  if (value == polls.last_status) {
+    ++polls.same_status_reads;
   } else {
-    g_last_status = value;
-    g_same_status_reads = 1;
+    polls.last_status = value;
+    polls.same_status_reads = 1;
   }
   return value;
 }

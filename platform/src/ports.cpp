@@ -27,8 +27,8 @@ uint8_t inb(uint16_t port) {
   return detail::adapter_in(port);
 }
 
-void disable_interrupts() { detail::g_interrupts_enabled = false; }
-void enable_interrupts() { detail::g_interrupts_enabled = true; }
-bool interrupts_enabled() { return detail::g_interrupts_enabled; }
+void disable_interrupts() { detail::g_machine.interrupts_enabled = false; }
+void enable_interrupts() { detail::g_machine.interrupts_enabled = true; }
+bool interrupts_enabled() { return detail::g_machine.interrupts_enabled; }
 
 }  // namespace dosgfx::pc

@@ -30,9 +30,11 @@
 namespace dosgfx::pc {
 namespace {
 
-using detail::g_store;
-using detail::g_vga;
 using detail::store_index;
+
+// The adapter as the scan-out reads it.
+const VgaRegisters& registers() { return detail::g_machine.adapter.vga; }
+const uint8_t* store() { return detail::g_machine.adapter.store; }
 
 constexpr uint8_t CRTC_H_DISPLAY_END = 0x01;    // characters per line - 1
 constexpr uint8_t CRTC_OVERFLOW = 0x07;         // bit 1: VDE bit 8, bit 6: VDE bit 9
@@ -58,12 +60,13 @@ struct Geometry {
   int pan = 0;         // pixels the line is shifted left
 };
 
-bool graphics_on() { return g_vga.attr[vga::ATTR_MODE_CONTROL] & ATTR_MC_GRAPHICS; }
+bool graphics_on() { return registers().attr[vga::ATTR_MODE_CONTROL] & ATTR_MC_GRAPHICS; }
 
 Geometry geometry() {
-  const auto& crtc = g_vga.crtc;
+  const VgaRegisters& v = registers();
+  const auto& crtc = v.crtc;
   Geometry g;
-  g.colour256 = g_vga.gc[vga::GC_MODE] & vga::GC_MODE_SHIFT256;
+  g.colour256 = v.gc[vga::GC_MODE] & vga::GC_MODE_SHIFT256;
   const int characters = crtc[CRTC_H_DISPLAY_END] + 1;
   g.width = std::min(characters * (g.colour256 ? 4 : 8), MAX_SIDE);
   const int scan_lines =
@@ -71,7 +74,7 @@ Geometry geometry() {
   const uint8_t msl = crtc[vga::CRTC_MAX_SCAN_LINE];
   const int lines_per_row = ((msl & CRTC_MSL_ROWS) + 1) * ((msl & CRTC_MSL_DOUBLE_SCAN) ? 2 : 1);
   g.height = std::min(scan_lines / lines_per_row, MAX_SIDE);
-  g.picture_on = g_vga.attr_index & vga::ATTR_PALETTE_SOURCE;
+  g.picture_on = v.attr_index & vga::ATTR_PALETTE_SOURCE;
   if (crtc[vga::CRTC_UNDERLINE] & vga::CRTC_UL_DWORD)
     g.addressing = Addressing::DoubleWord;
   else if (crtc[vga::CRTC_MODE_CONTROL] & vga::CRTC_MC_BYTE_MODE)
@@ -93,7 +96,7 @@ uint16_t memory_address(const Geometry& g, uint32_t c) {
     case Addressing::DoubleWord:
       return static_cast<uint16_t>(c << 2);
     case Addressing::Word: {
-      const bool wrap15 = g_vga.crtc[vga::CRTC_MODE_CONTROL] & CRTC_MC_ADDRESS_WRAP;
+      const bool wrap15 = registers().crtc[vga::CRTC_MODE_CONTROL] & CRTC_MC_ADDRESS_WRAP;
       return static_cast<uint16_t>((c << 1) | ((c >> (wrap15 ? 15 : 13)) & 1));
     }
     default:
@@ -103,7 +106,7 @@ uint16_t memory_address(const Geometry& g, uint32_t c) {
 
 // The 16-colour attribute path: 4-bit pixel to DAC index.
 std::array<uint8_t, 16> attribute_palette() {
-  const auto& attr = g_vga.attr;
+  const auto& attr = registers().attr;
   const uint8_t select = attr[vga::ATTR_COLOR_SELECT];
   std::array<uint8_t, 16> map{};
   for (size_t v = 0; v < 16; ++v) {
@@ -118,9 +121,11 @@ std::array<uint8_t, 16> attribute_palette() {
 
 // DAC indices of picture row `row` into out[0..width).
 void render_row(const Geometry& g, int row, const std::array<uint8_t, 16>& palette, uint8_t* out) {
-  const uint8_t mask = g_vga.pel_mask;
+  const VgaRegisters& v = registers();
+  const uint8_t* const planes = store();
+  const uint8_t mask = v.pel_mask;
   if (!g.picture_on) {
-    std::memset(out, g_vga.attr[ATTR_OVERSCAN] & mask, static_cast<size_t>(g.width));
+    std::memset(out, v.attr[ATTR_OVERSCAN] & mask, static_cast<size_t>(g.width));
     return;
   }
   const uint32_t row_start = g.start + static_cast<uint32_t>(row) * g.pitch;
@@ -130,7 +135,7 @@ void render_row(const Geometry& g, int row, const std::array<uint8_t, 16>& palet
       uint32_t at = (memory_address(g, row_start) + static_cast<uint32_t>(g.pan)) & 0xFFFF;
       for (int x = 0; x < g.width;) {
         const int n = std::min<int>(g.width - x, static_cast<int>(PLANE_SIZE - at));
-        std::memcpy(out + x, g_store + at, static_cast<size_t>(n));
+        std::memcpy(out + x, planes + at, static_cast<size_t>(n));
         x += n;
         at = 0;
       }
@@ -158,10 +163,10 @@ void render_row(const Geometry& g, int row, const std::array<uint8_t, 16>& palet
         const uint16_t address = memory_address(g, first + static_cast<uint32_t>(q));
         uint8_t* quad = line + 4 * q;
         if ((address & 3) == 0) {
-          std::memcpy(quad, g_store + address, 4);
+          std::memcpy(quad, planes + address, 4);
         } else {
           const size_t base = store_index(0, address);
-          for (unsigned p = 0; p < PLANE_COUNT; ++p) quad[p] = g_store[base + p * detail::OFF_RUN_PLANE_BYTES];
+          for (unsigned p = 0; p < PLANE_COUNT; ++p) quad[p] = planes[base + p * detail::OFF_RUN_PLANE_BYTES];
         }
       }
       std::memcpy(out, line + skip, static_cast<size_t>(g.width));
@@ -175,9 +180,9 @@ void render_row(const Geometry& g, int row, const std::array<uint8_t, 16>& palet
     const uint32_t m = static_cast<uint32_t>(x + g.pan);
     const uint16_t address = memory_address(g, row_start + m / 8);
     const unsigned bit = 7 - (m & 7);
-    unsigned v = 0;
-    for (unsigned p = 0; p < PLANE_COUNT; ++p) v |= ((unsigned{g_store[store_index(p, address)]} >> bit) & 1u) << p;
-    out[x] = palette[v] & mask;
+    unsigned value = 0;
+    for (unsigned p = 0; p < PLANE_COUNT; ++p) value |= ((unsigned{planes[store_index(p, address)]} >> bit) & 1u) << p;
+    out[x] = palette[value] & mask;
   }
 }
 
@@ -192,7 +197,7 @@ Picture scan_out() {
   picture.width = g.width;
   picture.height = g.height;
   picture.pixels.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
-  picture.dac = g_vga.dac;
+  picture.dac = registers().dac;
   const auto palette = attribute_palette();
   for (int y = 0; y < g.height; ++y)
     render_row(g, y, palette, picture.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width));
@@ -205,21 +210,23 @@ bool scan_out_argb(std::span<uint32_t> dst, int* width, int* height) {
   if (width) *width = shown ? g.width : 0;
   if (height) *height = shown ? g.height : 0;
   if (!shown || dst.size() < static_cast<size_t>(g.width) * static_cast<size_t>(g.height)) return false;
+  const VgaRegisters& v = registers();
+  const uint8_t* const planes = store();
   detail::ColourTable colours;
   for (size_t i = 0; i < DAC_ENTRIES; ++i) {
-    const uint8_t* e = &g_vga.dac[i * 3];
+    const uint8_t* e = &v.dac[i * 3];
     colours.colour[i] =
         0xFF000000u | (uint32_t{widen_dac(e[0])} << 16) | (uint32_t{widen_dac(e[1])} << 8) | widen_dac(e[2]);
   }
   detail::prepare_colour_table(colours);
   const auto palette = attribute_palette();
-  const bool direct = g.colour256 && g.picture_on && g.addressing == Addressing::DoubleWord && g_vga.pel_mask == 0xFF;
+  const bool direct = g.colour256 && g.picture_on && g.addressing == Addressing::DoubleWord && v.pel_mask == 0xFF;
   if (direct) {
     // Rows that follow each other in the chain-4 run without a wrap: one lookup.
     const uint32_t first = (memory_address(g, g.start) + static_cast<uint32_t>(g.pan)) & 0xFFFF;
     const size_t pixels = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
     if (memory_address(g, g.pitch) == static_cast<uint32_t>(g.width) && first + pixels <= PLANE_SIZE) {
-      detail::colours_of(g_store + first, dst.data(), pixels, colours);
+      detail::colours_of(planes + first, dst.data(), pixels, colours);
       return true;
     }
   }
@@ -230,7 +237,7 @@ bool scan_out_argb(std::span<uint32_t> dst, int* width, int* height) {
       const uint32_t at =
           (memory_address(g, g.start + static_cast<uint32_t>(y) * g.pitch) + static_cast<uint32_t>(g.pan)) & 0xFFFF;
       if (at + static_cast<uint32_t>(g.width) <= PLANE_SIZE)
-        src = g_store + at;  // the row lies in the chain-4 run as it is
+        src = planes + at;  // the row lies in the chain-4 run as it is
       else
         render_row(g, y, palette, row);
     } else {
@@ -244,7 +251,7 @@ bool scan_out_argb(std::span<uint32_t> dst, int* width, int* height) {
 
 uint64_t display_generation() {
   (void)detail::displayed_scroll();  // a start address that came into effect moves the generation
-  return detail::g_generation;
+  return detail::g_machine.adapter.generation;
 }
 
 bool graphics_active() { return graphics_on(); }

@@ -21,6 +21,8 @@
 namespace dosgfx::pc::detail {
 namespace {
 
+const uint8_t* store() { return g_machine.adapter.store; }
+
 void colours_of_plain(const uint8_t* indices, uint32_t* out, size_t n, const ColourTable& table) {
   const uint32_t* colour = table.colour;
   for (size_t i = 0; i < n; ++i) out[i] = colour[indices[i]];
@@ -29,7 +31,7 @@ void colours_of_plain(const uint8_t* indices, uint32_t* out, size_t n, const Col
 // Plane p at addresses first + 4j + m (m = 1..3) lies at own(p)[3j + m - 1]:
 // the plane's bytes outside the chain-4 run (adapter.h, store_index).
 const uint8_t* own_bytes(unsigned p, uint16_t first) {
-  return g_store + store_index(p, static_cast<uint32_t>(first) + 1);
+  return store() + store_index(p, static_cast<uint32_t>(first) + 1);
 }
 
 // Addresses first + 4j .. first + 4j + 3: sixteen pixels.
@@ -40,13 +42,13 @@ void unchained_group(const uint8_t* chain, const uint8_t* const own[4], size_t j
 }
 
 void unchained_line_plain(uint16_t first, size_t quads, uint8_t* out) {
-  const uint8_t* chain = g_store + first;
+  const uint8_t* chain = store() + first;
   const uint8_t* const own[4] = {own_bytes(0, first), own_bytes(1, first), own_bytes(2, first), own_bytes(3, first)};
   size_t j = 0;
   for (; 4 * j + 4 <= quads; ++j) unchained_group(chain, own, j, out + 16 * j);
   for (size_t q = 4 * j; q < quads; ++q)
     for (unsigned p = 0; p < PLANE_COUNT; ++p)
-      out[4 * q + p] = g_store[store_index(p, first + static_cast<uint32_t>(q))];
+      out[4 * q + p] = store()[store_index(p, first + static_cast<uint32_t>(q))];
 }
 
 #ifdef GUIDE_X86_VECTORS
@@ -109,7 +111,7 @@ constexpr PermuteOrder UNCHAINED_ORDER = make_unchained_order();
 // Four groups (64 pixels) at a time: the chain-4 bytes and twelve bytes of
 // each plane's own part, merged by one permute.
 GUIDE_TARGET_AVX512_VBMI void unchained_line_vbmi(uint16_t first, size_t quads, uint8_t* out) {
-  const uint8_t* chain = g_store + first;
+  const uint8_t* chain = store() + first;
   const uint8_t* const own[4] = {own_bytes(0, first), own_bytes(1, first), own_bytes(2, first), own_bytes(3, first)};
   const __m512i permute = _mm512_load_si512(UNCHAINED_ORDER.data());
   constexpr __mmask16 TWELVE = 0x0FFF;  // masked loads read no byte past the twelve
@@ -125,7 +127,7 @@ GUIDE_TARGET_AVX512_VBMI void unchained_line_vbmi(uint16_t first, size_t quads, 
   for (; 4 * j + 4 <= quads; ++j) unchained_group(chain, own, j, out + 16 * j);
   for (size_t q = 4 * j; q < quads; ++q)
     for (unsigned p = 0; p < PLANE_COUNT; ++p)
-      out[4 * q + p] = g_store[store_index(p, first + static_cast<uint32_t>(q))];
+      out[4 * q + p] = store()[store_index(p, first + static_cast<uint32_t>(q))];
 }
 #endif
 

@@ -32,61 +32,58 @@
 namespace dosgfx::pc::detail {
 namespace {
 
-bool g_latch_valid = false;  // false after a mode set, until the latch is next brought up to date
-uint64_t g_latch_frame = 0;  // the frame whose retrace start was last seen
-uint16_t g_latched = 0;      // the start address that retrace latched: shown once it ends
-uint16_t g_before = 0;       // the start address of the frame before: on screen during that retrace
-uint8_t g_pan_before = 0;    // Horizontal Pel Panning as that retrace began: on screen during it
-DisplayedScroll g_shown{};   // what was last reported as on screen
-
-uint8_t pel_panning_register() { return g_vga.attr[vga::ATTR_PEL_PANNING]; }
+uint8_t pel_panning_register() { return g_machine.adapter.vga.attr[vga::ATTR_PEL_PANNING]; }
 
 void catch_up(uint64_t now_us) {
+  StartLatch& latch = g_machine.start_latch;
   const uint64_t frame = frame_at(now_us);
   const uint16_t registers = crtc_start_address();
-  if (!g_latch_valid) {
-    g_latched = g_before = registers;
-    g_pan_before = pel_panning_register();
-    g_latch_frame = frame;
-    g_latch_valid = true;
+  if (!latch.valid) {
+    latch.latched = latch.before = registers;
+    latch.pan_before = pel_panning_register();
+    latch.frame = frame;
+    latch.valid = true;
     return;
   }
-  if (frame == g_latch_frame) return;
+  if (frame == latch.frame) return;
   // The frame before this one showed what the previous retrace latched, or,
   // if no one looked for longer, the registers, which have not changed since.
-  g_before = frame == g_latch_frame + 1 ? g_latched : registers;
-  g_latched = registers;
-  g_pan_before = pel_panning_register();
-  g_latch_frame = frame;
+  latch.before = frame == latch.frame + 1 ? latch.latched : registers;
+  latch.latched = registers;
+  latch.pan_before = pel_panning_register();
+  latch.frame = frame;
 }
 
 // Nothing can change with time: both latched addresses and the panning as
 // the retrace began equal the registers.
 bool settled() {
+  const StartLatch& latch = g_machine.start_latch;
   const uint16_t registers = crtc_start_address();
-  return g_latch_valid && g_latched == registers && g_before == registers && g_pan_before == pel_panning_register();
+  return latch.valid && latch.latched == registers && latch.before == registers &&
+         latch.pan_before == pel_panning_register();
 }
 
 }  // namespace
 
 void before_scroll_register_write() { catch_up(host().now_us()); }
 
-void reset_start_latch() { g_latch_valid = false; }
+void reset_start_latch() { g_machine.start_latch.valid = false; }
 
 DisplayedScroll displayed_scroll() {
+  StartLatch& latch = g_machine.start_latch;
   DisplayedScroll shown{crtc_start_address(), pel_panning_register()};
   if (!settled()) {
     const uint64_t now = host().now_us();
     catch_up(now);
-    if (now < frame_start_us(g_latch_frame) + RETRACE_US) {
-      shown = {g_before, g_pan_before};
+    if (now < frame_start_us(latch.frame) + RETRACE_US) {
+      shown = {latch.before, latch.pan_before};
     } else {
-      shown.start = g_latched;
+      shown.start = latch.latched;
     }
   }
-  if (shown.start != g_shown.start || shown.pel_panning != g_shown.pel_panning) {
-    g_shown = shown;
-    ++g_generation;  // the picture changed with no port access: hosts must see a new frame
+  if (shown.start != latch.shown.start || shown.pel_panning != latch.shown.pel_panning) {
+    latch.shown = shown;
+    ++g_machine.adapter.generation;  // the picture changed with no port access: hosts must see a new frame
   }
   return shown;
 }

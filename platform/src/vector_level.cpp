@@ -4,6 +4,8 @@
 
 #include <dosgfx/platform/vga.h>
 
+#include "machine_state.h"
+
 namespace dosgfx {
 
 namespace pc::detail {
@@ -21,19 +23,22 @@ VectorLevel find_vector_level() {
   return VectorLevel::BASELINE;
 }
 
-const VectorLevel g_machine_level = find_vector_level();  // what the processor offers
-VectorLevel g_level = g_machine_level;                    // what the loops use
-
 }  // namespace
 
-VectorLevel vector_level() { return g_level; }
+// Asked on first use, so that building the machine record at start-up finds it.
+VectorLevel processor_vector_level() noexcept {
+  static const VectorLevel level = find_vector_level();
+  return level;
+}
+
+VectorLevel vector_level() { return g_machine.vector_level; }
 
 }  // namespace pc::detail
 
 namespace pc {
 
 void use_wide_vectors(bool enabled) {
-  detail::g_level = enabled ? detail::g_machine_level : detail::VectorLevel::BASELINE;
+  detail::g_machine.vector_level = enabled ? detail::processor_vector_level() : detail::VectorLevel::BASELINE;
 }
 
 }  // namespace pc

@@ -29,14 +29,9 @@ namespace dosgfx {
 
 namespace pc {
 
-namespace detail {
-bool g_plain_window_rows = true;  // the plain ways may be taken (tests turn them off to compare)
-}  // namespace detail
-
 namespace {
 
-using detail::g_store;
-using detail::g_vga;
+detail::AdapterState& adapter() { return detail::g_machine.adapter; }
 
 constexpr uint32_t SEGMENT_BYTES = 0x10000;  // offsets wrap at this
 constexpr uint32_t WINDOW_END = WINDOW_BASE + WINDOW_SIZE;
@@ -189,9 +184,10 @@ enum class Way { CHAIN4, PLANAR, EXACT };
 // The plain way the registers allow for a transfer that writes the window
 // (drawing) and reads it (capturing, or a rule that reads the target).
 Way choose_way(bool writes, bool reads) {
-  if (!detail::g_plain_window_rows) return Way::EXACT;
-  if ((!writes || detail::g_plain_chain4_writes) && (!reads || detail::g_plain_chain4_reads)) return Way::CHAIN4;
-  if ((!writes || detail::g_plain_planar_writes) && (!reads || detail::g_plain_planar_reads)) return Way::PLANAR;
+  const detail::AdapterState& a = adapter();
+  if (!a.plain_window_rows) return Way::EXACT;
+  if ((!writes || a.plain_chain4_writes) && (!reads || a.plain_chain4_reads)) return Way::CHAIN4;
+  if ((!writes || a.plain_planar_writes) && (!reads || a.plain_planar_reads)) return Way::PLANAR;
   return Way::EXACT;
 }
 
@@ -214,7 +210,7 @@ struct Run {
 // buffer bytes, buffer[i * step].
 template <class Rule, bool DRAW>
 void chain4_run(uint16_t at, uint8_t* buffer, size_t step, size_t n, Run& run) {
-  uint8_t* window = g_store + at;  // chain 4: window offset o is store byte o
+  uint8_t* window = adapter().store + at;  // chain 4: window offset o is store byte o
   if (!DRAW || Rule::reads_target) {
     run.read = true;
     run.last_read = static_cast<uint16_t>(at + n - 1);
@@ -254,8 +250,9 @@ void chain4_run(uint16_t at, uint8_t* buffer, size_t step, size_t n, Run& run) {
 // PLANE_SIZE + p * OFF_RUN_PLANE_BYTES + a - a / 4 - 1).
 template <class Visit>
 [[gnu::always_inline]] inline void for_plane_bytes(unsigned p, uint32_t at, size_t n, Visit&& visit) {
-  uint8_t* const chain = g_store + p;
-  uint8_t* const own = g_store + PLANE_SIZE + p * detail::OFF_RUN_PLANE_BYTES - 1;
+  uint8_t* const store = adapter().store;
+  uint8_t* const chain = store + p;
+  uint8_t* const own = store + PLANE_SIZE + p * detail::OFF_RUN_PLANE_BYTES - 1;
   auto byte_at = [&](uint32_t a) -> uint8_t& { return (a & 3) == 0 ? chain[a] : own[a - (a >> 2)]; };
   size_t i = 0;
   for (; i < n && ((at + i) & 3) != 0; ++i) visit(byte_at(static_cast<uint32_t>(at + i)), i);
@@ -272,12 +269,13 @@ template <class Visit>
 
 template <class Rule, bool DRAW>
 void planar_run(uint16_t at, uint8_t* buffer, size_t step, size_t n, Run& run) {
+  uint8_t* const store = adapter().store;
   if (!DRAW || Rule::reads_target) {
     // Every plane at the last address as its read finds them: no earlier
     // byte of the run has that address.
     run.read = true;
     run.last_read = static_cast<uint16_t>(at + n - 1);
-    for (unsigned p = 0; p < PLANE_COUNT; ++p) run.planes_read[p] = g_store[detail::store_index(p, run.last_read)];
+    for (unsigned p = 0; p < PLANE_COUNT; ++p) run.planes_read[p] = store[detail::store_index(p, run.last_read)];
   }
   if (!DRAW) {
     for_plane_bytes(run.read_plane, at, n, [&](uint8_t& window, size_t i) {
@@ -303,10 +301,10 @@ void planar_run(uint16_t at, uint8_t* buffer, size_t step, size_t n, Run& run) {
     const uint32_t address = at + static_cast<uint32_t>(i);
     const uint8_t b = buffer[i * step];
     if (Rule::skips_zero && b == 0) continue;
-    const uint8_t target = Rule::reads_target ? g_store[detail::store_index(run.read_plane, address)] : 0;
+    const uint8_t target = Rule::reads_target ? store[detail::store_index(run.read_plane, address)] : 0;
     const uint8_t value = Rule::apply(target, b);
     for (unsigned p = 0; p < PLANE_COUNT; ++p)
-      if (run.map_mask & (1u << p)) g_store[detail::store_index(p, address)] = value;
+      if (run.map_mask & (1u << p)) store[detail::store_index(p, address)] = value;
     run.wrote |= run.map_mask != 0;
   }
 }
@@ -386,10 +384,11 @@ void transfer_rows(const WindowRows& r) {
     row_bytes = size_t{r.width} * r.rows;
     row_count = 1;
   }
+  detail::AdapterState& a = adapter();
   Run run;
   run.kernel = packed_kernel<Rule>();
-  run.read_plane = g_vga.gc[vga::GC_READ_MAP] & 3u;
-  run.map_mask = g_vga.seq[vga::SEQ_MAP_MASK] & 0x0Fu;
+  run.read_plane = a.vga.gc[vga::GC_READ_MAP] & 3u;
+  run.map_mask = a.vga.seq[vga::SEQ_MAP_MASK] & 0x0Fu;
   // Segment 0xA000 is the window itself: no byte of it lies outside.
   const bool whole_window = r.segment == VIDEO_SEGMENT;
   uint16_t row_offset = r.offset;
@@ -410,12 +409,12 @@ void transfer_rows(const WindowRows& r) {
   }
   if (run.read && WAY == Way::CHAIN4) {
     // The last read loaded the quad of its byte before that byte was written.
-    std::memcpy(g_vga.latch.data(), g_store + (run.last_read & ~3u), PLANE_COUNT);
-    g_vga.latch[run.last_read & 3u] = run.last_before;
+    std::memcpy(a.vga.latch.data(), a.store + (run.last_read & ~3u), PLANE_COUNT);
+    a.vga.latch[run.last_read & 3u] = run.last_before;
   } else if (run.read && WAY == Way::PLANAR) {
-    g_vga.latch = run.planes_read;
+    a.vga.latch = run.planes_read;
   }
-  if (run.wrote) ++detail::g_generation;
+  if (run.wrote) ++a.generation;
 }
 
 template <class Rule, bool DRAW>
@@ -463,7 +462,7 @@ void draw_rows(const WindowRows& rows, Combine rule) { transfer_by_rule<true>(ro
 
 void capture_rows(const WindowRows& rows, Combine rule) { transfer_by_rule<false>(rows, rule); }
 
-void use_plain_window_rows(bool enabled) { detail::g_plain_window_rows = enabled; }
+void use_plain_window_rows(bool enabled) { adapter().plain_window_rows = enabled; }
 
 }  // namespace pc
 

@@ -9,18 +9,22 @@
 namespace dosgfx::vga {
 
 // Ports.
-inline constexpr uint16_t ATTR_PORT = 0x3C0;        // Attribute Controller index/data (flip-flop)
-inline constexpr uint16_t ATTR_DATA_READ = 0x3C1;   // Attribute Controller data read
-inline constexpr uint16_t SEQ_INDEX = 0x3C4;        // Sequencer index
-inline constexpr uint16_t SEQ_DATA = 0x3C5;         // Sequencer data
-inline constexpr uint16_t DAC_READ_INDEX = 0x3C7;   // DAC Address Read Mode
-inline constexpr uint16_t DAC_WRITE_INDEX = 0x3C8;  // DAC Address Write Mode
-inline constexpr uint16_t DAC_DATA = 0x3C9;         // DAC Data (red, green, blue in turn)
-inline constexpr uint16_t GC_INDEX = 0x3CE;         // Graphics Controller index
-inline constexpr uint16_t GC_DATA = 0x3CF;          // Graphics Controller data
-inline constexpr uint16_t CRTC_INDEX = 0x3D4;       // CRT Controller index (colour addressing)
-inline constexpr uint16_t CRTC_DATA = 0x3D5;        // CRT Controller data
-inline constexpr uint16_t INPUT_STATUS_1 = 0x3DA;   // Input Status 1 (colour addressing)
+inline constexpr uint16_t ATTR_PORT = 0x3C0;          // Attribute Controller index/data (flip-flop)
+inline constexpr uint16_t ATTR_DATA_READ = 0x3C1;     // Attribute Controller data read
+inline constexpr uint16_t MISC_OUTPUT_WRITE = 0x3C2;  // Miscellaneous Output, write
+inline constexpr uint16_t INPUT_STATUS_0 = 0x3C2;     // Input Status 0, read
+inline constexpr uint16_t SEQ_INDEX = 0x3C4;          // Sequencer index
+inline constexpr uint16_t SEQ_DATA = 0x3C5;           // Sequencer data
+inline constexpr uint16_t DAC_PEL_MASK = 0x3C6;       // DAC pixel mask
+inline constexpr uint16_t DAC_READ_INDEX = 0x3C7;     // DAC Address Read Mode
+inline constexpr uint16_t DAC_WRITE_INDEX = 0x3C8;    // DAC Address Write Mode
+inline constexpr uint16_t DAC_DATA = 0x3C9;           // DAC Data (red, green, blue in turn)
+inline constexpr uint16_t MISC_OUTPUT_READ = 0x3CC;   // Miscellaneous Output, read
+inline constexpr uint16_t GC_INDEX = 0x3CE;           // Graphics Controller index
+inline constexpr uint16_t GC_DATA = 0x3CF;            // Graphics Controller data
+inline constexpr uint16_t CRTC_INDEX = 0x3D4;         // CRT Controller index (colour addressing)
+inline constexpr uint16_t CRTC_DATA = 0x3D5;          // CRT Controller data
+inline constexpr uint16_t INPUT_STATUS_1 = 0x3DA;     // Input Status 1 (colour addressing)
 
 // Input Status 1 bits.
 inline constexpr uint8_t STATUS_VRETRACE = 0x08;     // bit 3: vertical retrace in progress
