@@ -10,7 +10,7 @@
 #
 # Included after Install.cmake, so every program target exists.
 
-option(GUIDE_BUILD_MANPAGES "Build the manual pages (needs scdoc)" ON)
+# GUIDE_BUILD_MANPAGES (the root CMakeLists.txt) turns the manual pages off.
 
 set(GUIDE_MANUAL_PROGRAMS screen-guide make-demo-data gfx-convert gfx-view gfx-demo)
 set(GUIDE_DESKTOP_PROGRAMS screen-guide gfx-demo)

@@ -42,6 +42,7 @@ std::string test_name(const testing::TestParamInfo<const char*>& info) {
 class ManualPage : public testing::TestWithParam<const char*> {};
 
 TEST_P(ManualPage, RendersWithoutWarningsAndNamesEveryOption) {
+  if (!GUIDE_HAS_MANPAGES) GTEST_SKIP() << "this build leaves the manual pages out (GUIDE_BUILD_MANPAGES=OFF)";
   const std::string program = GetParam();
   const std::string page = std::string(GUIDE_BINARY_DIR) + "/man/" + program + ".1.gz";
   ASSERT_TRUE(fs::exists(page)) << page;

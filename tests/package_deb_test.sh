@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# package_deb_test.sh BUILD_DIR - the Debian package as a user meets it:
+# package_deb_test.sh BUILD_DIR [MANPAGES] - the Debian package as a user meets it:
 # cpack builds it from BUILD_DIR, dpkg -i installs it, the installed programs
 # answer --help and --version, the guide runs headless on the installed demo
 # data from an empty folder, the manual pages, menu entries, icons and
@@ -10,9 +10,14 @@
 # dpkg (else it is skipped, status 77), leaves alone a machine that already
 # has the package installed (skipped), runs one at a time (a lock), and
 # removes the package on any way out once it has installed it.
+#
+# MANPAGES is 0 when the build leaves the manual pages out
+# (GUIDE_BUILD_MANPAGES=OFF): the package then has none, and that part is
+# not checked (it says so).
 set -euo pipefail
 
 BUILD_DIR=$(cd "$1" && pwd)
+MANPAGES=${2:-1}
 PACKAGE=dungeon-screen-guide
 SKIP=77
 LOCK=/tmp/$PACKAGE-package-test.lock
@@ -58,13 +63,18 @@ debs=("$work"/package/"$PACKAGE"_*.deb)
 deb=${debs[0]}
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 
-for path in /usr/bin/screen-guide /usr/bin/make-demo-data /usr/bin/gfx-convert /usr/bin/gfx-view /usr/bin/gfx-demo \
-  /usr/share/screen-guide/demo-data/SCREEN.TSC /usr/share/screen-guide/demo-data/tt.tf8 \
-  /usr/share/man/man1/screen-guide.1.gz /usr/share/man/man1/gfx-convert.1.gz \
-  /usr/share/applications/screen-guide.desktop /usr/share/applications/gfx-demo.desktop \
-  /usr/share/icons/hicolor/256x256/apps/screen-guide.png /usr/share/icons/hicolor/64x64/apps/gfx-demo.png \
-  /usr/share/bash-completion/completions/screen-guide /usr/include/dosgfx/dosgfx.h \
-  /usr/lib/pkgconfig/dosgfx.pc; do
+expected=(/usr/bin/screen-guide /usr/bin/make-demo-data /usr/bin/gfx-convert /usr/bin/gfx-view /usr/bin/gfx-demo
+  /usr/share/screen-guide/demo-data/SCREEN.TSC /usr/share/screen-guide/demo-data/tt.tf8
+  /usr/share/applications/screen-guide.desktop /usr/share/applications/gfx-demo.desktop
+  /usr/share/icons/hicolor/256x256/apps/screen-guide.png /usr/share/icons/hicolor/64x64/apps/gfx-demo.png
+  /usr/share/bash-completion/completions/screen-guide /usr/include/dosgfx/dosgfx.h
+  /usr/lib/pkgconfig/dosgfx.pc)
+if [ "$MANPAGES" = 1 ]; then
+  expected+=(/usr/share/man/man1/screen-guide.1.gz /usr/share/man/man1/gfx-convert.1.gz)
+else
+  echo "not checked: the manual pages (this build leaves them out, GUIDE_BUILD_MANPAGES=OFF)"
+fi
+for path in "${expected[@]}"; do
   grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2"
@@ -109,7 +119,7 @@ cmp -s <(head -c 48000 "$work/first.tsc" | tail -c +2) \
   <(head -c 48000 /usr/share/screen-guide/demo-data/SCREEN.TSC | tail -c +2) ||
   fail "the guide did not show the installed demo data"
 
-if command -v man >/dev/null; then
+if [ "$MANPAGES" = 1 ] && command -v man >/dev/null; then
   man -w screen-guide | grep -q "^/usr/share/man/man1/screen-guide.1.gz$" || fail "man does not find screen-guide(1)"
 fi
 if command -v desktop-file-validate >/dev/null; then

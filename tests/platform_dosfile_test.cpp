@@ -10,7 +10,7 @@
 #include <dosgfx/platform/dosfile.h>
 
 #include "support/case_names.h"
-#include "support/headless_run.h"
+#include "support/test_files.h"
 
 using namespace dosgfx;
 

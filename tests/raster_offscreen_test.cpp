@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dosgfx/gfx/display.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/offscreen.h>

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dosgfx/gfx/display.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dosgfx/app/state.h>
+#include <dosgfx/dosgfx.h>
 
 #include "support/fresh_machine.h"
 
