@@ -3,12 +3,16 @@
 // mouse makes it. Quick clicks (press and release in one batch of events)
 // reach the program once each; a window that grows for a larger picture
 // stays on the screen.
-#include <chrono>
+//
+// The window system works beside the program, so the test never guesses
+// how long it takes: it lets the host run idle poll by idle poll (each ends
+// at the next frame or at input) until what it waits for can be seen, a
+// bounded number of times.
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +20,7 @@
 #include <dosgfx/host/window_host.h>
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/clock.h>
+#include <dosgfx/platform/console.h>
 
 #include "support/adapter_access.h"
 #include "support/x_server.h"
@@ -25,7 +30,20 @@ using namespace dosgfx;
 namespace {
 
 constexpr char TITLE[] = "xvfb-test";
-constexpr auto EVENTS_ARRIVE = std::chrono::milliseconds(500);  // xdotool's input reaches the window by then
+constexpr int MAX_IDLE_POLLS = 700;  // 10 s of 70 Hz frames: the most a wait below lets the host run
+constexpr char MARK_KEY[] = "F10";   // sent after the input a test makes; its arrival says the input is in
+
+// Lets the host run until done() holds, one idle poll at a time (the host
+// takes the events that came, shows a frame that is due and returns at the
+// next frame or input), at most MAX_IDLE_POLLS times. True when done()
+// held. Only for waits without a key queued: a queued key ends a poll at once.
+bool idle_until(const std::function<bool()>& done) {
+  for (int poll = 0; poll < MAX_IDLE_POLLS; ++poll) {
+    if (done()) return true;
+    pc::key_waiting();
+  }
+  return done();
+}
 
 uint16_t read_buttons() {
   pc::Regs regs;
@@ -34,12 +52,31 @@ uint16_t read_buttons() {
   return regs.bx;
 }
 
-// The window's X id, once it shows.
+// The window's X id once it shows (the host shows it with its first
+// frame); "" when it never does.
 std::string window_id(const std::string& display) {
+  std::string id;
+  idle_until([&] {
+    int status = 0;
+    id = xdotool(display, std::string("search --onlyvisible --name '^") + TITLE + "$'", &status);
+    if (const size_t end = id.find('\n'); end != std::string::npos) id.resize(end);
+    return status == 0 && !id.empty();
+  });
+  return id;
+}
+
+// Runs `xdotool ACTIONS`, then sends MARK_KEY and lets the host run until
+// the mark has come: the X server delivers one client's input in order, so
+// everything before it has reached the window, and the host has taken it
+// as its events came. The mark is then read away. False when xdotool failed
+// or the mark never came.
+bool xdotool_and_wait(const std::string& display, const std::string& actions) {
   int status = 0;
-  std::string id = xdotool(display, std::string("search --sync --onlyvisible --name '^") + TITLE + "$'", &status);
-  if (const size_t end = id.find('\n'); end != std::string::npos) id.resize(end);
-  return status == 0 ? id : "";
+  xdotool(display, actions + " key " + MARK_KEY, &status);
+  if (status != 0) return false;
+  if (!idle_until([] { return pc::key_waiting(); })) return false;
+  while (pc::key_waiting()) pc::read_key();  // 0, then the scan code
+  return true;
 }
 
 class RealWindow : public testing::Test {
@@ -91,19 +128,14 @@ TEST_P(XdotoolClick, EveryPressIsReadOnceThenItsRelease) {
   const XClickCase& c = GetParam();
   const int status = run([&]() {
     bios_set_mode(0x13);
-    pc::delay_ms(200);  // shown and mapped
     const std::string id = window_id(display());
-    EXPECT_NE(id, "");
+    EXPECT_NE(id, "") << "the window never showed";
     if (id.empty()) return 1;
-    xdotool(display(), "mousemove --window " + id + " 150 150");
-    pc::delay_ms(100);
+    EXPECT_TRUE(xdotool_and_wait(display(), "mousemove --window " + id + " 150 150"));
     EXPECT_EQ(read_buttons(), 0);
-    // Press and release come while the program reads nothing, as between
-    // two of its polls: they reach the window in one batch.
-    int done = 0;
-    xdotool(display(), c.xdotool, &done);
-    EXPECT_EQ(done, 0) << c.xdotool;
-    std::this_thread::sleep_for(EVENTS_ARRIVE);
+    // Press and release come while the program reads no button, as between
+    // two of its polls.
+    EXPECT_TRUE(xdotool_and_wait(display(), c.xdotool)) << c.xdotool;
     std::vector<uint16_t> reads;
     for (size_t i = 0; i < c.reads.size(); ++i) reads.push_back(read_buttons());
     EXPECT_EQ(reads, c.reads);
@@ -138,16 +170,19 @@ Geometry geometry_of(const std::string& display, const std::string& id) {
 TEST_F(RealWindow, AWindowGrownForALargerPictureStaysOnTheScreen) {
   const int status = run([&]() {
     bios_set_mode(0x13);
-    pc::delay_ms(200);
     const std::string id = window_id(display());
-    EXPECT_NE(id, "");
+    EXPECT_NE(id, "") << "the window never showed";
     if (id.empty()) return 1;
     const Geometry before = geometry_of(display(), id);
     EXPECT_EQ(before.w, 960);
     EXPECT_EQ(before.h, 720);
     bios_set_mode(0x12);
-    pc::delay_ms(300);
-    const Geometry after = geometry_of(display(), id);
+    // Grown and moved: two requests the X server may take one poll apart.
+    Geometry after;
+    EXPECT_TRUE(idle_until([&] {
+      after = geometry_of(display(), id);
+      return after.w != before.w && after.x >= 0 && after.y >= 0 && after.y + after.h <= 1024;
+    })) << "the window was not grown and moved onto the screen";
     EXPECT_EQ(after.w, 1280);
     EXPECT_EQ(after.h, 960);
     EXPECT_GE(after.x, 0);

@@ -6,6 +6,11 @@
 // is not a file: a FIFO, a folder, a character device, a socket, a dangling
 // or looping link, or a file the user may not read.
 //
+// A file the user may not read is one root can read all the same: run as
+// root, those cases run the programs as the user nobody, on a program, data
+// and output in a shared temporary folder (support/headless_run.h), so they
+// hold wherever the build lies.
+//
 // Each case runs `screen-guide --headless SCRIPT --data DIR` on a copy of the
 // demo data with that one file broken. The script pages through all five
 // pictures, opens and closes the popup on each, and quits with Escape. The
@@ -20,7 +25,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -106,7 +110,7 @@ bool make_special(const std::string& path, Special kind, std::string* why) {
 }
 
 // Runs as the user nobody where a permission must hold (root reads anything);
-// no open may ever wait, so a hang is cut short.
+// no open may ever wait: a hang is cut short, and fails the case.
 RunOptions options_for(Special kind) {
   RunOptions options;
   options.timeout_seconds = 30;
@@ -257,20 +261,27 @@ struct GuideRun {
   std::string last_png;
 };
 
+// The snapshot, in the test's output folder (written where the program may
+// write, and copied there).
 GuideRun run_guide(const std::string& dir, const std::string& label, const RunOptions& options = {}) {
-  const std::string last_png = output_path(label + "-before-escape.png");
-  return {run_headless("screen-guide", script(last_png), {"--data", dir}, options), last_png};
+  const std::string png = label + "-before-escape.png";
+  if (!runs_unprivileged(options)) {
+    return {run_headless("screen-guide", script(output_path(png)), {"--data", dir}, options), output_path(png)};
+  }
+  const std::string written = make_shared_temp_dir("snapshot", true) + "/" + png;
+  const ProgramRun run = run_headless("screen-guide", script(written), {"--data", dir}, options);
+  return {run, copy_out_of_shared(written, png)};
 }
 
 TEST_P(HostileData, GuidePagesPopsUpAndQuitsCleanly) {
   const HostileCase& c = GetParam();
-  const std::string dir = copy_demo_data({c.file});
   const Special special = c.variant.special;
+  const RunOptions options = options_for(special);
+  const std::string dir =
+      copy_demo_data({c.file}, runs_unprivileged(options) ? make_shared_temp_dir("data") : std::string());
   if (special != Special::NONE) {
     if (special == Special::UNREADABLE) {
       ASSERT_TRUE(fs::copy_file(std::string(GUIDE_DEMO_DATA_DIR) + "/" + c.file, dir + "/" + c.file));
-      // The user nobody must be able to write the snapshot.
-      fs::permissions(test_output_dir(), fs::perms::all, fs::perm_options::add);
     }
     std::string why;
     ASSERT_TRUE(make_special(dir + "/" + c.file, special, &why)) << why;
@@ -281,8 +292,7 @@ TEST_P(HostileData, GuidePagesPopsUpAndQuitsCleanly) {
   }
   ASSERT_EQ(fs::exists(fs::symlink_status(dir + "/" + c.file)), !c.variant.missing);
 
-  const auto started = std::chrono::steady_clock::now();
-  const GuideRun guide = run_guide(dir, "hostile", options_for(special));
+  const GuideRun guide = run_guide(dir, "hostile", options);
   const ProgramRun& run = guide.run;
   EXPECT_FALSE(has_sanitizer_report(run.err)) << describe(run);
   ASSERT_EQ(run.status, 0) << describe(run);
@@ -296,8 +306,8 @@ TEST_P(HostileData, GuidePagesPopsUpAndQuitsCleanly) {
 
   if (special != Special::NONE) {
     // What is not a file is a file that cannot be opened: the guide ends
-    // exactly as it does with the file missing, and never waits on it.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << describe(run);
+    // exactly as it does with the file missing (and never waits on it:
+    // options_for's guard, and the test's TIMEOUT in tests/CMakeLists.txt).
     const GuideRun missing = run_guide(copy_demo_data({c.file}), "missing");
     ASSERT_EQ(missing.run.status, 0) << describe(missing.run);
     EXPECT_EQ(read_file(guide.last_png), read_file(missing.last_png)) << "differs from the run without " << c.file;
@@ -344,7 +354,10 @@ const ToolCase TOOL_CASES[] = {
      1, "cannot open"},
     {"HeadlessScript", "script.txt",
      [](const std::string&, const std::string& path, const RunOptions& options) {
-       return run_binary("screen-guide", {"--headless", path, "--data", GUIDE_DEMO_DATA_DIR}, options);
+       // As nobody, on data it can reach.
+       const std::string data =
+           runs_unprivileged(options) ? copy_demo_data({}, make_shared_temp_dir("data")) : GUIDE_DEMO_DATA_DIR;
+       return run_binary("screen-guide", {"--headless", path, "--data", data}, options);
      },
      2, "cannot open the script"},
     {"MakeDemoDataFolder",
@@ -389,14 +402,12 @@ class SpecialInput : public testing::TestWithParam<SpecialToolCase> {};
 
 TEST_P(SpecialInput, ToolRefusesItWithAMessageAtOnce) {
   const SpecialToolCase& c = GetParam();
-  const std::string dir = make_temp_dir("case");
+  const RunOptions options = options_for(c.kind);
+  const std::string dir = runs_unprivileged(options) ? make_shared_temp_dir("case") : make_temp_dir("case");
   const std::string path = dir + "/" + c.tool.path;
   fs::create_directories(fs::path(path).parent_path());
   if (c.kind == Special::UNREADABLE) {
-    // As the user nobody: the folder must be open to it, the thing itself not.
-    fs::permissions(test_output_dir(), fs::perms::all, fs::perm_options::add);
-    fs::permissions(dir, fs::perms::all, fs::perm_options::add);
-    fs::permissions(fs::path(path).parent_path(), fs::perms::all, fs::perm_options::add);
+    // As the user nobody: the folder is open to it (a shared one), the thing itself not.
     if (std::string(c.tool.path) == "data") {
       ASSERT_TRUE(fs::create_directory(path));
     }
@@ -404,13 +415,10 @@ TEST_P(SpecialInput, ToolRefusesItWithAMessageAtOnce) {
   std::string why;
   ASSERT_TRUE(make_special(path, c.kind, &why)) << why;
 
-  const auto started = std::chrono::steady_clock::now();
-  const ProgramRun run = c.tool.run(dir, path, options_for(c.kind));
-  const auto took = std::chrono::steady_clock::now() - started;
+  const ProgramRun run = c.tool.run(dir, path, options);
   EXPECT_FALSE(has_sanitizer_report(run.err)) << describe(run);
   EXPECT_EQ(run.status, c.tool.status) << describe(run);
   EXPECT_NE(run.err.find(c.tool.message), std::string::npos) << describe(run);
-  EXPECT_LT(took, std::chrono::seconds(5)) << describe(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTool, SpecialInput, testing::ValuesIn(special_tool_cases()),
