@@ -8,32 +8,37 @@
 #   ./build.sh build  install what is missing and build (no run, no tests)
 #   ./build.sh web    install what is missing, build the WebAssembly version
 #                     into build-web/site/ and serve it at http://127.0.0.1:8000/
+#
+# The build folders and their settings are CMakePresets.json's: build/
+# (preset plain), build-asan/ (sanitize) and build-web/ (web).
 set -euo pipefail
 cd "$(dirname "$0")"
 
-BUILD_DIR=${BUILD_DIR:-build}
-ASAN_BUILD_DIR=${ASAN_BUILD_DIR:-build-asan}
-WEB_BUILD_DIR=${WEB_BUILD_DIR:-build-web}
+for old in BUILD_DIR ASAN_BUILD_DIR WEB_BUILD_DIR; do
+  if [ -n "${!old:-}" ]; then
+    echo "build.sh: $old is no longer read; the build folders are CMakePresets.json's (build, build-asan, build-web)" >&2
+    exit 2
+  fi
+done
 WEB_PORT=${WEB_PORT:-8000}
 JOBS=${JOBS:-$(nproc)}
 
-configure_and_build() {  # DIR [cmake options...]
-  local dir=$1
+configure_and_build() {  # PRESET [build options...]
+  local preset=$1
   shift
-  cmake -S . -B "$dir" -G Ninja "$@"
-  cmake --build "$dir" -j "$JOBS"
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j "$JOBS" "$@"
 }
 
 # The WebAssembly build: the demo data come from the native build (its
-# make-demo-data), the rest from Debian's emscripten. Its JavaScript optimiser
-# looks for acorn among Debian's node modules, where the node on PATH does not.
+# make-demo-data), the rest from Debian's emscripten (the preset names its
+# toolchain file, as emcmake would). Its JavaScript optimiser looks for
+# acorn among Debian's node modules, where the node on PATH does not (the
+# build preset adds them to NODE_PATH).
 build_web() {
   scripts/install-dependencies.sh --web
-  cmake -S . -B "$BUILD_DIR" -G Ninja
-  cmake --build "$BUILD_DIR" -j "$JOBS" --target demo_data
-  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-  emcmake cmake -S . -B "$WEB_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGUIDE_NATIVE_BUILD_DIR="$PWD/$BUILD_DIR"
-  cmake --build "$WEB_BUILD_DIR" -j "$JOBS"
+  configure_and_build plain --target demo_data
+  configure_and_build web
 }
 
 # The browser tests: Debian's Chromium driven by playwright-core (npm, as
@@ -44,8 +49,8 @@ test_web() {
   (
     cd tests/web
     PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
-    GUIDE_SITE_DIR="$OLDPWD/$WEB_BUILD_DIR/site" GUIDE_NATIVE_BIN="$OLDPWD/$BUILD_DIR/bin" \
-    GUIDE_DEMO_DATA="$OLDPWD/$BUILD_DIR/share/screen-guide/demo-data" GUIDE_TEST_OUTPUT="$OLDPWD/$WEB_BUILD_DIR/test-output" \
+    GUIDE_SITE_DIR="$OLDPWD/build-web/site" GUIDE_NATIVE_BIN="$OLDPWD/build/bin" \
+    GUIDE_DEMO_DATA="$OLDPWD/build/share/screen-guide/demo-data" GUIDE_TEST_OUTPUT="$OLDPWD/build-web/test-output" \
       node --test --test-concurrency=1
   )
 }
@@ -55,29 +60,26 @@ case "${1:-}" in
     # Only the guide and its demo data are built; the guide finds the demo
     # data beside its program, as an installed one does.
     scripts/install-dependencies.sh
-    cmake -S . -B "$BUILD_DIR" -G Ninja
-    cmake --build "$BUILD_DIR" -j "$JOBS" --target screen-guide demo_data
+    configure_and_build plain --target screen-guide demo_data
     shift
-    exec "$BUILD_DIR/bin/screen-guide" "$@"
+    exec build/bin/screen-guide "$@"
     ;;
   test)
     scripts/install-dependencies.sh
-    configure_and_build "$BUILD_DIR" -DGUIDE_WERROR=ON
-    ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
-    configure_and_build "$ASAN_BUILD_DIR" -DGUIDE_WERROR=ON -DGUIDE_SANITIZE=ON -DGUIDE_BUILD_BENCH=OFF
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
-    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j "$JOBS"
+    configure_and_build plain
+    ctest --preset plain -j "$JOBS"
+    configure_and_build sanitize
+    ctest --preset sanitize -j "$JOBS"  # with the sanitizers' options (CMakePresets.json)
     test_web
     ;;
   build)
     scripts/install-dependencies.sh
-    configure_and_build "$BUILD_DIR"
+    configure_and_build plain
     ;;
   web)
     build_web
-    echo "The guide in a browser: http://127.0.0.1:$WEB_PORT/ (serving $WEB_BUILD_DIR/site; Ctrl+C stops)"
-    exec python3 -m http.server "$WEB_PORT" --bind 127.0.0.1 --directory "$WEB_BUILD_DIR/site"
+    echo "The guide in a browser: http://127.0.0.1:$WEB_PORT/ (serving build-web/site; Ctrl+C stops)"
+    exec python3 -m http.server "$WEB_PORT" --bind 127.0.0.1 --directory build-web/site
     ;;
   *)
     echo "usage: $0 run|test|build|web" >&2

@@ -42,6 +42,11 @@ if(GUIDE_SANITIZE OR GUIDE_FUZZ)
   target_link_options(dosgfx_platform INTERFACE $<INSTALL_INTERFACE:${sanitizer_flags}>)
   set(DOSGFX_PC_EXTRA_LIBS " ${sanitizer_flags}")
 endif()
+# A coverage build's libraries call gcov's runtime the same way.
+if(GUIDE_COVERAGE)
+  target_link_options(dosgfx_platform INTERFACE $<INSTALL_INTERFACE:--coverage>)
+  string(APPEND DOSGFX_PC_EXTRA_LIBS " --coverage")
+endif()
 
 install(TARGETS ${DOSGFX_LIBRARIES} EXPORT dosgfxTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development

@@ -115,6 +115,9 @@ TraceVerdict judge(const std::vector<TracedCall>& calls, const std::set<std::str
   };
   for (const TracedCall& call : calls) {
     const std::string first = call.paths.empty() ? "" : call.paths.front();
+    // A coverage build's program writes its line counts as it ends: the
+    // instrumentation's, not the guide's.
+    if (GUIDE_COVERAGE && ends_with(first, ".gcda")) continue;
     if (call.name == "open" || call.name == "openat" || call.name == "openat2") {
       if (!opens_for_writing(call)) {
         verdict.files_read.insert(fs::path(first).filename().string());
