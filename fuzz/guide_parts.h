@@ -20,7 +20,7 @@
 
 namespace fuzz {
 
-inline constexpr const auto& GUIDE_FILES = DATA_FILES;  // in the order the guide reads them
+inline constexpr const auto& GUIDE_FILES = dosgfx::DATA_FILES;  // in the order the guide reads them
 inline constexpr size_t GUIDE_FILE_COUNT = std::size(GUIDE_FILES);
 inline constexpr std::string_view PART_SEPARATOR = "\nPART\n";
 inline constexpr size_t GUIDE_HEADER_BYTES = 6;
