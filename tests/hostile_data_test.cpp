@@ -18,6 +18,7 @@
 // status 0. In the sanitizer build a report aborts the guide (or ends it
 // with status 1), so the status, and a report's text on standard error,
 // fail the case.
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -89,20 +90,24 @@ bool make_special(const std::string& path, Special kind, std::string* why) {
     case Special::LOOPING_LINK:
       return ::symlink(path.c_str(), path.c_str()) == 0 || failed("symlink " + path);
     case Special::SOCKET: {
-      // Bound at a short name (a socket's name is at most 107 bytes), then moved into place.
-      char dir[] = "/tmp/hostile-XXXXXX";
-      if (::mkdtemp(dir) == nullptr) return failed("mkdtemp");
-      const std::string short_name = std::string(dir) + "/s";
-      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      // A socket's name is at most 107 bytes, and the test folder's path may
+      // be longer: it is bound through the folder's descriptor, whose name
+      // (/proc/self/fd/N/NAME) is short, in place, on the folder's own
+      // file system.
+      const fs::path where(path);
+      const int folder = ::open(where.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (folder < 0) return failed("open " + where.parent_path().string());
+      const std::string short_name = "/proc/self/fd/" + std::to_string(folder) + "/" + where.filename().string();
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
       sockaddr_un address{};
       address.sun_family = AF_UNIX;
-      std::strncpy(address.sun_path, short_name.c_str(), sizeof address.sun_path - 1);
-      const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+      const bool fits = short_name.size() < sizeof address.sun_path;
+      if (fits) std::memcpy(address.sun_path, short_name.c_str(), short_name.size() + 1);
+      const bool bound =
+          fd >= 0 && fits && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
       if (fd >= 0) ::close(fd);
-      const bool moved = bound && std::rename(short_name.c_str(), path.c_str()) == 0;
-      if (!moved) failed("a socket at " + path);
-      fs::remove_all(dir, ignored);
-      return moved;
+      ::close(folder);
+      return bound || failed("a socket at " + path);
     }
     default:
       return false;

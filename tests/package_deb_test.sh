@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# package_deb_test.sh BUILD_DIR [MANPAGES] - the Debian package as a user meets it:
+# package_deb_test.sh BUILD_DIR [MANPAGES [WINDOW]] - the Debian package as a user meets it:
 # cpack builds it from BUILD_DIR, dpkg -i installs it, the installed programs
 # answer --help and --version, the guide runs headless on the installed demo
 # data from an empty folder, the manual pages, menu entries, icons and
@@ -13,11 +13,13 @@
 #
 # MANPAGES is 0 when the build leaves the manual pages out
 # (GUIDE_BUILD_MANPAGES=OFF): the package then has none, and that part is
-# not checked (it says so).
+# not checked (it says so). WINDOW is 0 when the build has no SDL2 window
+# (GUIDE_BUILD_WINDOW=OFF): the package then does not depend on SDL2.
 set -euo pipefail
 
 BUILD_DIR=$(cd "$1" && pwd)
 MANPAGES=${2:-1}
+WINDOW=${3:-1}
 PACKAGE=dungeon-screen-guide
 SKIP=77
 LOCK=/tmp/$PACKAGE-package-test.lock
@@ -77,7 +79,11 @@ fi
 for path in "${expected[@]}"; do
   grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
-dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2"
+if [ "$WINDOW" = 1 ]; then
+  dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the package does not depend on SDL2"
+else
+  dpkg-deb -f "$deb" Depends | grep -q libsdl2 && fail "a package without the window depends on SDL2"
+fi
 
 # ---- Install ------------------------------------------------------------------
 dpkg -i "$deb" >"$work/install.log" 2>&1 || {

@@ -12,7 +12,10 @@
 #include <dosgfx/host/runner.h>
 #include <dosgfx/host/screenshot.h>
 #include <dosgfx/host/script.h>
+#include <dosgfx/host/window_options.h>
+#ifdef GUIDE_HAVE_WINDOW
 #include <dosgfx/host/window_host.h>
+#endif
 #include <dosgfx/platform/dosfile.h>
 #include <dosgfx/platform/machine.h>
 

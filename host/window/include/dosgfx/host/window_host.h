@@ -8,18 +8,9 @@
 #include <functional>
 #include <string>
 
-#include <dosgfx/host/letterbox.h>
+#include <dosgfx/host/window_options.h>
 
 namespace dosgfx::host {
-
-struct WindowOptions {
-  int scale = 3;                // window points per picture pixel across (down: times 1.2 with the 4:3 look),
-                                // less where the screen is smaller
-  bool fullscreen = false;      // start filling the desktop
-  Aspect aspect = Aspect::Vga;  // the shape picture pixels show in
-  std::string screenshots_dir;  // where Ctrl+F5 saves pictures (made if missing); "" is the current folder
-  int screenshot_scale = 0;     // 1..8: each screenshot also as an upscaled copy (screenshot.h); 0: none
-};
 
 // How long the notice of a saved screenshot shows, over the foot of the
 // picture and in the window title.
