@@ -30,8 +30,11 @@ test('the showcase: linked from the guide, its scenes, its end', async () => {
   await page.waitForURL(/demo\.html$/);
   await page.waitForLoadState('load');
   await waitFor('the first scene', async () => (await pageState(page)).presents > 0, 5000);
+  // Each click when the scene before it has run a while: 35 frames shown,
+  // as the reference's 500 ms are at 70 frames a second.
   for (let scene = 2; scene <= 5; ++scene) {
-    await page.waitForTimeout(500);
+    const shown = (await pageState(page)).presents;
+    await waitFor(`scene ${scene - 1} to run`, async () => (await pageState(page)).presents >= shown + 35, 5000);
     const point = await pixelPoint(page, 10, 10);
     await page.mouse.click(point.x, point.y);
   }
