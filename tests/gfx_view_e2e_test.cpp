@@ -2,6 +2,7 @@
 // format made here byte by byte, `gfx-view --headless SCRIPT FILE` run on
 // them, and its snapshot compared with exactly the file's pixels and colours.
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -177,38 +178,63 @@ TEST(GfxViewPaletteRefusals, WrongFilesAreNamed) {
   EXPECT_NE(not_tpa.err.find("--palette takes a TPA palette file"), std::string::npos) << not_tpa.err;
 
   const ProgramRun missing = run_headless("gfx-view", show_and_end(), {"--palette", dir + "/gone.TPA", tsc});
-  EXPECT_EQ(missing.status, 255) << describe(missing);
+  EXPECT_EQ(missing.status, 1) << describe(missing);
   EXPECT_NE(missing.err.find("gone.TPA: cannot be opened"), std::string::npos) << missing.err;
 }
 
 // ---- Files it cannot or will not show ----------------------------------------
 
-TEST(GfxViewFiles, MissingFileEndsWith255AndSaysWhichFile) {
-  const std::string file = make_temp_dir() + "/absent.TSC";
-  const ProgramRun run = run_headless("gfx-view", show_and_end(), {file});
-  EXPECT_EQ(run.status, 255) << describe(run);
-  EXPECT_NE(run.err.find("absent.TSC"), std::string::npos) << run.err;
-}
+// A file the viewer cannot read, or of which the library would show nothing,
+// is refused with its name and a reason before any host starts: no script
+// runs (no snapshot), and without --headless no window opens, so no display
+// is needed to hear why.
+struct RefusalCase {
+  const char* name;
+  const char* file;  // in a fresh folder
+  Bytes contents;    // empty: the file is not there
+  int status;
+  const char* said;
+};
 
-TEST(GfxViewFiles, ExtensionNotBeginningWithTShowsNothingAndEndsOnEscape) {
-  const std::string file = write_in_dir(make_temp_dir(), "picture.BMP", picture_pixels());
-  const ProgramRun run = run_headless("gfx-view", show_and_end(), {file});
-  ASSERT_EQ(run.status, 0) << describe(run);
-  EXPECT_TRUE(snapshot_matches(output_path("shown.png"), expected_picture(black_screen(), mode13_dac())));
-  EXPECT_NE(run.err.find("nothing is shown"), std::string::npos) << run.err;
-}
-
-// A header that promises more pixels than the file holds must not be drawn
-// from whatever lies past the file's end.
-TEST(GfxViewFiles, SpriteWhoseHeaderLiesShowsNothing) {
+Bytes lying_sprite() {
   Bytes lying = sprite_record();
-  lying[2] = 199;  // 37 x 200 promised, 37 x 23 given
-  const std::string file = write_in_dir(make_temp_dir(), "lying.TIM", lying);
-  const ProgramRun run = run_headless("gfx-view", show_and_end(), {file});
-  ASSERT_EQ(run.status, 0) << describe(run);
-  EXPECT_TRUE(snapshot_matches(output_path("shown.png"), expected_picture(black_screen(), mode13_dac())));
-  EXPECT_NE(run.err.find("more pixels than the file holds"), std::string::npos) << run.err;
+  lying[2] = 199;  // 37 x 200 promised, 37 x 23 given: never drawn from past the file's end
+  return lying;
 }
+
+const RefusalCase REFUSAL_CASES[] = {
+    {"Missing", "absent.TSC", {}, 1, "absent.TSC: cannot be opened"},
+    {"NotAPictureName", "photo.png", Bytes(100, 1), 2, "photo.png: does not end in TSC, TPA, TIM, TPI or TPS"},
+    {"ExtensionNotBeginningWithT", "picture.BMP", picture_pixels(), 2, "picture.BMP: does not end in"},
+    {"SpriteWhoseHeaderLies", "lying.TIM", lying_sprite(), 2, "more pixels than the file holds"},
+    {"SpriteTooShortForItsHeader", "tiny.TIM", Bytes(3, 0), 2, "too short to hold a sprite"},
+    {"TpiShorterThanItsPalette", "short.TPI", Bytes(700, 0), 2, "too short to hold a sprite and its palette"},
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class GfxViewRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(GfxViewRefusal, RefusedWithItsNameBeforeAnyHostStarts) {
+  const RefusalCase& c = GetParam();
+  const std::string dir = make_temp_dir();
+  const std::string file = c.contents.empty() ? dir + "/" + c.file : write_in_dir(dir, c.file, c.contents);
+  std::filesystem::remove(output_path("shown.png"));
+  const ProgramRun headless = run_headless("gfx-view", show_and_end(), {file});
+  EXPECT_EQ(headless.status, c.status) << describe(headless);
+  EXPECT_NE(headless.err.find(c.said), std::string::npos) << headless.err;
+  EXPECT_FALSE(std::filesystem::exists(output_path("shown.png"))) << "the script ran";
+
+  RunOptions no_display;
+  no_display.environment = {"DISPLAY", "WAYLAND_DISPLAY"};
+  const ProgramRun windowed = run_binary("gfx-view", {file}, no_display);
+  EXPECT_EQ(windowed.status, c.status) << describe(windowed);
+  EXPECT_NE(windowed.err.find(c.said), std::string::npos) << windowed.err;
+  EXPECT_EQ(windowed.err.find("display"), std::string::npos) << windowed.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GfxViewRefusal, testing::ValuesIn(REFUSAL_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Files past the 65535 bytes a picture file may hold: the viewer's message
 // must say what the library then does. A TPI is read as its Sprite (the file
@@ -256,6 +282,11 @@ TEST_P(GfxViewBigFile, TheMessageSaysWhatIsShown) {
   ASSERT_GT(contents.size(), 65535u);
   const std::string file = write_in_dir(make_temp_dir(), c.file, contents);
   const ProgramRun run = run_headless("gfx-view", show_and_end(), {file});
+  EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  if (!c.shown) {
+    EXPECT_EQ(run.status, 2) << describe(run);  // refused before it is shown
+    return;
+  }
   ASSERT_EQ(run.status, 0) << describe(run);
   const Bytes screen = c.shown ? screen_with(c.sprite) : black_screen();
   const Bytes dac = c.shown && tpi ? palette_bytes() : mode13_dac();
@@ -285,7 +316,7 @@ TEST(GfxViewFiles, RelativePathCountsFromTheStartFolderAlsoWithData) {
   // A name with no dot ("ends in the letters TPS") that only the data folder has is not there.
   write_in_dir(data, "onlyTPS", tps_file());
   const ProgramRun elsewhere = run_headless("gfx-view", show_and_end(), {"--data", data, "onlyTPS"}, options);
-  EXPECT_EQ(elsewhere.status, 255) << describe(elsewhere);
+  EXPECT_EQ(elsewhere.status, 1) << describe(elsewhere);
 }
 
 // ---- What ends it ------------------------------------------------------------

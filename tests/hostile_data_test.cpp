@@ -341,7 +341,7 @@ const ToolCase TOOL_CASES[] = {
      [](const std::string&, const std::string& path, const RunOptions& options) {
        return run_headless("gfx-view", kViewAndEnd, {path}, options);
      },
-     255, "cannot be opened"},
+     1, "cannot be opened"},
     {"GfxConvertPicture", "picture.TSC",
      [](const std::string& dir, const std::string& path, const RunOptions& options) {
        return run_binary("gfx-convert", {path, dir + "/out.png"}, options);

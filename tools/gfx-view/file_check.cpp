@@ -33,41 +33,43 @@ std::string fixed_size(size_t length, size_t expected, const char* what) {
 
 struct SpriteCheck {
   std::string message;  // "" when the Sprite is sound
-  bool shown;           // show_picture_file draws it
+  int refused;          // 0 when show_picture_file draws it, else FileCheck's status
 };
 
 // A Sprite record in the first sprite_bytes bytes of the file: its header
 // must fit and promise no more pixels than those bytes hold.
 SpriteCheck sprite_check(const std::string& path, size_t sprite_bytes) {
-  if (sprite_bytes < SPRITE_HEADER_SIZE) return {"too short to hold a sprite: nothing is shown", false};
+  if (sprite_bytes < SPRITE_HEADER_SIZE) return {"too short to hold a sprite: nothing is shown", FILE_CANNOT_BE_SHOWN};
   uint8_t header[SPRITE_HEADER_SIZE] = {};
   std::FILE* file = pc::dos_fopen(path.c_str(), "rb");
-  if (file == nullptr) return {"cannot be read: nothing is shown", false};
+  if (file == nullptr) return {"cannot be read", FILE_CANNOT_BE_READ};
   const size_t got = std::fread(header, 1, sizeof header, file);
   std::fclose(file);
-  if (got != sizeof header) return {"cannot be read: nothing is shown", false};
+  if (got != sizeof header) return {"cannot be read", FILE_CANNOT_BE_READ};
   const size_t width = sprite_columns(header);
   const size_t height = sprite_rows(header);
   if (sprite_record_bytes(header) > sprite_bytes) {
     return {"its header promises a " + std::to_string(width) + " x " + std::to_string(height) +
                 " sprite, more pixels than the file holds: nothing is shown",
-            false};
+            FILE_CANNOT_BE_SHOWN};
   }
   if (width > size_t{SCREEN_WIDTH} || height > size_t{SCREEN_HEIGHT}) {
     return {"its " + std::to_string(width) + " x " + std::to_string(height) +
                 " sprite is larger than the 320 x 200 screen and wraps round it",
-            true};
+            0};
   }
-  return {"", true};
+  return {"", 0};
 }
 
 }  // namespace
 
 FileCheck check_picture_file(const std::string& path) {
   const int32_t measured = pc::file_length(path.c_str());
-  if (measured < 0) return {"cannot be opened: " + pc::open_failure(pc::dos_path(path.c_str()).c_str(), errno)};
+  if (measured < 0)
+    return {"cannot be opened: " + pc::open_failure(pc::dos_path(path.c_str()).c_str(), errno), FILE_CANNOT_BE_READ};
   const PictureFileFormat format = picture_file_format(path.c_str());
-  if (format == PictureFileFormat::NONE) return {"does not end in TSC, TPA, TIM, TPI or TPS: nothing is shown"};
+  if (format == PictureFileFormat::NONE)
+    return {"does not end in TSC, TPA, TIM, TPI or TPS: nothing is shown", FILE_CANNOT_BE_SHOWN};
   const size_t length = static_cast<size_t>(measured);
   switch (format) {
     case PictureFileFormat::TSC:
@@ -78,19 +80,25 @@ FileCheck check_picture_file(const std::string& path) {
       return {fixed_size(length, TPS_SIZE, "a TPS picture with palette")};
     case PictureFileFormat::TIM:
       if (length > PICTURE_FILE_MAX)
-        return {"is " + bytes(length) + ", over " + bytes(PICTURE_FILE_MAX) + ": nothing is shown"};
-      return {sprite_check(path, length).message};
+        return {"is " + bytes(length) + ", over " + bytes(PICTURE_FILE_MAX) + ": nothing is shown",
+                FILE_CANNOT_BE_SHOWN};
+      {
+        const SpriteCheck sprite = sprite_check(path, length);
+        return {sprite.message, sprite.refused};
+      }
     case PictureFileFormat::TPI: {
-      if (length < TPA_SIZE) return {"too short to hold a sprite and its palette: nothing is shown"};
+      if (length < TPA_SIZE)
+        return {"too short to hold a sprite and its palette: nothing is shown", FILE_CANNOT_BE_SHOWN};
       // show_picture_file reads the Sprite, the file less its palette, with
       // one 16-bit count: only that part must fit in 65535 bytes.
       const size_t sprite_bytes = length - TPA_SIZE;
       if (sprite_bytes > PICTURE_FILE_MAX) {
         return {"is " + bytes(length) + ": its sprite, " + bytes(sprite_bytes) + " before the palette, is over " +
-                bytes(PICTURE_FILE_MAX) + ": nothing is shown"};
+                    bytes(PICTURE_FILE_MAX) + ": nothing is shown",
+                FILE_CANNOT_BE_SHOWN};
       }
       const SpriteCheck sprite = sprite_check(path, sprite_bytes);
-      if (length <= PICTURE_FILE_MAX || !sprite.shown) return {sprite.message};
+      if (length <= PICTURE_FILE_MAX || sprite.refused != 0) return {sprite.message, sprite.refused};
       const std::string over =
           "is " + bytes(length) + ", over the " + bytes(PICTURE_FILE_MAX) +
           " a picture file may hold: shown all the same (its sprite fits), but load_tpi refuses it";

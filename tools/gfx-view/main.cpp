@@ -8,8 +8,10 @@
 //
 // The library decides everything about the file: the format by the path's
 // last three letters, a file it cannot measure ends the program with 255,
-// an extension it does not know shows nothing. The viewer adds only a
-// message on standard error where a user would otherwise be left guessing.
+// an extension it does not know shows nothing. The viewer looks first: a
+// file that cannot be read or would show nothing is refused, with its name
+// and the reason, before any window opens; what else would leave a user
+// guessing is said on standard error.
 #include <cctype>
 #include <filesystem>
 #include <iostream>
@@ -79,7 +81,10 @@ bool set_palette_option(const std::string& value, std::string* error) {
   return true;
 }
 
-int view(std::span<const std::string> arguments) {
+// Before any window opens: a FILE (or FILE.TPA) that cannot be read or
+// would show nothing is refused with its name; what else is odd about it is
+// said, and it is shown.
+int check(std::span<const std::string> arguments) {
   const std::string path = absolute_from_start(arguments[0]);
   const std::string kind = upper_ending(path);
   if (g_palette && kind != "TSC" && kind != "TIM") {
@@ -87,15 +92,21 @@ int view(std::span<const std::string> arguments) {
               << arguments[0] << " is not one\n";
     return 2;
   }
-  const FileCheck check = check_picture_file(path);
-  if (!check.message.empty()) std::cerr << PROGRAM << ": " << arguments[0] << ": " << check.message << "\n";
-  std::string palette_path;
+  const FileCheck file = check_picture_file(path);
+  if (!file.message.empty()) std::cerr << PROGRAM << ": " << arguments[0] << ": " << file.message << "\n";
+  if (file.refused != 0) return file.refused;
   if (g_palette) {
-    palette_path = absolute_from_start(*g_palette);
-    const FileCheck palette_check = check_picture_file(palette_path);
-    if (!palette_check.message.empty())
-      std::cerr << PROGRAM << ": " << *g_palette << ": " << palette_check.message << "\n";
+    const FileCheck palette = check_picture_file(absolute_from_start(*g_palette));
+    if (!palette.message.empty()) std::cerr << PROGRAM << ": " << *g_palette << ": " << palette.message << "\n";
+    if (palette.refused != 0) return palette.refused;
   }
+  return 0;
+}
+
+int view(std::span<const std::string> arguments) {
+  const std::string path = absolute_from_start(arguments[0]);
+  const std::string kind = upper_ending(path);
+  const std::string palette_path = g_palette ? absolute_from_start(*g_palette) : "";
 
   set_video_mode(pc::MODE_256_COLOUR);
   init_screen_target();
@@ -115,15 +126,19 @@ constexpr const char* VIEWER_HELP =
     "What FILE holds is told by the last three letters of its name, in any\n"
     "case: TSC a 320x200 picture, TPA a palette, TIM a sprite and TPI a sprite\n"
     "with its palette (both drawn at the top left corner), TPS a picture with\n"
-    "its palette. Any other ending shows nothing. A TPA is shown as a 16 x 16\n"
+    "its palette; any other ending is refused (below). A TPA is shown as a 16 x 16\n"
     "swatch of its colours, colour row x 16 + column in each cell. A TSC or\n"
     "TIM carries no palette and shows in the colours mode 0x13 starts with,\n"
     "or in those of --palette FILE.TPA. A relative FILE (or FILE.TPA) counts\n"
     "from the folder gfx-view was started in, also with --data.\n"
     "\n"
     "Escape, any other key or a click of any mouse button ends the viewer with\n"
-    "status 0. A FILE (or FILE.TPA) that cannot be opened ends it at once with\n"
-    "status 255; --palette for a file that has a palette of its own, 2.\n";
+    "status 0. Before any window opens, a FILE (or FILE.TPA) is refused with\n"
+    "its name and a reason: status 1 when it cannot be opened or read, 2 when\n"
+    "it would show nothing (a name without one of the five endings, a sprite\n"
+    "larger than its file); --palette for a file that has a palette of its\n"
+    "own, 2. A file that goes missing after that check ends the viewer with\n"
+    "status 255, as the library ends a program whose file it cannot measure.\n";
 
 }  // namespace
 
@@ -142,6 +157,7 @@ int main(int argc, char** argv) {
                    .help = "the colours for a TSC or TIM file, which has none",
                    .set = set_palette_option}},
       .main = view,
+      .check = check,
   };
   return host::run_program(argc, argv, program);
 }

@@ -459,6 +459,10 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     }
   }
 
+  if (program.check) {
+    const int refused = program.check(arguments);
+    if (refused != 0) return refused;
+  }
   report_missing_data(program, data, std::cerr);
   const std::function<int()> main = [&]() { return program.main(arguments); };
   int status = 0;

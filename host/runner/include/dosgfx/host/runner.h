@@ -47,6 +47,10 @@ struct ProgramInfo {
   // The program's main routine, given its positional arguments (paths
   // already made absolute where --data changes the directory).
   std::function<int(std::span<const std::string> arguments)> main;
+  // Optional: looks at the same arguments before any host starts (no window
+  // opens, no script runs) and returns 0 to go on, or the exit status to end
+  // with, having said why on stderr. For refusing input at once.
+  std::function<int(std::span<const std::string> arguments)> check = {};
 };
 
 int run_program(int argc, char** argv, const ProgramInfo& program);
