@@ -118,4 +118,32 @@ TEST(MenuEntries, NameBuiltProgramsAndIcons) {
   }
 }
 
+// The guide's entry offers its English help as an action, and the action's
+// command line is one the guide takes: run headless, it opens a popup whose
+// lines are not the German ones.
+TEST(MenuEntries, GuideOffersItsEnglishHelp) {
+  const std::string entry = read_file(std::string(GUIDE_SOURCE_DIR) + "/packaging/screen-guide.desktop");
+  ASSERT_NE(entry.find("\nActions=english-help;\n"), std::string::npos) << entry;
+  const size_t action = entry.find("\n[Desktop Action english-help]\n");
+  ASSERT_NE(action, std::string::npos) << entry;
+  const size_t exec = entry.find("\nExec=", action);
+  ASSERT_NE(exec, std::string::npos) << entry;
+  std::istringstream command(entry.substr(exec + 6, entry.find('\n', exec + 6) - exec - 6));
+  std::string program;
+  command >> program;
+  EXPECT_EQ(program, "screen-guide");
+  std::vector<std::string> arguments;
+  for (std::string word; command >> word;) arguments.push_back(word);
+  EXPECT_EQ(arguments, (std::vector<std::string>{"--language", "en"}));
+
+  const std::string script = "wait 8500\nclick left 248 70\nwait 500\nsnapshot " + output_path("popup.png") +
+                             "\nkey esc\nwait 300\nkey esc\nwait 3000\n";
+  const ProgramRun english = run_headless("screen-guide", script, arguments);
+  ASSERT_EQ(english.status, 0) << describe(english);
+  const std::string english_popup = read_file(output_path("popup.png"));
+  const ProgramRun german = run_headless("screen-guide", script, {});
+  ASSERT_EQ(german.status, 0) << describe(german);
+  EXPECT_NE(read_file(output_path("popup.png")), english_popup) << "the action's guide shows the German lines";
+}
+
 }  // namespace
