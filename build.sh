@@ -20,6 +20,7 @@ for old in BUILD_DIR ASAN_BUILD_DIR WEB_BUILD_DIR; do
     exit 2
   fi
 done
+WEB_PORT_ASKED=${WEB_PORT:-}
 WEB_PORT=${WEB_PORT:-8000}
 JOBS=${JOBS:-$(nproc)}
 
@@ -78,8 +79,31 @@ case "${1:-}" in
     ;;
   web)
     build_web
-    echo "The guide in a browser: http://127.0.0.1:$WEB_PORT/ (serving build-web/site; Ctrl+C stops)"
-    exec python3 -m http.server "$WEB_PORT" --bind 127.0.0.1 --directory build-web/site
+    # The port: WEB_PORT if set (refused when taken), else the first free
+    # one from 8000. The server is told to take it only once it is known to
+    # be free, so no address is printed for a server that cannot start.
+    free_port() {  # FIRST LAST: the first port in FIRST..LAST that 127.0.0.1 can bind, or nothing
+      python3 - "$1" "$2" <<'PY'
+import socket, sys
+for port in range(int(sys.argv[1]), int(sys.argv[2]) + 1):
+    with socket.socket() as s:
+        try:
+            s.bind(("127.0.0.1", port))
+        except OSError:
+            continue
+        print(port)
+        break
+PY
+    }
+    if [ -n "$WEB_PORT_ASKED" ]; then
+      port=$(free_port "$WEB_PORT" "$WEB_PORT")
+      [ -n "$port" ] || { echo "build.sh: port $WEB_PORT (WEB_PORT) is in use; set WEB_PORT to a free one" >&2; exit 1; }
+    else
+      port=$(free_port 8000 8099)
+      [ -n "$port" ] || { echo "build.sh: ports 8000 to 8099 are all in use; set WEB_PORT to a free one" >&2; exit 1; }
+    fi
+    echo "The guide in a browser: http://127.0.0.1:$port/ (serving build-web/site; Ctrl+C stops)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
     ;;
   *)
     echo "usage: $0 run|test|build|web" >&2
