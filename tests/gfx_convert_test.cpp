@@ -23,6 +23,7 @@
 #include "support/case_names.h"
 #include "support/fresh_machine.h"
 #include "support/headless_run.h"
+#include "support/png_files.h"
 
 using namespace dosgfx;
 
@@ -551,6 +552,19 @@ Bytes with_byte(Bytes bytes, size_t at, uint8_t value) {
   return bytes;
 }
 
+// A valid 32 KB indexed PNG of 16384x16384 1-bit pixels: 256 MiB once read.
+void huge_indexed_png(const fs::path& path) { ASSERT_TRUE(write_blank_png(path.string(), 16384, 16384, 1, 3)); }
+
+// An RGB PNG too large for any picture file whose suggested palette (PLTE,
+// the chunk after the header) is damaged: the size must be refused first.
+void large_rgb_png_with_damaged_chunk(const fs::path& path) {
+  write_raw_png(path, 300, 300, PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3}}, Bytes(270000, 9));
+  constexpr size_t PLTE_DATA = 8 + 25 + 8;  // signature, IHDR chunk, PLTE length and type
+  Bytes bytes = read_bytes(path);
+  ASSERT_EQ(std::string(bytes.begin() + PLTE_DATA - 4, bytes.begin() + PLTE_DATA), "PLTE");
+  write_bytes(path, with_byte(bytes, PLTE_DATA, 0xEE));
+}
+
 class GfxConvertRefuses : public GfxConvertFiles, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(GfxConvertRefuses, WithAMessageAndNoOutput) {
@@ -612,6 +626,13 @@ const Refusal REFUSALS[] = {
     {"RgbMorePixelsThanAnyPictureFile",
      [](const fs::path& d) { write_raw_png(d / "a.png", 300, 300, PNG_COLOR_TYPE_RGB, 8, {}, Bytes(270000, 9)); },
      {"a.png", "a.tim"}, 1, "a.png: is 300x300, more pixels than any picture file holds"},
+    {"IndexedPngBeyondTheInputLimit", [](const fs::path& d) { huge_indexed_png(d / "a.png"); }, {"a.png", "a.tim"},
+     1, "a.png: is 16384x16384 (268435456 pixels), more than the 67108864 (64 Mi) a PNG may have here"},
+    {"IndexedPngBeyondTheInputLimitForItsPalette", [](const fs::path& d) { huge_indexed_png(d / "a.png"); },
+     {"a.png", "a.tpa"}, 1, "a.png: is 16384x16384 (268435456 pixels), more than the 67108864"},
+    {"RgbTooLargeRefusedBeforeItsChunksAreRead",
+     [](const fs::path& d) { large_rgb_png_with_damaged_chunk(d / "a.png"); }, {"a.png", "a.tim"}, 1,
+     "a.png: is 300x300, more pixels than any picture file holds"},
     {"PaletteOptionForAPaletteFile",
      [](const fs::path& d) {
        indexed_png(d / "a.png", 4, 4);
@@ -639,5 +660,13 @@ const Refusal REFUSALS[] = {
 
 INSTANTIATE_TEST_SUITE_P(BadInput, GfxConvertRefuses, testing::ValuesIn(REFUSALS),
                          [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+// The PNG input limit the reader holds to, as --help states it.
+TEST(GfxConvertHelp, StatesThePngInputLimit) {
+  const ProgramRun help = run_binary("gfx-convert", {"--help"});
+  ASSERT_EQ(help.status, 0) << describe(help);
+  EXPECT_NE(help.out.find("at most " + std::to_string(host::MAX_PNG_PIXELS) + " pixels (64 Mi"), std::string::npos)
+      << help.out;
+}
 
 }  // namespace

@@ -318,6 +318,44 @@ TEST_P(PsfRefusals, NamesFileAndReason) {
 INSTANTIATE_TEST_SUITE_P(Refusals, PsfRefusals, testing::ValuesIn(refusal_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A gzip-compressed font whose header alone is wrong, followed by more than
+// the 16 MiB any font may unpack to: the header's sizes are refused before
+// the rest is read, not only once it has been.
+struct HeaderFirstCase {
+  const char* name;
+  void (*spoil)(Psf2Header& header);
+  const char* reason;
+};
+
+const HeaderFirstCase HEADER_FIRST_CASES[] = {
+    {"GlyphsTooLargeForTf8",
+     [](Psf2Header& h) {
+       h.width = 16;
+       h.charsize = 32;
+     },
+     "glyphs of 16x16 are too large for a .tf8 font (width x height must be at most 255)"},
+    {"BitmapsBeyond16MiB", [](Psf2Header& h) { h.length = 1u << 21; },
+     "the glyph bitmaps (2097152 x 16 bytes) run past the end of the 16 MiB of any console font"},
+    {"HeaderSizeBeyond16MiB", [](Psf2Header& h) { h.header_size = 1u << 25; },
+     "PSF 2 header size 33554432 is more than the 16 MiB of any console font"},
+};
+
+class PsfHeaderFirst : public PsfFiles, public testing::WithParamInterface<HeaderFirstCase> {};
+
+TEST_P(PsfHeaderFirst, RefusesItsSizesBeforeReadingOn) {
+  Psf2Header header;
+  GetParam().spoil(header);
+  const std::string path =
+      write(std::string(GetParam().name) + ".psf.gz", psf2_with(header, tools::PSF_MAX_BYTES + 1), true);
+  Bytes tf8;
+  std::string error;
+  EXPECT_FALSE(tools::psf_to_tf8(path, tf8, error));
+  EXPECT_EQ(error, path + ": " + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PsfHeaderFirst, testing::ValuesIn(HEADER_FIRST_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PsfFiles, MissingFileIsRefused) {
   const std::string path = (dir_ / "absent.psf").string();
   Bytes tf8;

@@ -14,6 +14,7 @@
 
 #include <png.h>
 
+#include <dosgfx/host/indexed_png.h>
 #include <dosgfx/platform/dosfile.h>
 
 using namespace dosgfx;
@@ -23,6 +24,7 @@ namespace {
 
 constexpr uint64_t DEFLATE_MAX_RATIO = 1032;  // the most bytes deflate can pack into one
 constexpr uint64_t DEFLATE_SLACK = 4096;
+constexpr size_t PNG_SIGNATURE_BYTES = 8;
 
 struct Messages {
   char error[256] = {};
@@ -37,8 +39,35 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}
 
-// Plain locals only (see the banner). *picture's rows are sized here.
-bool read_rgba_stream(FILE* file, uint64_t file_size, size_t max_pixels, RgbaPicture* picture, Messages* messages) {
+// Whether the picture a header gives is one of at most max_pixels pixels
+// that a file of file_size bytes can hold: everything that decides what
+// reading it sets aside, settled before libpng decodes a byte.
+bool check_header(const host::PngHeader& header, uint64_t file_size, size_t max_pixels, Messages* messages) {
+  const uint32_t width = header.width;
+  const uint32_t height = header.height;
+  // Four bytes a pixel once read (RGBA), so this sets aside 4 x max_pixels bytes at most.
+  const uint64_t pixels = static_cast<uint64_t>(width) * height;
+  if (width == 0 || height == 0 || pixels > max_pixels) {
+    std::snprintf(messages->error, sizeof messages->error,
+                  "is %ux%u, more pixels than any picture file holds (%zu at most)", static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), max_pixels);
+    return false;
+  }
+  // A file shorter than its rows' smallest compressed size cannot hold them.
+  const uint64_t channels = host::png_channels(header.colour_type);
+  const uint64_t row_bytes = 1 + (uint64_t{width} * channels * header.bit_depth + 7) / 8;
+  if (height * row_bytes > file_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK) {
+    std::snprintf(messages->error, sizeof messages->error, "%llu bytes cannot hold a %ux%u picture",
+                  static_cast<unsigned long long>(file_size), static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    return false;
+  }
+  return true;
+}
+
+// Plain locals only (see the banner). *picture's rows are sized here, once
+// check_header has passed checked, the header of the same file.
+bool read_rgba_stream(FILE* file, const host::PngHeader& checked, RgbaPicture* picture, Messages* messages) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, messages, on_error, on_warning);
   if (png == nullptr) {
     std::snprintf(messages->error, sizeof messages->error, "out of memory");
@@ -60,24 +89,14 @@ bool read_rgba_stream(FILE* file, uint64_t file_size, size_t max_pixels, RgbaPic
   const png_uint_32 height = png_get_image_height(png, info);
   const int colour_type = png_get_color_type(png, info);
   const int bit_depth = png_get_bit_depth(png, info);
+  // The file may have changed since its header was checked.
+  if (width != checked.width || height != checked.height || colour_type != checked.colour_type ||
+      bit_depth != checked.bit_depth) {
+    std::snprintf(messages->error, sizeof messages->error, "changed while it was read");
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
   const uint64_t pixels = static_cast<uint64_t>(width) * height;
-  if (width == 0 || height == 0 || pixels > max_pixels) {
-    std::snprintf(messages->error, sizeof messages->error,
-                  "is %ux%u, more pixels than any picture file holds (%zu at most)", static_cast<unsigned>(width),
-                  static_cast<unsigned>(height), max_pixels);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  // A file shorter than its rows' smallest compressed size cannot hold them.
-  const uint64_t channels = png_get_channels(png, info);
-  const uint64_t row_bytes = 1 + (uint64_t{width} * channels * static_cast<uint64_t>(bit_depth) + 7) / 8;
-  if (height * row_bytes > file_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK) {
-    std::snprintf(messages->error, sizeof messages->error, "%llu bytes cannot hold a %ux%u picture",
-                  static_cast<unsigned long long>(file_size), static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
   picture->indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
   png_set_expand(png);  // palette to RGB, grey below 8 bits to 8, tRNS to alpha
   if (bit_depth == 16) png_set_strip_16(png);
@@ -119,11 +138,17 @@ bool read_png_rgba(const std::string& path, size_t max_pixels, RgbaPicture* pict
     *error = path + ": cannot open: " + pc::open_failure(path.c_str(), errno);
     return false;
   }
-  unsigned char signature[8] = {};
-  if (std::fread(signature, 1, sizeof signature, file) != sizeof signature ||
-      png_sig_cmp(signature, 0, sizeof signature) != 0) {
+  uint8_t head[host::PNG_HEADER_BYTES] = {};
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  if (got < PNG_SIGNATURE_BYTES || png_sig_cmp(head, 0, PNG_SIGNATURE_BYTES) != 0) {
     std::fclose(file);
     *error = path + ": not a PNG file";
+    return false;
+  }
+  host::PngHeader header;
+  if (!host::parse_png_header(head, got, &header)) {
+    std::fclose(file);
+    *error = path + ": damaged PNG file: no IHDR header after the signature";
     return false;
   }
   std::rewind(file);
@@ -131,7 +156,8 @@ bool read_png_rgba(const std::string& path, size_t max_pixels, RgbaPicture* pict
   const uint64_t file_size = fstat(fileno(file), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
   RgbaPicture read;
   Messages messages;
-  const bool ok = read_rgba_stream(file, file_size, max_pixels, &read, &messages);
+  const bool ok =
+      check_header(header, file_size, max_pixels, &messages) && read_rgba_stream(file, header, &read, &messages);
   std::fclose(file);
   if (!ok) {
     *error = path + ": " + (messages.error[0] != '\0' ? messages.error : "damaged PNG file");

@@ -1,10 +1,11 @@
 // psf.cpp - Linux console fonts (PSF 1 and PSF 2, plain or gzip-compressed)
 // turned into ".tf8" fonts of 256 glyphs placed by code page 437.
 //
-// The file is read whole through zlib (gzread passes plain files through
-// unchanged), then every size in its header is checked against what was
-// read before a single glyph byte is touched. All arithmetic on header
-// fields is done in 64 bits or by division, so no check can overflow.
+// The header is read first through zlib (gzread passes plain files through
+// unchanged) and its sizes checked against what any font may take; only
+// then is the rest of the file read, and checked against the header before
+// a single glyph byte is touched. All arithmetic on header fields is done
+// in 64 bits or by division, so no check can overflow.
 #include "common/psf.h"
 
 #include <unistd.h>
@@ -45,7 +46,7 @@ constexpr size_t PSF2_HEADER_SIZE = 32;
 constexpr uint8_t PSF2_SEPARATOR = 0xFF;
 constexpr uint8_t PSF2_STARTSEQ = 0xFE;
 
-constexpr size_t MAX_FILE_BYTES = 16u << 20;  // far beyond any console font; guards against gzip bombs
+constexpr size_t MAX_FILE_BYTES = PSF_MAX_BYTES;
 // The ".tf8" layout (text/font.h) in the types counted in here.
 constexpr uint64_t MAX_CELL_BYTES = FONT_CELL_MAX;  // W * H of a ".tf8" glyph
 constexpr size_t TF8_GLYPHS = FONT_GLYPHS;
@@ -66,48 +67,34 @@ uint32_t read_le32(const std::vector<uint8_t>& data, size_t at) {
          static_cast<uint32_t>(data[at + 2]) << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
 }
 
-// The whole file, decompressed when it is gzip data; false with a reason otherwise.
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& data, std::string& reason) {
-  const int fd = pc::open_regular_file(path.c_str());  // a FIFO or device is refused, never waited on
-  if (fd < 0) {
-    reason = "cannot open: " + pc::open_failure(path.c_str(), errno);
-    return false;
-  }
-  gzFile file = gzdopen(fd, "rb");
-  if (file == nullptr) {
-    ::close(fd);
-    reason = "cannot open: out of memory";
-    return false;
-  }
-  data.clear();
+// Reads on until data holds until bytes or the file ends; false with a
+// reason when the file cannot be read.
+bool read_more(gzFile file, std::vector<uint8_t>& data, size_t until, std::string& reason) {
   uint8_t chunk[16384];
-  for (;;) {
-    int got = gzread(file, chunk, sizeof chunk);
+  while (data.size() < until) {
+    const size_t want = std::min(sizeof chunk, until - data.size());
+    const int got = gzread(file, chunk, static_cast<unsigned>(want));
     if (got < 0) {
       int code = 0;
       const char* message = gzerror(file, &code);
       reason = std::string("cannot read: ") + (code == Z_ERRNO ? std::strerror(errno) : message);
-      gzclose(file);
       return false;
     }
     if (got == 0) break;
-    if (data.size() + static_cast<size_t>(got) > MAX_FILE_BYTES) {
-      reason = "longer than 16 MiB, not a console font";
-      gzclose(file);
-      return false;
-    }
     data.insert(data.end(), chunk, chunk + got);
   }
-  gzclose(file);
   return true;
 }
 
-// Checks the header the way the console tools do; false with a reason.
-bool parse_header(const std::vector<uint8_t>& data, PsfLayout& layout, std::string& reason) {
-  const size_t size = data.size();
-  if (size >= PSF1_HEADER_SIZE && data[0] == PSF1_MAGIC0 && data[1] == PSF1_MAGIC1) {
-    const uint8_t mode = data[2];
-    const uint8_t charsize = data[3];
+// Checks the header the way the console tools do, and the sizes it gives
+// against what any font here may take (MAX_FILE_BYTES in all, W x H within
+// a ".tf8" glyph), from head, the file's first bytes, before the rest of
+// the file is read. False with a reason.
+bool parse_header(const std::vector<uint8_t>& head, PsfLayout& layout, std::string& reason) {
+  const size_t size = head.size();
+  if (size >= PSF1_HEADER_SIZE && head[0] == PSF1_MAGIC0 && head[1] == PSF1_MAGIC1) {
+    const uint8_t mode = head[2];
+    const uint8_t charsize = head[3];
     if ((mode & ~PSF1_MODE_KNOWN) != 0) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", mode);
@@ -125,25 +112,24 @@ bool parse_header(const std::vector<uint8_t>& data, PsfLayout& layout, std::stri
     layout.height = charsize;
     layout.bitmap_offset = PSF1_HEADER_SIZE;
     layout.has_table = (mode & (PSF1_MODEHASTAB | PSF1_MODEHASSEQ)) != 0;
-  } else if (size >= sizeof PSF2_MAGIC && std::memcmp(data.data(), PSF2_MAGIC, sizeof PSF2_MAGIC) == 0) {
+  } else if (size >= sizeof PSF2_MAGIC && std::memcmp(head.data(), PSF2_MAGIC, sizeof PSF2_MAGIC) == 0) {
     if (size < PSF2_HEADER_SIZE) {
       reason = "PSF 2 header cut short (" + std::to_string(size) + " of 32 bytes)";
       return false;
     }
-    const uint32_t version = read_le32(data, 4);
-    const uint32_t header_size = read_le32(data, 8);
-    const uint32_t flags = read_le32(data, 12);
-    const uint32_t length = read_le32(data, 16);
-    const uint32_t charsize = read_le32(data, 20);
-    const uint32_t height = read_le32(data, 24);
-    const uint32_t width = read_le32(data, 28);
+    const uint32_t version = read_le32(head, 4);
+    const uint32_t header_size = read_le32(head, 8);
+    const uint32_t flags = read_le32(head, 12);
+    const uint32_t length = read_le32(head, 16);
+    const uint32_t charsize = read_le32(head, 20);
+    const uint32_t height = read_le32(head, 24);
+    const uint32_t width = read_le32(head, 28);
     if (version > PSF2_MAX_VERSION) {
       reason = "unsupported PSF 2 version " + std::to_string(version);
       return false;
     }
-    if (header_size < PSF2_HEADER_SIZE || header_size > size) {
-      reason = "PSF 2 header size " + std::to_string(header_size) + " is not between 32 and the file's " +
-               std::to_string(size) + " bytes";
+    if (header_size > MAX_FILE_BYTES) {
+      reason = "PSF 2 header size " + std::to_string(header_size) + " is more than the 16 MiB of any console font";
       return false;
     }
     if (length == 0 || charsize == 0 || height == 0 || width == 0) {
@@ -169,18 +155,62 @@ bool parse_header(const std::vector<uint8_t>& data, PsfLayout& layout, std::stri
     return false;
   }
   // Division keeps this check from overflowing whatever the header says.
-  const uint64_t room = size - layout.bitmap_offset;
+  const uint64_t room = MAX_FILE_BYTES - layout.bitmap_offset;
   if (layout.glyph_count > room / layout.bytes_per_glyph) {
     reason = "the glyph bitmaps (" + std::to_string(layout.glyph_count) + " x " +
-             std::to_string(layout.bytes_per_glyph) + " bytes) run past the end of the file";
+             std::to_string(layout.bytes_per_glyph) + " bytes) run past the end of the 16 MiB of any console font";
     return false;
   }
+  // Both at most 2^32 - 1, so their product fits in 64 bits.
   if (layout.width * layout.height > MAX_CELL_BYTES) {
     reason = "glyphs of " + std::to_string(layout.width) + "x" + std::to_string(layout.height) +
              " are too large for a .tf8 font (width x height must be at most 255)";
     return false;
   }
   return true;
+}
+
+// What only the whole file shows: whether it holds the header and the glyph
+// bitmaps its header gives. False with a reason.
+bool check_file_size(size_t size, const PsfLayout& layout, std::string& reason) {
+  if (layout.psf2 && (layout.bitmap_offset < PSF2_HEADER_SIZE || layout.bitmap_offset > size)) {
+    reason = "PSF 2 header size " + std::to_string(layout.bitmap_offset) + " is not between 32 and the file's " +
+             std::to_string(size) + " bytes";
+    return false;
+  }
+  const uint64_t room = size - layout.bitmap_offset;
+  if (layout.glyph_count > room / layout.bytes_per_glyph) {
+    reason = "the glyph bitmaps (" + std::to_string(layout.glyph_count) + " x " +
+             std::to_string(layout.bytes_per_glyph) + " bytes) run past the end of the file";
+    return false;
+  }
+  return true;
+}
+
+// The header, checked before anything more is read, then the whole file
+// (decompressed when it is gzip data), checked against the header; false
+// with a reason otherwise.
+bool read_font(const std::string& path, std::vector<uint8_t>& data, PsfLayout& layout, std::string& reason) {
+  const int fd = pc::open_regular_file(path.c_str());  // a FIFO or device is refused, never waited on
+  if (fd < 0) {
+    reason = "cannot open: " + pc::open_failure(path.c_str(), errno);
+    return false;
+  }
+  gzFile file = gzdopen(fd, "rb");  // passes plain files through unchanged
+  if (file == nullptr) {
+    ::close(fd);
+    reason = "cannot open: out of memory";
+    return false;
+  }
+  data.clear();
+  bool ok = read_more(file, data, PSF2_HEADER_SIZE, reason) && parse_header(data, layout, reason) &&
+            read_more(file, data, MAX_FILE_BYTES + 1, reason);
+  gzclose(file);
+  if (ok && data.size() > MAX_FILE_BYTES) {
+    reason = "longer than 16 MiB, not a console font";
+    ok = false;
+  }
+  return ok && check_file_size(data.size(), layout, reason);
 }
 
 // Glyph index of the font for each code 0..255; -1 leaves that code blank.
@@ -268,8 +298,7 @@ bool psf_to_tf8(const std::string& path, std::vector<uint8_t>& tf8, std::string&
   std::string reason;
   PsfLayout layout;
   std::array<int64_t, TF8_GLYPHS> placement;
-  if (!read_whole_file(path, data, reason) || !parse_header(data, layout, reason) ||
-      !place_glyphs(data, layout, placement, reason)) {
+  if (!read_font(path, data, layout, reason) || !place_glyphs(data, layout, placement, reason)) {
     error = path + ": " + reason;
     return false;
   }

@@ -344,6 +344,18 @@ void print_usage(std::FILE* stream) {
   }
   std::fputs(HELP_DETAILS, stream);
   std::fprintf(stream,
+               "\n"
+               "Input limits:\n"
+               "  A PNG's and a console font's sizes are taken from their headers and\n"
+               "  checked before anything else of them is decoded. A PNG read by its\n"
+               "  indices has at most %llu pixels (64 Mi, as 8192x8192) and sides of\n"
+               "  at most %d; one read by its colours (grey, RGB, or any with --palette)\n"
+               "  at most %zu pixels, the most a picture file holds. A console font\n"
+               "  takes at most %zu MiB once unpacked, picture files and .tf8 fonts at\n"
+               "  most %zu bytes.\n",
+               static_cast<unsigned long long>(host::MAX_PNG_PIXELS), host::MAX_PNG_SIDE, PICTURE_FILE_MAX,
+               tools::PSF_MAX_BYTES >> 20, PICTURE_FILE_MAX);
+  std::fprintf(stream,
                "\nExit status: 0 on success, 1 when an input is bad or OUT cannot be written,\n"
                "2 on bad usage.\n");
 }

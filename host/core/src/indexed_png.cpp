@@ -22,6 +22,14 @@ namespace {
 
 constexpr uint64_t DEFLATE_MAX_RATIO = 1032;  // the most bytes deflate can pack into one
 constexpr uint64_t DEFLATE_SLACK = 4096;      // headers and the odd stored block
+constexpr size_t PNG_SIGNATURE_BYTES = 8;
+constexpr uint32_t IHDR_LENGTH = 13;  // width, height, depth, colour type, compression, filter, interlace
+constexpr const char* NO_HEADER = "damaged PNG file: no IHDR header after the signature";
+
+uint32_t read_be32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+         static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
 
 // Where libpng's messages go: the first error is kept for the caller.
 struct PngMessages {
@@ -76,8 +84,47 @@ bool write_png_stream(FILE* file, int width, int height, const uint8_t* indices,
   return true;
 }
 
-// Reads the image into *image (sized here). Plain locals only (see the banner).
-bool read_png_stream(FILE* file, uint64_t file_size, IndexedImage* image, PngMessages* messages) {
+// Whether the palette picture a header gives is one we read, and one a file
+// of file_size bytes can hold: everything that decides what reading it sets
+// aside, settled before libpng decodes a byte.
+bool check_indexed_header(const PngHeader& header, uint64_t file_size, PngMessages* messages) {
+  const uint32_t width = header.width;
+  const uint32_t height = header.height;
+  if (header.colour_type != PNG_COLOR_TYPE_PALETTE) {
+    std::snprintf(messages->error, sizeof messages->error, "not an indexed (palette) PNG: colour type %d",
+                  header.colour_type);
+    return false;
+  }
+  if (width == 0 || height == 0 || width > MAX_PNG_SIDE || height > MAX_PNG_SIDE) {
+    std::snprintf(messages->error, sizeof messages->error, "picture size %ux%u out of range",
+                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+    return false;
+  }
+  // Deflate packs at most about 1032 bytes into one, so a file shorter than
+  // its rows' smallest compressed size cannot hold them: refuse it before
+  // setting aside room for pixels it cannot have.
+  const uint64_t row_bytes = 1 + (static_cast<uint64_t>(width) * header.bit_depth + 7) / 8;
+  if (static_cast<uint64_t>(height) * row_bytes > file_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK) {
+    std::snprintf(messages->error, sizeof messages->error, "%llu bytes cannot hold a %ux%u picture",
+                  static_cast<unsigned long long>(file_size), static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    return false;
+  }
+  // One index a pixel once read (channels 1).
+  const uint64_t pixels = static_cast<uint64_t>(width) * height;
+  if (pixels > MAX_PNG_PIXELS) {
+    std::snprintf(messages->error, sizeof messages->error,
+                  "is %ux%u (%llu pixels), more than the %llu (64 Mi) a PNG may have here",
+                  static_cast<unsigned>(width), static_cast<unsigned>(height), static_cast<unsigned long long>(pixels),
+                  static_cast<unsigned long long>(MAX_PNG_PIXELS));
+    return false;
+  }
+  return true;
+}
+
+// Reads the image into *image (sized here), once check_indexed_header has
+// passed checked, the header of the same file. Plain locals only (see the banner).
+bool read_png_stream(FILE* file, const PngHeader& checked, IndexedImage* image, PngMessages* messages) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, messages, on_png_error, on_png_warning);
   if (png == nullptr) {
     std::snprintf(messages->error, sizeof messages->error, "out of memory");
@@ -99,27 +146,11 @@ bool read_png_stream(FILE* file, uint64_t file_size, IndexedImage* image, PngMes
 
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  const int colour_type = png_get_color_type(png, info);
   const int bit_depth = png_get_bit_depth(png, info);
-  if (colour_type != PNG_COLOR_TYPE_PALETTE) {
-    std::snprintf(messages->error, sizeof messages->error, "not an indexed (palette) PNG: colour type %d", colour_type);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  if (width == 0 || height == 0 || width > MAX_PNG_SIDE || height > MAX_PNG_SIDE) {
-    std::snprintf(messages->error, sizeof messages->error, "picture size %ux%u out of range",
-                  static_cast<unsigned>(width), static_cast<unsigned>(height));
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  // Deflate packs at most about 1032 bytes into one, so a file shorter than
-  // its rows' smallest compressed size cannot hold them: refuse it before
-  // setting aside room for pixels it cannot have.
-  const uint64_t row_bytes = 1 + (static_cast<uint64_t>(width) * static_cast<uint64_t>(bit_depth) + 7) / 8;
-  if (static_cast<uint64_t>(height) * row_bytes > file_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK) {
-    std::snprintf(messages->error, sizeof messages->error, "%llu bytes cannot hold a %ux%u picture",
-                  static_cast<unsigned long long>(file_size), static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
+  // The file may have changed since its header was checked.
+  if (width != checked.width || height != checked.height || png_get_color_type(png, info) != checked.colour_type ||
+      bit_depth != checked.bit_depth) {
+    std::snprintf(messages->error, sizeof messages->error, "changed while it was read");
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
@@ -174,6 +205,34 @@ void set_error(std::string* error, const std::string& text) {
 }
 
 }  // namespace
+
+bool parse_png_header(const uint8_t* bytes, size_t size, PngHeader* header) {
+  if (bytes == nullptr || size < PNG_HEADER_BYTES || png_sig_cmp(bytes, 0, PNG_SIGNATURE_BYTES) != 0) return false;
+  const uint8_t* chunk = bytes + PNG_SIGNATURE_BYTES;
+  if (read_be32(chunk) != IHDR_LENGTH || std::memcmp(chunk + 4, "IHDR", 4) != 0) return false;
+  const uint8_t* fields = chunk + 8;
+  header->width = read_be32(fields);
+  header->height = read_be32(fields + 4);
+  header->bit_depth = fields[8];
+  header->colour_type = fields[9];
+  return true;
+}
+
+uint32_t png_channels(uint8_t colour_type) {
+  switch (colour_type) {
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_PALETTE:
+      return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return 4;
+    default:
+      return 0;
+  }
+}
 
 bool write_indexed_png(const std::string& path, int width, int height, const uint8_t* indices,
                        const std::array<uint8_t, 768>& palette, std::string* error, PixelAspect aspect) {
@@ -233,11 +292,17 @@ bool read_indexed_png(const std::string& path, IndexedImage* image, std::string*
     set_error(error, path + ": cannot open: " + pc::open_failure(path.c_str(), errno));
     return false;
   }
-  unsigned char signature[8] = {};
-  const size_t got = std::fread(signature, 1, sizeof signature, file);
-  if (got != sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
+  uint8_t head[PNG_HEADER_BYTES] = {};
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  if (got < PNG_SIGNATURE_BYTES || png_sig_cmp(head, 0, PNG_SIGNATURE_BYTES) != 0) {
     std::fclose(file);
     set_error(error, path + ": not a PNG file");
+    return false;
+  }
+  PngHeader header;
+  if (!parse_png_header(head, got, &header)) {
+    std::fclose(file);
+    set_error(error, path + ": " + NO_HEADER);
     return false;
   }
   std::rewind(file);
@@ -245,7 +310,7 @@ bool read_indexed_png(const std::string& path, IndexedImage* image, std::string*
   PngMessages messages;
   struct stat status {};
   const uint64_t file_size = fstat(fileno(file), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
-  const bool ok = read_png_stream(file, file_size, &read, &messages);
+  const bool ok = check_indexed_header(header, file_size, &messages) && read_png_stream(file, header, &read, &messages);
   std::fclose(file);
   if (!ok) {
     set_error(error, path + ": " + (messages.error[0] != '\0' ? messages.error : "damaged PNG file"));

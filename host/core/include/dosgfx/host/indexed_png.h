@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,29 @@ struct IndexedImage {
 // enough that width * height cannot overflow.
 inline constexpr int MAX_PNG_SIDE = 16384;
 
+// The most pixels read_indexed_png reads: 64 Mi (an 8192x8192 picture), one
+// byte each once read. Checked against the header before anything is decoded.
+inline constexpr uint64_t MAX_PNG_PIXELS = uint64_t{64} << 20;
+
+// A PNG's size and kind as its header gives them: the IHDR chunk, which must
+// follow the 8-byte signature, in the file's first PNG_HEADER_BYTES bytes.
+struct PngHeader {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint8_t bit_depth = 0;
+  uint8_t colour_type = 0;  // PNG_COLOR_TYPE_*: 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+};
+inline constexpr size_t PNG_HEADER_BYTES = 33;  // signature, IHDR length and type, 13 bytes of fields, CRC
+
+// Reads the header from the first size bytes of a file without decoding
+// anything (the CRC is left to libpng). False when they do not begin with
+// the signature and an IHDR chunk of 13 bytes.
+bool parse_png_header(const uint8_t* bytes, size_t size, PngHeader* header);
+
+// Samples a pixel of the file holds for a colour type (1 for a palette
+// index); 0 for a type PNG does not have.
+uint32_t png_channels(uint8_t colour_type);
+
 // Writes an 8-bit indexed PNG with a 256-entry palette. The file appears
 // complete or not at all (written beside it, then renamed). False with a
 // reason in *error when the size is out of range or the file cannot be written.
@@ -57,7 +81,10 @@ bool write_picture_png(const std::string& path, const pc::Picture& picture, std:
                        PixelAspect aspect = {});
 
 // Reads a palette PNG (bit depth 1..8) into indices and palette. Other colour
-// types, damaged files and sizes beyond MAX_PNG_SIDE are refused with a reason.
+// types, damaged files, sides beyond MAX_PNG_SIDE, more than MAX_PNG_PIXELS
+// pixels and a header promising more pixels than the file can hold are
+// refused with a reason; the size is checked against the header before
+// anything is decoded or set aside.
 bool read_indexed_png(const std::string& path, IndexedImage* image, std::string* error);
 
 }  // namespace dosgfx::host
