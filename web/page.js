@@ -342,7 +342,7 @@
       preRun: [(module) => {
         const FS = module.FS;
         FS.mkdir('/data');
-        for (const [name, file] of chosen) putFile(FS, `/data/${file.as || name}`, file);
+        for (const [name, file] of chosen) putFile(FS, `/data/${name}`, file);
         FS.chdir('/data');
       }],
       print: (text) => console.log(text),
@@ -520,6 +520,11 @@
     }, 'image/png');
   });
 
+  // A name as the program compares names (platform/src/dosfile.cpp): a to z
+  // made A to Z, every other character as it is. toUpperCase would fold
+  // more (U+017F to S, U+0131 to I), names the program never opens.
+  const dosName = (name) => name.replace(/[a-z]/g, (letter) => String.fromCharCode(letter.charCodeAt(0) - 32));
+
   // "Use my own files": the twelve names are taken from what was picked (a
   // file list or a whole folder), each read here, in the browser; anything
   // else picked is left alone. The guide restarts on them, whatever is
@@ -530,25 +535,26 @@
       filesLine.textContent = 'No files were picked; nothing changed.';
       return;
     }
-    // Names are matched as the program opens them, without regard to case;
-    // in a folder the copy nearest its top counts, then the name as the
-    // program writes it, then the first in byte order.
-    const wanted = new Map(DATA_FILES.map((name) => [name.toUpperCase(), name]));
+    // Names are matched here, once, by the program's own rule: only the
+    // ASCII letters fold; in a folder the copy nearest its top counts, then
+    // the name as the program writes it, then the first in byte order. The
+    // program then gets each file under its own name, so the count shown is
+    // the files it opens.
+    const wanted = new Map(DATA_FILES.map((name) => [dosName(name), name]));
     const chosen = new Map();
     let others = 0;
-    const rank = (file) => [(file.webkitRelativePath || file.name).split('/').length,
-      wanted.get(file.name.toUpperCase()) === file.name ? 0 : 1, file.name];
     const before = (a, b) => {
       for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return a[i] < b[i];
       return false;
     };
     for (const file of picked) {
-      const name = wanted.get(file.name.toUpperCase());
+      const name = wanted.get(dosName(file.name));
       if (!name) {
         others += 1;
         continue;
       }
-      const entry = { file, rank: rank(file) };
+      const rank = [(file.webkitRelativePath || file.name).split('/').length, name === file.name ? 0 : 1, file.name];
+      const entry = { file, rank };
       const held = chosen.get(name);
       if (!held || before(entry.rank, held.rank)) chosen.set(name, entry);
     }
@@ -559,7 +565,7 @@
       if (!entry) continue;
       try {
         const bytes = new Uint8Array(await entry.file.slice(0, HEAD_BYTES).arrayBuffer());
-        taken.set(name, { bytes, size: entry.file.size, as: entry.file.name });
+        taken.set(name, { bytes, size: entry.file.size });
       } catch (_) {
         unreadable.push(name);
       }

@@ -192,6 +192,49 @@ describe('the guide in the browser', () => {
     fs.rmSync(folder, { recursive: true, force: true });
   });
 
+  test('own files: names match as the program matches them, by ASCII case alone', async () => {
+    // Names that only Unicode's case rules (toUpperCase, toLowerCase, NFKC)
+    // would make data file names: the program never opens them, so the
+    // page must neither count nor pass them on.
+    const LOOKALIKES = [
+      { onDisk: '\u017FCREEN.TSC', standsFor: 'SCREEN.TSC' },  // U+017F long s: upper case S
+      { onDisk: '\u212AURZ.TPA', standsFor: 'KURZ.TPA' },  // U+212A Kelvin sign: lower case k
+      { onDisk: 'ROLLE.T\u0130M', standsFor: 'ROLLE.TIM' },  // U+0130 I with dot: lower case i and a dot
+      { onDisk: 'rolle.t\u0131m', standsFor: 'ROLLE.TIM' },  // U+0131 dotless i: upper case I
+    ];
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'guide-lookalike-'));
+    for (const name of DATA_FILES) fs.copyFileSync(path.join(DEMO_DATA, name), path.join(folder, name));
+    for (const { onDisk, standsFor } of LOOKALIKES) {
+      fs.copyFileSync(path.join(DEMO_DATA, standsFor), path.join(folder, onDisk));
+      fs.rmSync(path.join(folder, standsFor), { force: true });
+    }
+    fs.renameSync(path.join(folder, 'NEWGAME.TSC'), path.join(folder, 'newGame.tsc'));  // ASCII case does fold
+
+    const reference = runHeadless('screen-guide', [
+      `wait ${GUIDE_READY_MS}`, 'snapshot ready', 'click right 160 40', `wait ${SETTLE_MS}`, 'snapshot page1',
+      'key esc', 'wait 200',
+    ], { data: folder, label: 'lookalike' });
+    assert.equal(reference.status, 0, reference.stderr);
+
+    const { page, errors } = await openGuide();
+    await settle(page, 20000);
+    await page.locator('#own-files').setInputFiles(fs.readdirSync(folder).map((name) => path.join(folder, name)));
+    const state = await waitFor('the line about the files taken', async () => {
+      const s = await pageState(page);
+      return s.filesLine.startsWith('Your files') && s;
+    }, 5000);
+    assert.match(state.filesLine,
+      /took 9 of the 12 data files; missing: KURZ\.TPA, ROLLE\.TIM, SCREEN\.TSC; 4 other files left alone\./);
+    await settle(page, 20000);
+    await expectPicture(page, 'lookalike-ready', reference.snapshots.ready);
+    await click(page, 'right', 160, 40);
+    await settle(page);
+    await expectPicture(page, 'lookalike-page1', reference.snapshots.page1);
+    assert.deepEqual(errors, []);
+    await page.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  });
+
   test('the language choice restarts the guide in English and keeps it in the address; other options are not taken', async () => {
     const reference = runHeadless('screen-guide', [
       `wait ${GUIDE_READY_MS}`, 'click left 250 60', `wait ${SETTLE_MS}`, 'snapshot english', 'key esc', 'wait 200',
