@@ -31,14 +31,14 @@ configure_and_build() {  # PRESET [build options...]
   cmake --build --preset "$preset" -j "$JOBS" "$@"
 }
 
-# The WebAssembly build: the demo data come from the native build (its
-# make-demo-data), the rest from Debian's emscripten (the preset names its
-# toolchain file, as emcmake would). Its JavaScript optimiser looks for
-# acorn among Debian's node modules, where the node on PATH does not (the
-# build preset adds them to NODE_PATH).
+# The WebAssembly build: the demo data and the pages' icons come from the
+# native build (its make-demo-data and make-icons), the rest from Debian's
+# emscripten (the preset names its toolchain file, as emcmake would). Its
+# JavaScript optimiser looks for acorn among Debian's node modules, where the
+# node on PATH does not (the build preset adds them to NODE_PATH).
 build_web() {
   scripts/install-dependencies.sh --web
-  configure_and_build plain --target demo_data
+  configure_and_build plain --target demo_data icons
   configure_and_build web
 }
 

@@ -6,8 +6,9 @@
 #
 # Included from the root CMakeLists.txt once the floors and the web host
 # (dosgfx_host) exist. site/ holds the pages of web/ (our own; no emscripten HTML), each program's
-# .js and .wasm, and data/ with the demo data set. Any static web server can
-# host it.
+# .js and .wasm and its 32x32 icon (the native build's make-icons), and data/
+# with the demo data set. Any static web server can host it; the pages' own
+# Content-Security-Policy lets them load nothing from anywhere else.
 #
 # Debian's emscripten 3.1.6 works offline as long as nothing asks for its
 # ports (SDL2, libpng, zlib): the web host reaches the page through EM_JS
@@ -76,5 +77,15 @@ foreach(file ${GUIDE_DATA_FILES})
     COMMAND ${CMAKE_COMMAND} -E copy ${GUIDE_NATIVE_DEMO_DATA}/${file} ${GUIDE_SITE_DIR}/data/${file}
     DEPENDS ${GUIDE_NATIVE_DEMO_DATA}/${file})
   list(APPEND site_files ${GUIDE_SITE_DIR}/data/${file})
+endforeach()
+# Each page's icon, as the desktop shows the program (a file of the site's
+# own, where the policy lets no data: address in).
+foreach(program screen-guide gfx-demo)
+  add_custom_command(
+    OUTPUT ${GUIDE_SITE_DIR}/${program}.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${GUIDE_NATIVE_BUILD_DIR}/icons/32x32/apps/${program}.png
+            ${GUIDE_SITE_DIR}/${program}.png
+    DEPENDS ${GUIDE_NATIVE_BUILD_DIR}/icons/32x32/apps/${program}.png)
+  list(APPEND site_files ${GUIDE_SITE_DIR}/${program}.png)
 endforeach()
 add_custom_target(site ALL DEPENDS ${site_files} screen-guide gfx-demo)

@@ -70,11 +70,22 @@ export async function launchBrowser() {
   });
   return {
     context,
-    // A new tab at url; errors collects every uncaught error of its page.
+    // A new tab at url; errors collects every uncaught error of its page
+    // and everything its Content-Security-Policy refused or found wrong
+    // (the violation events, and the console's word on the policy itself).
     async open(url) {
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', (error) => errors.push(error.message));
+      await page.exposeFunction('guideTestPolicyViolation', (text) => errors.push(`CSP violation: ${text}`));
+      await page.addInitScript(() => {
+        addEventListener('securitypolicyviolation', (event) => window.guideTestPolicyViolation(
+          `${event.effectiveDirective} refused ${event.blockedURI || 'nothing named'} at ${event.sourceFile}:${event.lineNumber}`),
+        true);
+      });
+      page.on('console', (message) => {
+        if (/Content.Security.Policy/i.test(message.text())) errors.push(`CSP console: ${message.text()}`);
+      });
       await page.goto(url);
       return { page, errors };
     },
@@ -87,7 +98,9 @@ export async function launchBrowser() {
 
 // ---- The site -------------------------------------------------------------------
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const TYPES = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
+};
 
 // Serves SITE_DIR on a free port of 127.0.0.1; resolves to { url, close }.
 export async function serveSite() {
