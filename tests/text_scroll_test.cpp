@@ -19,6 +19,7 @@
 
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/platform/machine.h>
+#include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/scanout.h>
 #include <dosgfx/platform/vga.h>
@@ -370,6 +371,7 @@ TEST_F(StartAddress, HighThenLowThroughTheUsersCrtcPort) {
 struct SpanCase {
   const char* name;
   int16_t x1, x2;
+  int latched_byte;  // the byte of the row the latches hold afterwards, as it was (the last one read); -1: none read
 };
 
 class PlanarSpan : public FreshMachine, public testing::WithParamInterface<SpanCase> {
@@ -405,6 +407,8 @@ TEST_P(PlanarSpan, ColoursExactlyTheSpanAndLeavesTheRegistersReady) {
   const SpanCase& c = GetParam();
   std::vector<uint8_t> before_row(320), before_planes = planes();
   for (int x = 0; x < 320; ++x) before_row[x] = pixel(x, ROW);
+  (void)pc::read_byte(0xA000, 0);  // the latches hold byte 0 of row 0 unless the fill reads
+  const uint16_t latched = static_cast<uint16_t>(c.latched_byte < 0 ? 0 : ROW * 40 + c.latched_byte);
   fill_span_planar(c.x1, c.x2, ROW, 0x10A);
   for (int x = 0; x < 320; ++x) {
     EXPECT_EQ(pixel(x, ROW), x >= c.x1 && x < c.x2 ? 0x0A : before_row[x]) << "x = " << x;
@@ -419,18 +423,23 @@ TEST_P(PlanarSpan, ColoursExactlyTheSpanAndLeavesTheRegistersReady) {
   EXPECT_EQ(regs.gc[vga::GC_ENABLE_SET_RESET], 0);
   EXPECT_EQ(regs.gc[vga::GC_SET_RESET], 0x0A);
   EXPECT_EQ(regs.seq[vga::SEQ_MAP_MASK], 0x0F);
+  for (unsigned plane = 0; plane < 4; ++plane) {
+    EXPECT_EQ(regs.latch[plane], before_planes[plane * 8000 + latched]) << "plane " << plane;
+  }
 }
 
 const SpanCase kSpans[] = {
-    {"PartialWholeWholePartial", 3, 30},
-    {"InsideOneByte", 3, 5},
-    {"TwoWholeBytes", 0, 16},
-    {"Empty", 8, 8},
-    {"OnePixel", 0, 1},
-    {"AcrossOneBoundary", 7, 9},
-    {"EndsOnAByteBoundary", 5, 8},
-    {"WholeRow", 0, 320},
-    {"Reversed", 30, 3},
+    {"PartialWholeWholePartial", 3, 30, 3},
+    {"InsideOneByte", 3, 5, 0},
+    {"TwoWholeBytes", 0, 16, -1},
+    {"Empty", 8, 8, -1},
+    {"EmptyInsideAByteLoadsTheLatches", 13, 13, 1},
+    {"OnePixel", 0, 1, 0},
+    {"AcrossOneBoundary", 7, 9, 1},
+    {"EndsOnAByteBoundary", 5, 8, 0},
+    {"WholeRow", 0, 320, -1},
+    {"Reversed", 30, 3, -1},
+    {"ReversedInsideAByte", 13, 12, -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Spans, PlanarSpan, testing::ValuesIn(kSpans),

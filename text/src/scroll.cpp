@@ -128,10 +128,12 @@ void fill_span_planar(int16_t x1, int16_t x2, int16_t y, uint16_t colour) {
 
   uint16_t offset = static_cast<uint16_t>(planar_base.offset + static_cast<uint16_t>(y) * bytes_per_line +
                                           (static_cast<uint16_t>(x1) >> 3));
-  // A span with x2 <= x1 covers no pixel.
+  // A span with x2 < x1 touches no byte. One with x2 = x1 inside a byte
+  // takes the left partial byte's path with an empty mask: Bit Mask 0, the
+  // byte read (the latches load) and written back unchanged.
   int n = x2 > x1 ? x2 - x1 : 0;
   const int b = static_cast<uint16_t>(x1) % PIXELS_PER_BYTE;
-  if (n > 0 && b != 0) {
+  if (x2 >= x1 && b != 0) {
     uint8_t mask = static_cast<uint8_t>(FULL_MASK >> b);
     n = n + b - PIXELS_PER_BYTE;
     if (n < 0) {

@@ -13,7 +13,9 @@
 // - a retrace wait on a port other than Input Status 1 gives up after a
 //   frame's worth of reads that never show the wanted state of bit 3.
 // - a leftward scroll at start address 0 stops there (the left limit).
-// - fill_span_planar with x2 <= x1 touches no byte.
+// - fill_span_planar with x2 < x1 touches no byte; with x2 = x1 it colours
+//   no pixel, but where x1 mod 8 is not 0 it reads and writes back byte
+//   x1 / 8 under Bit Mask 0, so the latches hold that byte afterwards.
 //
 // fill_span_planar expects write mode 0, no rotation and the replace
 // function, and leaves the Bit Mask full and Set/Reset disabled.
