@@ -172,6 +172,18 @@ TEST(GuideInstantClicks, PageAndOpenAndCloseThePopup) {
   EXPECT_TRUE(snapshot_matches(output_path("closed.png"), paged)) << "the popup did not close";
 }
 
+// A right click of 50 ms while picture 0 fades in, before the loop first
+// reads the mouse, is over before anything reads it: as on a PC, the guide
+// never sees it and stays on picture 0.
+TEST(GuideInstantClicks, AClickDuringTheFadeInIsNotSeen) {
+  const std::string dir = copy_demo_data();
+  const ProgramRun run = run_guide(dir, "wait 7300\nclick right 100 50\nwait 1200\nmove 200 150\nwait 200\n" +
+                                            snapshot("after.png") + "key esc\nwait 100\n");
+  ASSERT_EQ(run.status, 0) << describe(run);
+  EXPECT_TRUE(snapshot_matches(output_path("after.png"),
+                               picture_with_arrow(dir, PICTURE_FILES[0], STD_PALETTE_FILE, PARK_X, PARK_Y)));
+}
+
 TEST(GuidePaging, FadeOnArrivalStartsFromThePaletteTheArrivalImplies) {
   const std::string dir = copy_demo_data();
   const ProgramRun run = run_guide(dir, INTO_THE_LOOP + "click right 100 150\nwait 100\n" + snapshot("mid_fade.png") +

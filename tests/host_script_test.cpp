@@ -215,9 +215,10 @@ TEST_F(HeadlessRun, FeedsInputsAtTheirTimesAndEndsWithTheProgram) {
   EXPECT_EQ(diagnostics_.str(), "");
 }
 
-// Every change of a button stays until the program has read it, so a
-// press and release at one moment (or during a busy spell) are each seen
-// exactly once; presses of different buttons at one moment are seen together.
+// The driver takes each change at the moment of its command. A press and
+// release at one moment are a tap, seen once if the program reads within
+// 100 ms; a longer click while the program reads nothing goes unseen, as on
+// a PC; presses of different buttons at one moment are held together.
 struct ButtonCase {
   const char* name;
   std::string script;          // "key esc" follows, to end the program
@@ -233,11 +234,18 @@ const ButtonCase kButtonCases[] = {
      {1, 0, 1, 0}},
     {"BothButtonsAtOneMoment", "wait 100\npress left\npress right\nrelease left\nrelease right\nwait 100\n", 0, {3, 0}},
     {"MiddleAtOneMoment", "wait 100\npress middle\nrelease middle\nwait 100\n", 0, {4, 0}},
-    {"ClickWhileTheProgramIsBusy", "wait 100\nclick right\nwait 2000\n", 1000, {2, 0}},
-    {"ReleaseAndPressAgainAtOneMoment",
+    {"TapWhileTheProgramIsBusyIsSeenWithin100Ms", "wait 100\npress right\nrelease right\nwait 300\n", 180, {2, 0}},
+    {"TapWhileTheProgramIsBusyLongerIsLost", "wait 100\npress right\nrelease right\nwait 300\n", 250, {}},
+    {"ClickWhileTheProgramIsBusyIsLost", "wait 100\nclick right\nwait 2000\n", 1000, {}},
+    {"UnreadClicksAreLostAndTheMiddleIsSeenWhenHeld",
+     "wait 500\npress left\nwait 30\nrelease left\nwait 10\npress left\nwait 20\nrelease left\nwait 240\n"
+     "press middle\nwait 100\nrelease middle\nwait 100\n",
+     700,
+     {4, 0}},
+    {"ReleaseAndPressAgainAtOneMomentIsNotSeen",
      "wait 100\npress left\nwait 100\nrelease left\npress left\nwait 100\nrelease left\nwait 100\n",
      0,
-     {1, 0, 1, 0}},
+     {1, 0}},
     {"PressOfAHeldButtonChangesNothing",
      "wait 100\npress left\npress left\nwait 50\nrelease left\nwait 100\n",
      0,
@@ -247,7 +255,7 @@ const ButtonCase kButtonCases[] = {
 
 class HeadlessButtons : public HeadlessRun, public testing::WithParamInterface<ButtonCase> {};
 
-TEST_P(HeadlessButtons, EachChangeIsSeenExactlyOnce) {
+TEST_P(HeadlessButtons, AreSeenAsADriverReportsThem) {
   const ButtonCase& c = GetParam();
   std::vector<uint16_t> seen;
   const int status = run(c.script + "key esc\nwait 100\n", [&]() {

@@ -1,15 +1,21 @@
 // The mouse driver behind INT 0x33 and the keyboard queue, as programs see
 // them and as hosts feed them.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/console.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/mouse_driver.h>
+#include <dosgfx/platform/services.h>
 
 #include "support/adapter_access.h"
 #include "support/case_names.h"
@@ -70,6 +76,164 @@ TEST_F(MouseDriver, PressAndReleaseInfoCountSinceTheLastAskAndKeepPositions) {
   EXPECT_EQ(release.cx, 30);
   EXPECT_EQ(mouse_call(0x0005, 0).bx, 0);  // the left button was never pressed
   EXPECT_EQ(mouse_call(0x0005, 7).bx, 0);  // no such button
+}
+
+// ---- What the driver reports as buttons change, on the host's clock --------
+
+// One step of a driver case at at_ms of the clock: a feed, as a host makes
+// it, or a call, as a program makes it. A call that finds nothing new since
+// the one before idles to the next frame first, so it may answer up to a
+// frame later than at_ms; a step never comes earlier than at_ms.
+struct DriverStep {
+  enum Kind { FEED, MOVE, RESET, READ, PRESSES, RELEASES } kind;
+  uint32_t at_ms;
+  uint16_t value;    // FEED: the buttons now held; MOVE: x (y stays); PRESSES, RELEASES: the button asked about
+  uint16_t buttons;  // READ: BX; PRESSES, RELEASES: AX (the buttons held)
+  int count;         // PRESSES, RELEASES: BX, the count since the last such call
+  int x;             // READ: the pointer's x; PRESSES, RELEASES: x at that button's last press or release; -1: any
+};
+
+constexpr DriverStep fed(uint32_t ms, uint16_t held) { return {DriverStep::FEED, ms, held, 0, 0, -1}; }
+constexpr DriverStep moved(uint32_t ms, uint16_t x) { return {DriverStep::MOVE, ms, x, 0, 0, -1}; }
+constexpr DriverStep reset(uint32_t ms) { return {DriverStep::RESET, ms, 0, 0, 0, -1}; }
+constexpr DriverStep reads(uint32_t ms, uint16_t buttons, int x = -1) {
+  return {DriverStep::READ, ms, 0, buttons, 0, x};
+}
+constexpr DriverStep presses(uint32_t ms, uint16_t button, uint16_t held, int count, int x = -1) {
+  return {DriverStep::PRESSES, ms, button, held, count, x};
+}
+constexpr DriverStep releases(uint32_t ms, uint16_t button, uint16_t held, int count, int x = -1) {
+  return {DriverStep::RELEASES, ms, button, held, count, x};
+}
+
+struct DriverCase {
+  const char* name;
+  std::vector<DriverStep> steps;
+};
+
+// Buttons: 1 left, 2 right, 4 middle. A feed of the same mask twice at one
+// moment is a press and release as one batch of events gives them.
+const DriverCase kDriverCases[] = {
+    // Every change is taken when fed, as a driver's interrupt takes it.
+    {"MiddleHeldAfterUnreadClicksIsReadHeld",
+     {fed(500, 1), fed(530, 0), fed(540, 1), fed(560, 0), fed(800, 4), reads(850, 4), fed(900, 0), reads(950, 0)}},
+    {"PressInfoGivesTheButtonsHeldNow",
+     {fed(100, 1), fed(160, 0), fed(400, 1), fed(400, 0), presses(470, 0, 0, 2), releases(470, 0, 0, 2)}},
+    {"CountsAreThoseSinceTheLastCall",
+     {fed(100, 1), fed(200, 0), presses(300, 0, 0, 1), fed(500, 1), fed(530, 0), fed(540, 1), fed(560, 0),
+      presses(800, 0, 0, 2), releases(800, 0, 0, 3), presses(810, 0, 0, 0), releases(810, 0, 0, 0)}},
+    {"ClickWhileNoReadComesIsLost", {fed(100, 2), fed(150, 0), reads(700, 0), presses(700, 1, 0, 1)}},
+    {"LongPressIsReadWhileHeld", {fed(100, 1), reads(110, 1), reads(110, 1), fed(300, 0), reads(310, 0)}},
+    {"TwoButtonsPressedTogether", {fed(100, 3), reads(110, 3), fed(200, 0), reads(210, 0)}},
+    {"PressDuringAHeldButtonIsReadAtOnce",
+     {fed(100, 1), reads(110, 1), fed(200, 3), fed(200, 2), reads(210, 2), fed(300, 0), reads(310, 0)}},
+    {"ReleaseAndPressAgainBetweenReadsIsNotSeen",
+     {fed(100, 1), reads(110, 1), fed(200, 0), fed(200, 1), reads(210, 1), fed(300, 0), reads(310, 0),
+      presses(320, 0, 0, 2)}},
+    {"QuickReleaseOfOneOfTwoIsNoTap",
+     {fed(100, 3), fed(100, 1), reads(110, 1), reads(110, 1), fed(200, 0), reads(210, 0)}},
+    // A tap: press and release under 1/70 s apart, before any read saw the press.
+    {"TapIsReadOnceThenReleased", {fed(100, 1), fed(100, 0), reads(110, 1), reads(110, 0), reads(110, 0)}},
+    {"RightTap", {fed(100, 2), fed(100, 0), reads(110, 2), reads(110, 0)}},
+    {"MiddleTap", {fed(100, 4), fed(100, 0), reads(110, 4), reads(110, 0)}},
+    {"PressAndReleaseUnderAFrameApartAreATap", {fed(100, 1), fed(114, 0), reads(150, 1), reads(150, 0)}},
+    {"PressAndReleaseAFrameApartAreNoTap", {fed(100, 1), fed(115, 0), reads(150, 0)}},
+    {"TapIsShownUpTo100MsAfterItsPress", {fed(100, 1), fed(110, 0), reads(200, 1), reads(200, 0)}},
+    {"TapReadLaterIsLost", {fed(100, 1), fed(110, 0), reads(201, 0)}},
+    {"PressSeenByAReadIsNoTap", {fed(100, 1), reads(105, 1), fed(110, 0), reads(120, 0), reads(120, 0)}},
+    {"TwoTapsAreShownInOrder",
+     {fed(100, 1), fed(100, 0), fed(100, 1), fed(100, 0), reads(100, 1), reads(100, 0), reads(100, 1), reads(100, 0),
+      reads(100, 0)}},
+    {"BothButtonsTappedTogetherAreOneTap",
+     {fed(100, 1), fed(100, 3), fed(100, 2), fed(100, 0), reads(110, 3), reads(110, 0)}},
+    {"PressOfAnotherButtonDropsAWaitingTap",
+     {fed(100, 1), fed(100, 0), fed(105, 2), reads(110, 2), fed(300, 0), reads(310, 0)}},
+    {"TapOfTheSameButtonAgainStillWaits",
+     {fed(100, 1), fed(100, 0), fed(105, 1), reads(110, 1), reads(110, 0), reads(110, 1), fed(300, 0), reads(310, 0)}},
+    {"TapAfterAPressSeenHeldComesAfterItsRelease",
+     {fed(100, 1), reads(105, 1), fed(200, 0), fed(200, 1), fed(200, 0), reads(210, 0), reads(210, 1), reads(210, 0)}},
+    {"TapIsNeverJoinedToAButtonHeldBefore",
+     {fed(100, 1), reads(105, 1), fed(200, 3), fed(200, 1), reads(210, 1), fed(400, 0), reads(410, 0)}},
+    {"AnotherButtonIsNotDelayedByATap",
+     {fed(100, 1), fed(100, 0), reads(110, 1), fed(120, 2), reads(130, 2), fed(200, 0), reads(210, 0)}},
+    {"TapShowsTheCurrentPosition",
+     {moved(100, 10), fed(100, 1), fed(100, 0), moved(100, 300), reads(110, 1, 300), releases(120, 0, 0, 1, 10),
+      presses(120, 0, 0, 1, 10)}},
+    {"PressInfoNeverUsesATapUp",
+     {fed(100, 1), fed(100, 0), presses(105, 0, 0, 1), releases(105, 0, 0, 1), reads(110, 1), reads(110, 0)}},
+    {"ResetForgetsAWaitingTap", {fed(100, 1), fed(100, 0), reset(105), reads(110, 0)}},
+};
+
+class DriverButtons : public testing::TestWithParam<DriverCase> {
+ protected:
+  void SetUp() override {
+    pc::reset_machine();
+    bios_set_mode(0x13);
+  }
+  static void wait_until_ms(uint32_t ms) {
+    const uint64_t at_us = uint64_t{ms} * 1000;
+    const uint64_t now = pc::now_us();
+    if (now < at_us) pc::delay_ms(static_cast<uint16_t>((at_us - now + 999) / 1000));
+  }
+};
+
+TEST_P(DriverButtons, ReportsAsADriverDoes) {
+  const std::vector<DriverStep>& steps = GetParam().steps;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const DriverStep& s = steps[i];
+    wait_until_ms(s.at_ms);
+    SCOPED_TRACE("step " + std::to_string(i) + " at " + std::to_string(pc::now_us() / 1000) + " ms");
+    switch (s.kind) {
+      case DriverStep::FEED:
+        pc::feed_mouse_buttons(s.value);
+        break;
+      case DriverStep::MOVE:
+        pc::feed_mouse_position(s.value, 50);
+        break;
+      case DriverStep::RESET:
+        mouse_call(pc::MOUSE_FN_RESET);
+        break;
+      case DriverStep::READ: {
+        const pc::Regs read = mouse_call(pc::MOUSE_FN_READ);
+        EXPECT_EQ(read.bx, s.buttons);
+        if (s.x >= 0) {
+          EXPECT_EQ(read.cx, s.x);
+        }
+        break;
+      }
+      case DriverStep::PRESSES:
+      case DriverStep::RELEASES: {
+        const pc::Regs info =
+            mouse_call(s.kind == DriverStep::PRESSES ? pc::MOUSE_FN_PRESS_INFO : pc::MOUSE_FN_RELEASE_INFO, s.value);
+        EXPECT_EQ(info.ax, s.buttons);
+        EXPECT_EQ(info.bx, s.count);
+        if (s.x >= 0) {
+          EXPECT_EQ(info.cx, s.x);
+        }
+        break;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Timelines, DriverButtons, testing::ValuesIn(kDriverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A program that never reads the buttons cannot make the driver keep more
+// than its ring of taps; what it shows later is taps of that button, then
+// nothing once they are too old.
+TEST_F(MouseDriver, EndlessTapsWithoutReadsStayBounded) {
+  for (int i = 0; i < 10'000; ++i) {
+    pc::feed_mouse_buttons(0x01);
+    pc::feed_mouse_buttons(0);
+  }
+  std::vector<uint16_t> reads;
+  while (pc::now_us() < pc::TAP_SHOWN_WITHIN_US + 50'000) reads.push_back(mouse_call(pc::MOUSE_FN_READ).bx);
+  ASSERT_FALSE(reads.empty());
+  EXPECT_EQ(reads.front(), 1);
+  EXPECT_EQ(reads.back(), 0);
+  EXPECT_EQ(std::count(reads.begin(), reads.end(), 0) + std::count(reads.begin(), reads.end(), 1),
+            static_cast<std::ptrdiff_t>(reads.size()));
 }
 
 struct RangeCase {

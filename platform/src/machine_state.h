@@ -121,6 +121,34 @@ struct MouseSeen {
   bool operator==(const MouseSeen&) const = default;
 };
 
+// A tap: buttons pressed and released again, each fed up less than
+// TAP_SHORTER_THAN_US after it was fed down, before any read of function 3
+// saw them held (a touchpad's click, a synthetic one). Function 3 replays it
+// as a click of one read (mouse_driver.h).
+struct MouseTap {
+  uint16_t buttons = 0;     // the buttons of the tap (several when pressed together)
+  uint64_t pressed_us = 0;  // host time the first of them was fed down
+};
+
+// The taps function 3 has still to show, oldest first, in the record so
+// that no feed allocates. A tap that finds the ring full replaces the oldest.
+struct MouseTaps {
+  static constexpr size_t CAPACITY = 16;  // taps expire after TAP_SHOWN_WITHIN_US: far more than can wait
+  std::array<MouseTap, CAPACITY> ring{};  // the waiting taps from index first on, wrapping
+  size_t first = 0;                       // the oldest waiting tap
+  size_t waiting = 0;                     // taps in the ring
+};
+
+// The press in progress: from a press while no button was held until every
+// button is up again. It is a tap if none of its buttons was held long or
+// seen held by function 3.
+struct MouseChord {
+  uint16_t buttons = 0;                           // every button pressed since the chord began
+  uint64_t pressed_us = 0;                        // host time of its first press
+  bool quick_and_unseen = false;                  // still a tap, so far
+  std::array<uint64_t, MOUSE_BUTTONS> down_us{};  // host time each button was last fed down
+};
+
 // The mouse driver (mouse_driver.cpp).
 struct MouseDriver {
   MouseDriverState state = power_on_mouse_state();  // what the driver reports
@@ -128,6 +156,10 @@ struct MouseDriver {
   MouseSeen seen{};                                 // the last query's view
   uint32_t events = 0;                              // presses and releases since power-on
   uint32_t button_reads = 0;                        // queries that reported the buttons since power-on
+  MouseChord chord{};                               // the press in progress, to tell a tap
+  MouseTaps taps{};                                 // taps function 3 has not shown yet
+  uint16_t tap_shown = 0;                           // the tap the last function 3 showed held: released at the next
+  uint16_t reported = 0;                            // the buttons the last function 3 reported
 };
 
 // ---- The machine ------------------------------------------------------------

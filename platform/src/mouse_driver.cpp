@@ -1,6 +1,7 @@
 // mouse_driver.cpp - the stand-in mouse driver behind INT 0x33: position
 // in driver units within its ranges, buttons with press and release counts,
-// the show/hide counter, the pointer shape and the exclusion rectangle.
+// the show/hide counter, the pointer shape and the exclusion rectangle, and
+// the taps that function 3 shows as clicks of one read (mouse_driver.h).
 //
 // The driver draws no pointer of its own (the guide draws its own and
 // never shows the driver's); shape and exclusion are kept for those who ask.
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/mouse_driver.h>
 #include <dosgfx/platform/services.h>
@@ -58,9 +60,96 @@ MouseDriverState reset_state(uint16_t held, uint8_t mode) {
   return m;
 }
 
+// ---- Taps -------------------------------------------------------------------
+
+uint16_t bit_of(size_t button) { return static_cast<uint16_t>(1u << button); }
+
+void forget_taps(detail::MouseDriver& d) {
+  d.taps.first = d.taps.waiting = 0;
+  d.tap_shown = 0;
+  d.reported = 0;
+  d.chord.quick_and_unseen = false;  // a press begun before this is no tap after it
+}
+
+detail::MouseTap& tap_at(detail::MouseTaps& taps, size_t i) {
+  return taps.ring[(taps.first + i) % detail::MouseTaps::CAPACITY];
+}
+
+void drop_oldest_tap(detail::MouseTaps& taps) {
+  taps.first = (taps.first + 1) % detail::MouseTaps::CAPACITY;
+  --taps.waiting;
+}
+
+void add_tap(detail::MouseTaps& taps, const detail::MouseTap& tap) {
+  if (taps.waiting == detail::MouseTaps::CAPACITY) drop_oldest_tap(taps);
+  tap_at(taps, taps.waiting++) = tap;
+}
+
+// A button goes down: the waiting taps it is no part of are dropped, so
+// that none of them is shown together with it.
+void drop_taps_without(detail::MouseTaps& taps, uint16_t bit) {
+  size_t kept = 0;
+  for (size_t i = 0; i < taps.waiting; ++i) {
+    const detail::MouseTap tap = tap_at(taps, i);
+    if (tap.buttons & bit) tap_at(taps, kept++) = tap;
+  }
+  taps.waiting = kept;
+}
+
+void note_press(detail::MouseDriver& d, size_t button, uint16_t held_before, uint64_t now) {
+  detail::MouseChord& chord = d.chord;
+  if (held_before == 0) chord = {0, now, true, chord.down_us};
+  chord.buttons = static_cast<uint16_t>(chord.buttons | bit_of(button));
+  chord.down_us[button] = now;
+  drop_taps_without(d.taps, bit_of(button));
+}
+
+void note_release(detail::MouseDriver& d, size_t button, uint16_t held_after, uint64_t now) {
+  detail::MouseChord& chord = d.chord;
+  if (now - chord.down_us[button] >= TAP_SHORTER_THAN_US) chord.quick_and_unseen = false;
+  if (held_after != 0 || !chord.quick_and_unseen) return;
+  add_tap(d.taps, {chord.buttons, chord.pressed_us});
+  chord.quick_and_unseen = false;
+}
+
+// What function 3 reports of the buttons: those held, or the next tap for
+// one read and its release at the read after. A tap of a button the last
+// read reported held waits one read more, which reports that button up: a
+// press seen held and a tap fed with its release are two clicks, not one.
+uint16_t buttons_for_read(detail::MouseDriver& d) {
+  const uint16_t held = d.state.buttons;
+  uint16_t reported = held;
+  if (d.tap_shown != 0) {
+    reported = static_cast<uint16_t>(held & ~d.tap_shown);
+    d.tap_shown = 0;
+  } else {
+    const uint64_t now = now_us();
+    detail::MouseTaps& taps = d.taps;
+    while (taps.waiting != 0 && now - tap_at(taps, 0).pressed_us > TAP_SHOWN_WITHIN_US) drop_oldest_tap(taps);
+    if (taps.waiting != 0) {
+      const uint16_t tapped = tap_at(taps, 0).buttons;
+      if (d.reported & tapped) {
+        reported = static_cast<uint16_t>(held & ~tapped);
+      } else {
+        // Whatever is held belongs to the tap: a press of another button dropped it.
+        drop_oldest_tap(taps);
+        d.tap_shown = tapped;
+        d.reported = static_cast<uint16_t>(tapped | held);
+        return d.reported;
+      }
+    }
+  }
+  if (reported & held) d.chord.quick_and_unseen = false;  // the press was seen: no tap
+  d.reported = reported;
+  return reported;
+}
+
+// ---- Driver functions ---------------------------------------------------------
+
 void software_reset() {
   detail::MouseDriver& d = driver();
   d.state = reset_state(d.state.buttons, d.mode);
+  forget_taps(d);
 }
 
 detail::MouseSeen current_view() {
@@ -121,25 +210,33 @@ void feed_mouse_position(int x, int y) {
   detail::note_mouse_input();
 }
 
+// Releases are taken before presses, so that a change from one button to
+// another in one feed ends the press in progress before the next begins.
 void feed_mouse_buttons(uint16_t mask) {
   detail::MouseDriver& d = driver();
   MouseDriverState& m = d.state;
   mask &= 0x07;
-  const unsigned changed = m.buttons ^ mask;
+  const uint64_t now = now_us();
+  const uint16_t released = static_cast<uint16_t>(m.buttons & ~mask);
+  const uint16_t pressed = static_cast<uint16_t>(mask & ~m.buttons);
   for (size_t b = 0; b < MOUSE_BUTTONS; ++b) {
-    if (!((changed >> b) & 1u)) continue;
+    if (!(released & bit_of(b))) continue;
     ++d.events;
-    if ((unsigned{mask} >> b) & 1u) {
-      ++m.presses[b];
-      m.press_x[b] = m.x;
-      m.press_y[b] = m.y;
-    } else {
-      ++m.releases[b];
-      m.release_x[b] = m.x;
-      m.release_y[b] = m.y;
-    }
+    ++m.releases[b];
+    m.release_x[b] = m.x;
+    m.release_y[b] = m.y;
+    m.buttons = static_cast<uint16_t>(m.buttons & ~bit_of(b));
+    note_release(d, b, m.buttons, now);
   }
-  m.buttons = mask;
+  for (size_t b = 0; b < MOUSE_BUTTONS; ++b) {
+    if (!(pressed & bit_of(b))) continue;
+    ++d.events;
+    ++m.presses[b];
+    m.press_x[b] = m.x;
+    m.press_y[b] = m.y;
+    note_press(d, b, m.buttons, now);
+    m.buttons = static_cast<uint16_t>(m.buttons | bit_of(b));
+  }
   detail::note_mouse_input();
 }
 
@@ -169,7 +266,7 @@ void mouse_driver_call(Regs& regs) {
       break;
     case MOUSE_FN_READ:
       poll_for_query();
-      regs.bx = m.buttons;
+      regs.bx = buttons_for_read(d);
       ++d.button_reads;
       regs.cx = static_cast<uint16_t>(m.x);
       regs.dx = static_cast<uint16_t>(m.y);

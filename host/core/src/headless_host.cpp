@@ -17,7 +17,6 @@ uint64_t HeadlessHost::now_us() { return now_; }
 
 void HeadlessHost::sleep_until(uint64_t t_us) {
   bare_polls_ = 0;
-  mouse_.deliver();
   const uint64_t stall = script_.end_us + STALL_GRACE_US;
   advance_to(std::min(t_us, stall));
   if (now_ >= stall && next_ == script_.commands.size()) end_still_running("had not waited for input");
@@ -25,10 +24,8 @@ void HeadlessHost::sleep_until(uint64_t t_us) {
 }
 
 void HeadlessHost::idle_until(uint64_t deadline_us) {
-  if (mouse_.deliver()) return;  // a change held back for the read just made
   apply_due();
-  // Judged only once nothing waits for the program's read.
-  if (next_ == script_.commands.size() && !mouse_.waiting() && now_ >= script_.end_us + END_GRACE_US) {
+  if (next_ == script_.commands.size() && now_ >= script_.end_us + END_GRACE_US) {
     end_still_running("was waiting for input");
   }
   const uint64_t target = std::min(deadline_us, next_event_us());
@@ -41,7 +38,6 @@ void HeadlessHost::idle_until(uint64_t deadline_us) {
 }
 
 void HeadlessHost::poll() {
-  mouse_.deliver();
   apply_due();
   const uint64_t stall = script_.end_us + STALL_GRACE_US;
   if (next_ == script_.commands.size() && now_ >= stall) end_still_running("had not waited for input");

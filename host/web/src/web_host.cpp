@@ -16,9 +16,10 @@
 //  - Pointer positions come as a point within the picture element and the
 //    element's size, so the page can lay the picture out as it likes; the
 //    driver gets 640 units across the picture, like the window host gives.
-//  - The mouse goes through the hosts' MouseFeed: a change of the buttons
-//    waits until the program has read the one before, so a tap, or a click
-//    quicker than the program's polls, is seen as one press and one release.
+//  - The mouse goes through the hosts' MouseFeed, each change as it is
+//    taken from the page; the driver shows a tap (press and release taken
+//    together, as a touch tap and the arrows give them) as one press and
+//    one release.
 //  - Keys come as the DOM's key values: characters, and names such as
 //    "Escape" or "ArrowUp", the latter mapped to the keys scripts name.
 //
@@ -166,7 +167,7 @@ class WebHost final : public pc::Host {
 
   double start_ms_;  // the page's clock at the host's time 0
   bool tracing_;     // the page traces the program's pauses
-  MouseFeed mouse_;  // the pointer and buttons, no press unseen
+  MouseFeed mouse_;  // the pointer and buttons to the driver
   uint64_t last_pump_us_ = 0;
   bool input_arrived_ = false;                      // something was fed since the idle began
   bool graphics_ = false;                           // a graphics mode is set
@@ -198,11 +199,7 @@ void WebHost::idle_until(uint64_t deadline_us) {
 }
 
 void WebHost::poll() {
-  if (now_us() - last_pump_us_ >= PUMP_INTERVAL_US) {
-    pump();
-  } else if (mouse_.waiting() && mouse_.deliver()) {
-    input_arrived_ = true;  // a change held for the program's read goes as soon as it has read
-  }
+  if (now_us() - last_pump_us_ >= PUMP_INTERVAL_US) pump();
   present_if_due();
 }
 
@@ -220,7 +217,6 @@ void WebHost::wait_until(uint64_t t_us, bool wake_on_input, bool wake_on_paint) 
 
 void WebHost::pump() {
   last_pump_us_ = now_us();
-  if (mouse_.deliver()) input_arrived_ = true;
   std::array<WebInput, 32> taken;
   for (;;) {
     const int count = web_take_input(taken.data(), static_cast<int>(taken.size()));

@@ -1,6 +1,7 @@
 // window_events.cpp - what the window system reports, turned into the stand-in
-// PC's input: pointer moves and buttons through the MouseFeed (no press
-// lost), keys by the window's key table, typed text in code page 437.
+// PC's input: pointer moves and buttons through the MouseFeed, each as it
+// is taken (the driver tells a quick click by when it was fed), keys by the window's key table, typed text in code page
+// 437.
 #include <algorithm>
 #include <iterator>
 #include <string_view>

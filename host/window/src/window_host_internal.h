@@ -11,8 +11,8 @@
 //                         the window's size for a picture
 //   window_testing.cpp    the entry points of window_host_testing.h
 //
-// Without SDL: frame_trace.h (the frame trace), mouse_feed.h (no click
-// lost), screenshot.h (folder, names, files), notice.h (the notice's band),
+// Without SDL: frame_trace.h (the frame trace), mouse_feed.h (the mouse
+// to the driver), screenshot.h (folder, names, files), notice.h (the notice's band),
 // letterbox.h (where the picture lies), keys.h (the key names).
 #pragma once
 
@@ -199,7 +199,7 @@ class WindowHost final : public pc::Host {
   bool closed_ = false;         // the user closed the window
   bool input_arrived_ = false;  // something was fed since the idle began
   uint16_t buttons_ = 0;        // as the window system reports them
-  MouseFeed mouse_;             // the driver hears of every press
+  MouseFeed mouse_;             // the pointer and buttons to the driver
   FrameTrace trace_;            // GUIDE_TRACE_FRAMES: events and presents, for measuring
 };
 

@@ -50,9 +50,6 @@ void WindowHost::idle_until(uint64_t deadline_us) {
 }
 
 void WindowHost::poll() {
-  // A change of the buttons held back for the program's read goes on as
-  // soon as that read was made: this poll may be the next mouse query's.
-  if (mouse_.deliver()) input_arrived_ = true;
   // Poll points can come millions of times a second; events are looked at
   // once a millisecond, which no user can tell from every time (on the
   // virtual clock, which stands still between waits, every time).
@@ -83,7 +80,6 @@ void WindowHost::wait_for_events_until(uint64_t t_us) {
 
 void WindowHost::pump() {
   last_pump_us_ = now_us();
-  if (mouse_.deliver()) input_arrived_ = true;
   SDL_Event event;
   while (SDL_PollEvent(&event) == 1) handle(event);
 }

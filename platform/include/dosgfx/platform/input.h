@@ -9,7 +9,9 @@ namespace dosgfx::pc {
 // two units per screen column; y 0..199). The driver clamps to its ranges.
 void feed_mouse_position(int x, int y);
 // Buttons now held: bit 0 left, bit 1 right, bit 2 middle. The driver
-// counts presses and releases and keeps their positions.
+// counts presses and releases and keeps their positions, and tells a tap by
+// the host's clock at the feed (mouse_driver.h): feed each change as it is
+// taken, a batch of events at one moment.
 void feed_mouse_buttons(uint16_t mask);
 // A key with a character code (Escape 27, Enter 13, letters as typed).
 void feed_key(uint8_t character);
@@ -17,8 +19,7 @@ void feed_key(uint8_t character);
 void feed_scan_key(uint8_t scan_code);
 
 // How many times the program has read the buttons (mouse functions 3, 5
-// and 6) since power-on. A host that must show a quick press before its
-// release (both arrived between two reads) waits for this to move on.
+// and 6) since power-on.
 uint32_t mouse_button_reads();
 
 // True once something was fed since the last call; hosts' idle logic and

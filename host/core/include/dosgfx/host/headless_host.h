@@ -5,17 +5,15 @@
 // from before is removed). A file that cannot be written ends the run with
 // status 1.
 //
-// Buttons go through a MouseFeed (mouse_feed.h), as in the window host:
-// every change of a button is shown to the program until it has read the
-// buttons once (mouse functions 3, 5 or 6); a later change of the
-// same button waits for that read and then takes effect at the program's
-// next poll. So "press left" and "release left" at one moment (or a click
-// while the program is busy elsewhere) are seen as exactly one press and one
-// release, as the window host shows a quick click; presses of different
-// buttons at one moment are seen together ("press left", "press right" is
-// both buttons at once). A pointer move that comes after a waiting change
-// waits with it, so the program sees each change where it happened; keys
-// and snapshots keep their times.
+// Buttons go through a MouseFeed (mouse_feed.h), as in the window host, at
+// the moment of the script command that changes them; the driver takes them
+// then, as its interrupt would. "press left" and "release left" at one
+// moment are a tap: a read of the buttons within 100 ms sees it as one
+// press and one release (<dosgfx/platform/mouse_driver.h>); a longer click
+// while the program reads no button (busy fading, say) goes unseen, as on a
+// PC. Presses of different buttons at one moment are held together ("press
+// left", "press right" is both buttons at once). Moves, keys and snapshots
+// keep their times too.
 //
 // End of script: the script is over once its last command is applied and its
 // last wait has elapsed. The program then keeps the inputs as they are for
@@ -57,9 +55,7 @@ class HeadlessHost : public pc::Host {
   void advance_to(uint64_t t_us);  // applies every command due on the way, each at its own time
   void apply_due();                // applies every command due by now
   void apply(const ScriptCommand& command);
-  void change_button(uint16_t button, bool press);  // now, or after the last change of that button was read
-  void release_waiting_changes();                   // the waiting changes whose button has been read since
-  uint64_t next_event_us() const;                   // next command, or the end of the script
+  uint64_t next_event_us() const;  // next command, or the end of the script
   [[noreturn]] void end_still_running(const char* how);
 
   Script script_;
