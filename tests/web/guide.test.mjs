@@ -133,7 +133,12 @@ describe('the guide in the browser', () => {
     assert.match(download.suggestedFilename(), /^screen-guide-\d{8}-\d{6}\.png$/);
     const shot = decodePng(fs.readFileSync(await download.path()));
     assert.deepEqual([shot.width, shot.height], [Math.round(box.width), Math.round(box.height)]);
-    await page.locator('#fullscreen').click();
+    // The fullscreen button's icon is drawn by the page itself (no font has
+    // to hold a glyph for it), and its name is the word under it.
+    const icon = await page.locator('#fullscreen svg').boundingBox();
+    assert.ok(icon && icon.width >= 8 && icon.height >= 8, 'the fullscreen icon is not drawn');
+    assert.equal(await page.locator('#fullscreen').evaluate((b) => b.textContent.trim()), 'Fullscreen');
+    await page.getByRole('button', { name: 'Fullscreen', exact: true }).click();
     await waitFor('fullscreen', () => page.evaluate(() => document.fullscreenElement?.id === 'stage'), 3000);
     await page.locator('#fullscreen').click();
     await waitFor('the window again', () => page.evaluate(() => document.fullscreenElement === null), 3000);
