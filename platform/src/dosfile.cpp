@@ -14,6 +14,8 @@
 
 #include <dosgfx/platform/dosfile.h>
 
+#include "file_kind.h"
+
 namespace dosgfx::pc {
 namespace {
 
@@ -45,17 +47,6 @@ std::string matching_entry(const std::string& folder, std::string_view name) {
   }
   ::closedir(dir);
   return best;
-}
-
-// What stands at a path that is not a regular file, or null.
-const char* special_kind(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (!S_ISREG(mode)) return "not a file";
-  return nullptr;
 }
 
 int refuse(mode_t mode) {
@@ -95,6 +86,16 @@ std::FILE* stream_for(int fd, const char* mode) {
 }
 
 }  // namespace
+
+const char* special_kind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (!S_ISREG(mode)) return "not a file";
+  return nullptr;
+}
 
 std::string dos_path(const char* path) {
   if (path == nullptr) return "";
