@@ -1,9 +1,9 @@
 // guide_writes_nothing_test.cpp - the screen guide writes no file: it runs
 // headless under strace, and every call that could open a file for writing,
 // create, rename, remove or link one must be one the snapshot writer makes
-// for a snapshot the script asked for (SNAPSHOT.part created, renamed to
-// SNAPSHOT; either removed). Skipped when strace is missing or the system
-// does not allow tracing.
+// for a snapshot the script asked for (its temporary .NAME.XXXXXX.part
+// created beside it, renamed to it; either removed). Skipped when strace is
+// missing or the system does not allow tracing.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -35,7 +35,8 @@ const char* const TRACED_CALLS =
     "open,openat,openat2,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,truncate,link,linkat,"
     "symlink,symlinkat";
 const char* const WRITE_OPEN_FLAGS[] = {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "O_APPEND", "O_TMPFILE"};
-const std::string PARTIAL_SUFFIX = ".part";  // the snapshot writer's temporary file
+const std::string PARTIAL_SUFFIX = ".part";  // the writer's temporary file: FOLDER/.NAME.XXXXXX.part
+constexpr size_t PARTIAL_RANDOM = 6;         // the XXXXXX
 
 std::string find_strace() {
   const char* path = std::getenv("PATH");
@@ -108,11 +109,23 @@ struct TraceVerdict {
   std::set<std::string> files_read;         // names opened read-only
 };
 
+// The file a writer's temporary is for (FOLDER/.NAME.XXXXXX.part is
+// FOLDER/NAME's), or "" for any other path.
+std::string partial_for(const std::string& path) {
+  const fs::path as_path(path);
+  const std::string file = as_path.filename().string();
+  if (file.size() < 2 + PARTIAL_RANDOM + 1 + PARTIAL_SUFFIX.size() || file[0] != '.' ||
+      !ends_with(file, PARTIAL_SUFFIX))
+    return "";
+  const std::string middle = file.substr(1, file.size() - 1 - PARTIAL_SUFFIX.size());  // NAME.XXXXXX
+  const size_t dot = middle.size() - PARTIAL_RANDOM - 1;
+  if (middle[dot] != '.') return "";
+  return (as_path.parent_path() / middle.substr(0, dot)).string();
+}
+
 TraceVerdict judge(const std::vector<TracedCall>& calls, const std::set<std::string>& snapshots) {
   TraceVerdict verdict;
-  auto is_partial = [&](const std::string& path) {
-    return ends_with(path, PARTIAL_SUFFIX) && snapshots.count(path.substr(0, path.size() - PARTIAL_SUFFIX.size())) != 0;
-  };
+  auto is_partial = [&](const std::string& path) { return snapshots.count(partial_for(path)) != 0; };
   for (const TracedCall& call : calls) {
     const std::string first = call.paths.empty() ? "" : call.paths.front();
     // A coverage build's program writes its line counts as it ends: the
@@ -125,7 +138,7 @@ TraceVerdict judge(const std::vector<TracedCall>& calls, const std::set<std::str
         verdict.forbidden.push_back(call.text);
       }
     } else if (call.name == "rename" || call.name == "renameat" || call.name == "renameat2") {
-      if (call.paths.size() == 2 && is_partial(call.paths[0]) && call.paths[1] + PARTIAL_SUFFIX == call.paths[0]) {
+      if (call.paths.size() == 2 && is_partial(call.paths[0]) && partial_for(call.paths[0]) == call.paths[1]) {
         verdict.snapshots_written.insert(call.paths[1]);
       } else {
         verdict.forbidden.push_back(call.text);
@@ -231,25 +244,27 @@ TEST_P(GuideWritesNothing, NoFileIsWrittenButTheSnapshotsAskedFor) {
 TEST(TraceJudge, FlagsEveryWriteButTheSnapshotWriters) {
   const std::string trace =
       "101  openat(AT_FDCWD, \"SCREEN.TSC\", O_RDONLY) = 3\n"
-      "101  openat(AT_FDCWD, \"/out/a.png.part\", O_WRONLY|O_CREAT|O_TRUNC, 0666) = 3\n"
-      "101  rename(\"/out/a.png.part\", \"/out/a.png\") = 0\n"
+      "101  openat(AT_FDCWD, \"/out/.a.png.x7Gq2Z.part\", O_WRONLY|O_CREAT|O_EXCL|O_NOFOLLOW, 0666) = 3\n"
+      "101  rename(\"/out/.a.png.x7Gq2Z.part\", \"/out/a.png\") = 0\n"
       "101  unlink(\"/out/a.png\") = 0\n"
       "101  openat(AT_FDCWD, \"STD.TPA\", O_RDWR) = 3\n"
-      "101  openat(AT_FDCWD, \"/out/b.png.part\", O_WRONLY|O_CREAT|O_TRUNC, 0666) = 3\n"
-      "101  rename(\"/out/a.png.part\", \"/out/c.png\") = 0\n"
+      "101  openat(AT_FDCWD, \"/out/.b.png.Qw3rTy.part\", O_WRONLY|O_CREAT|O_EXCL|O_NOFOLLOW, 0666) = 3\n"
+      "101  rename(\"/out/.a.png.x7Gq2Z.part\", \"/out/c.png\") = 0\n"
+      "101  openat(AT_FDCWD, \"/out/a.png.part\", O_WRONLY|O_CREAT|O_TRUNC, 0666) = 3\n"
       "101  creat(\"x\", 0644) = -1 EACCES (Permission denied)\n"
       "102  openat(AT_FDCWD, \"log\", O_WRONLY|O_APPEND <unfinished ...>\n"
       "101  unlinkat(AT_FDCWD, \"SCREEN.TSC\", 0) = 0\n"
       "102  <... openat resumed>) = 4\n"
       "102  +++ exited with 0 +++\n";
   const TraceVerdict verdict = judge(parse_trace(trace), {"/out/a.png"});
-  ASSERT_EQ(verdict.forbidden.size(), 6u);
+  ASSERT_EQ(verdict.forbidden.size(), 7u);
   EXPECT_NE(verdict.forbidden[0].find(STD_PALETTE_FILE), std::string::npos);
-  EXPECT_NE(verdict.forbidden[1].find("b.png.part"), std::string::npos);
+  EXPECT_NE(verdict.forbidden[1].find(".b.png.Qw3rTy.part"), std::string::npos);
   EXPECT_NE(verdict.forbidden[2].find("c.png"), std::string::npos);
-  EXPECT_NE(verdict.forbidden[3].find("creat"), std::string::npos);
-  EXPECT_NE(verdict.forbidden[4].find("log"), std::string::npos);
-  EXPECT_NE(verdict.forbidden[5].find("unlinkat"), std::string::npos);
+  EXPECT_NE(verdict.forbidden[3].find("/out/a.png.part"), std::string::npos) << "not a temporary's name";
+  EXPECT_NE(verdict.forbidden[4].find("creat"), std::string::npos);
+  EXPECT_NE(verdict.forbidden[5].find("log"), std::string::npos);
+  EXPECT_NE(verdict.forbidden[6].find("unlinkat"), std::string::npos);
   EXPECT_EQ(verdict.snapshots_written, std::set<std::string>{"/out/a.png"});
   EXPECT_EQ(verdict.files_read, std::set<std::string>{PICTURE_FILES[0]});
 }

@@ -1,9 +1,12 @@
 // host_screenshot_test.cpp - the window host's screenshots without a window:
 // the pictures folder the user's settings name, the file names, the PNG's
-// pixel shape, the upscaled copy, and the notice's band.
+// pixel shape, the upscaled copy and the one number it shares with the
+// screenshot, and the notice's band.
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,7 @@
 #include <dosgfx/host/screenshot.h>
 #include <dosgfx/platform/machine.h>
 
+#include "support/planted_files.h"
 #include "support/test_files.h"
 
 using namespace dosgfx;
@@ -160,6 +164,57 @@ TEST_P(ScreenshotFile, CarriesThePixelShapeAndTheCopyIsSharp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenshotFile, testing::ValuesIn(kShapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What stands in the folder before a screenshot with its copy: the pair
+// takes the first number free for both, and nothing there changes.
+struct CollisionCase {
+  const char* name;
+  std::vector<std::pair<std::string, Plant>> present;  // names in the folder, and what stands there
+  int number;                                          // the number the pair takes
+  friend void PrintTo(const CollisionCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const CollisionCase kCollisionCases[] = {
+    {"CopyNameTakenByAFile", {{"demo-0001-1280x960.png", Plant::OldFile}}, 2},
+    {"CopyNameTakenByAFolder", {{"demo-0001-1280x960.png", Plant::Folder}}, 2},
+    {"CopyNameTakenByADanglingLink", {{"demo-0001-1280x960.png", Plant::DanglingLink}}, 2},
+    {"ShotNameTaken", {{"demo-0001.png", Plant::OldFile}}, 2},
+    {"ShotAndThenCopyTaken", {{"demo-0001.png", Plant::OldFile}, {"demo-0002-1280x960.png", Plant::OldFile}}, 3},
+};
+
+class ScreenshotCollision : public testing::TestWithParam<CollisionCase> {};
+
+TEST_P(ScreenshotCollision, TheShotAndItsCopyTakeOneFreeNumber) {
+  const CollisionCase& c = GetParam();
+  const fs::path folder = make_temp_dir("shots"), elsewhere = make_temp_dir("elsewhere");
+  std::map<std::string, std::string> before;
+  for (const auto& [name, what] : c.present) {
+    std::string why;
+    ASSERT_TRUE(plant(what, folder / name, elsewhere, &why)) << why;
+    before[name] = what_is_at(folder / name, true);
+  }
+  host::SavedScreenshot saved;
+  std::string error;
+  ASSERT_TRUE(host::save_screenshot(folder, "demo", test_picture(320, 200), {.copy_scale = 4}, &saved, &error))
+      << error;
+  const std::string number = "000" + std::to_string(c.number);
+  EXPECT_EQ(saved.path, folder / ("demo-" + number + ".png"));
+  EXPECT_EQ(saved.copy, folder / ("demo-" + number + "-1280x960.png"));
+
+  std::map<std::string, std::string> after;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path() != saved.path && entry.path() != saved.copy) after[name] = what_is_at(entry.path(), true);
+  }
+  EXPECT_EQ(after, before) << "something in the folder changed, or was left there";
+  host::IndexedImage image;
+  EXPECT_TRUE(host::read_indexed_png(saved.path.string(), &image, &error)) << error;
+  EXPECT_TRUE(host::read_indexed_png(saved.copy.string(), &image, &error)) << error;
+  EXPECT_EQ(what_is_at(elsewhere / "nowhere"), "nothing");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ScreenshotCollision, testing::ValuesIn(kCollisionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenshotFileErrors, AFolderThatCannotBeMadeIsSaid) {

@@ -6,12 +6,8 @@
 // Each conversion is one entry of CONVERSIONS: the input extensions it
 // takes, the output extension it makes, and a function from the input path
 // to the output (bytes, or a PNG picture). The output is written beside OUT
-// and renamed over it only once complete, so a failed conversion leaves
-// nothing behind and never a half-written OUT.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// and renamed over it only once complete (pc::NewFile), so a failed
+// conversion leaves nothing behind and never a half-written OUT.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -360,53 +356,17 @@ void print_usage(std::FILE* stream) {
                "2 on bad usage.\n");
 }
 
-// Writes bytes to a new temporary file beside out, then renames it to out.
-bool write_atomically(const std::string& out, const std::vector<uint8_t>& bytes, std::string& error) {
-  const std::filesystem::path target(out);
-  const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
-  std::string temp = (directory / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
-    error = out + ": cannot create a temporary file in " + directory.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  temp = name.data();
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = out + ": cannot write: " + std::strerror(errno);
-      close(fd);
-      unlink(temp.c_str());
-      return false;
-    }
-    written += static_cast<size_t>(n);
-  }
-  // mkstemp makes the file private; a data file is as readable as any other.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  if (close(fd) != 0) {
-    error = out + ": cannot write: " + std::strerror(errno);
-    unlink(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), out.c_str()) != 0) {
-    error = out + ": cannot replace: " + std::strerror(errno);
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
-}
-
+// Writes OUT whole or not at all (pc::NewFile): a folder, FIFO or device
+// there is refused and left as it is, a link replaced, never followed.
 bool write_output(const std::string& out, const Output& output, std::string& error) {
-  if (!output.is_png) return write_atomically(out, output.bytes, error);
-  // write_indexed_png writes beside out and renames, as write_atomically does.
-  return host::write_indexed_png(out, output.image.width, output.image.height, output.image.indices.data(),
-                                 output.image.palette, &error);
+  if (output.is_png) {
+    return host::write_indexed_png(out, output.image.width, output.image.height, output.image.indices.data(),
+                                   output.image.palette, &error);
+  }
+  std::string failure;
+  if (pc::write_whole_file(out, output.bytes.data(), output.bytes.size(), &failure)) return true;
+  error = out + ": " + failure;
+  return false;
 }
 
 int usage_error(const std::string& message) {

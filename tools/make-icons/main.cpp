@@ -17,6 +17,7 @@
 #include <png.h>
 
 #include <dosgfx/dosgfx.h>
+#include <dosgfx/platform/dosfile.h>
 
 using namespace dosgfx;
 
@@ -160,8 +161,24 @@ bool write_png(const std::filesystem::path& path, const Rgba& icon, int size) {
   image.width = static_cast<png_uint_32>(size);
   image.height = static_cast<png_uint_32>(size);
   image.format = PNG_FORMAT_RGBA;
-  if (png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) == 0) {
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path.c_str(), image.message);
+  // Whole or not at all (pc::NewFile): never half an icon, never through a link.
+  pc::NewFile file;
+  if (!file.create(path.string())) {
+    std::fprintf(stderr, "%s: %s %s: %s\n", PROGRAM, file.failure_action().c_str(), path.c_str(),
+                 file.failure_reason().c_str());
+    return false;
+  }
+  errno = 0;
+  if (png_image_write_to_stdio(&image, file.stream(), 0, pixels.data(), 0, nullptr) == 0) {
+    const int reason = errno;  // a failed write says why, not libpng's "Write Error"
+    const bool system = std::ferror(file.stream()) != 0 && reason != 0;
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, path.c_str(),
+                 system ? std::strerror(reason) : image.message);
+    return false;
+  }
+  if (!file.commit()) {
+    std::fprintf(stderr, "%s: %s %s: %s\n", PROGRAM, file.failure_action().c_str(), path.c_str(),
+                 file.failure_reason().c_str());
     return false;
   }
   return true;

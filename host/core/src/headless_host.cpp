@@ -93,9 +93,13 @@ void HeadlessHost::apply(const ScriptCommand& command) {
       const std::string where = script_.name + ":" + std::to_string(command.line) + ": ";
       if (picture.width <= 0 || picture.height <= 0) {
         // Nothing is shown in text mode; a file left from an earlier run must
-        // not pass for this moment's picture.
+        // not pass for this moment's picture. Only a file or a link goes:
+        // a folder, FIFO or device there is no snapshot, and is left alone.
         std::error_code ignored;
-        std::filesystem::remove(command.path, ignored);
+        const std::filesystem::file_type old = std::filesystem::symlink_status(command.path, ignored).type();
+        if (old == std::filesystem::file_type::regular || old == std::filesystem::file_type::symlink) {
+          std::filesystem::remove(command.path, ignored);
+        }
         diagnostics_ << program_name_ << ": warning: " << where << "no graphics picture on screen (text mode) at "
                      << now_ / 1000 << " ms; " << command.path << " not written\n";
         break;

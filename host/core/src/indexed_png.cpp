@@ -4,13 +4,11 @@
 // plain locals and write into records their callers own, so a jump skips no
 // destructor and leaves no local in an unknown state.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include <png.h>
 
@@ -31,15 +29,19 @@ uint32_t read_be32(const uint8_t* bytes) {
          static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
-// Where libpng's messages go: the first error is kept for the caller.
+// Where libpng's messages go: the first error is kept for the caller, with
+// the system's error at that moment (libpng says "Write Error" for any).
 struct PngMessages {
   char error[256] = {};
+  int system_error = 0;
 };
 
 void on_png_error(png_structp png, png_const_charp message) {
+  const int system_error = errno;
   auto* messages = static_cast<PngMessages*>(png_get_error_ptr(png));
   if (messages != nullptr && messages->error[0] == '\0') {
     std::snprintf(messages->error, sizeof messages->error, "%s", message);
+    messages->system_error = system_error;
   }
   png_longjmp(png, 1);
 }
@@ -236,54 +238,85 @@ uint32_t png_channels(uint8_t colour_type) {
 
 bool write_indexed_png(const std::string& path, int width, int height, const uint8_t* indices,
                        const std::array<uint8_t, 768>& palette, std::string* error, PixelAspect aspect) {
-  if (width <= 0 || height <= 0 || width > MAX_PNG_SIDE || height > MAX_PNG_SIDE || indices == nullptr) {
-    set_error(error, path + ": picture size " + std::to_string(width) + "x" + std::to_string(height) + " out of range");
+  // Written whole beside the target and renamed over it (dosfile.h).
+  pc::NewFile file;
+  if (!file.create(path)) {
+    set_error(error, path + ": " + file.failure());
     return false;
   }
-  // Written beside the target and renamed, so a reader never sees half a file.
-  const std::string partial = path + ".part";
-  const int fd = pc::create_regular_file(partial.c_str());
-  FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
-  if (file == nullptr) {
-    const int reason = errno;
-    if (fd >= 0) close(fd);
-    set_error(error, path + ": cannot create: " + pc::open_failure(partial.c_str(), reason));
-    return false;
-  }
-  PngMessages messages;
-  bool written = write_png_stream(file, width, height, indices, palette.data(), aspect, &messages);
-  if (std::fclose(file) != 0 && written) {
-    std::snprintf(messages.error, sizeof messages.error, "%s", std::strerror(errno));
-    written = false;
-  }
-  std::error_code ignored;
-  if (!written) {
-    std::filesystem::remove(partial, ignored);
-    set_error(error, path + ": cannot write: " + messages.error);
-    return false;
-  }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    std::filesystem::remove(partial, ignored);
-    set_error(error, path + ": cannot write: " + reason);
+  if (!write_indexed_png(file, width, height, indices, palette, error, aspect)) return false;
+  if (!file.place()) {
+    set_error(error, path + ": " + file.failure());
     return false;
   }
   return true;
 }
 
-bool write_picture_png(const std::string& path, const pc::Picture& picture, std::string* error, PixelAspect aspect) {
-  if (picture.width <= 0 || picture.height <= 0) {
-    set_error(error, path + ": no graphics picture on screen (text mode)");
+bool write_indexed_png(pc::NewFile& file, int width, int height, const uint8_t* indices,
+                       const std::array<uint8_t, 768>& palette, std::string* error, PixelAspect aspect) {
+  const std::string& path = file.path();
+  if (width <= 0 || height <= 0 || width > MAX_PNG_SIDE || height > MAX_PNG_SIDE || indices == nullptr) {
+    file.discard();
+    set_error(error, path + ": picture size " + std::to_string(width) + "x" + std::to_string(height) + " out of range");
     return false;
   }
+  PngMessages messages;
+  if (file.stream() == nullptr) {
+    set_error(error, path + ": " + file.failure());
+    return false;
+  }
+  errno = 0;
+  if (!write_png_stream(file.stream(), width, height, indices, palette.data(), aspect, &messages)) {
+    // A write that failed says why (a full disk), not libpng's "Write Error".
+    const bool system = std::ferror(file.stream()) != 0 && messages.system_error != 0;
+    set_error(error, path + ": cannot write: " + (system ? std::strerror(messages.system_error) : messages.error));
+    file.discard();
+    return false;
+  }
+  if (!file.finish()) {
+    set_error(error, path + ": " + file.failure());
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Why a picture cannot be a snapshot, or "".
+std::string picture_refusal(const pc::Picture& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return "no graphics picture on screen (text mode)";
   if (picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
-    set_error(error, path + ": picture holds " + std::to_string(picture.pixels.size()) + " pixels, not " +
-                         std::to_string(picture.width) + "x" + std::to_string(picture.height));
-    return false;
+    return "picture holds " + std::to_string(picture.pixels.size()) + " pixels, not " + std::to_string(picture.width) +
+           "x" + std::to_string(picture.height);
   }
+  return "";
+}
+
+std::array<uint8_t, 768> widened_dac(const pc::Picture& picture) {
   std::array<uint8_t, 768> palette{};
   for (size_t i = 0; i < palette.size(); ++i) palette[i] = pc::widen_dac(picture.dac[i] & 0x3F);
-  return write_indexed_png(path, picture.width, picture.height, picture.pixels.data(), palette, error, aspect);
+  return palette;
+}
+
+}  // namespace
+
+bool write_picture_png(const std::string& path, const pc::Picture& picture, std::string* error, PixelAspect aspect) {
+  if (const std::string why = picture_refusal(picture); !why.empty()) {
+    set_error(error, path + ": " + why);
+    return false;
+  }
+  return write_indexed_png(path, picture.width, picture.height, picture.pixels.data(), widened_dac(picture), error,
+                           aspect);
+}
+
+bool write_picture_png(pc::NewFile& file, const pc::Picture& picture, std::string* error, PixelAspect aspect) {
+  if (const std::string why = picture_refusal(picture); !why.empty()) {
+    file.discard();
+    set_error(error, file.path() + ": " + why);
+    return false;
+  }
+  return write_indexed_png(file, picture.width, picture.height, picture.pixels.data(), widened_dac(picture), error,
+                           aspect);
 }
 
 bool read_indexed_png(const std::string& path, IndexedImage* image, std::string* error) {

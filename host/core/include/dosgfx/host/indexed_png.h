@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <dosgfx/platform/dosfile.h>
 #include <dosgfx/platform/scanout.h>
 
 namespace dosgfx::host {
@@ -68,17 +69,23 @@ bool parse_png_header(const uint8_t* bytes, size_t size, PngHeader* header);
 // index); 0 for a type PNG does not have.
 uint32_t png_channels(uint8_t colour_type);
 
-// Writes an 8-bit indexed PNG with a 256-entry palette. The file appears
-// complete or not at all (written beside it, then renamed). False with a
-// reason in *error when the size is out of range or the file cannot be written.
-// With an aspect the file carries it in a pHYs chunk.
+// Writes an 8-bit indexed PNG with a 256-entry palette, whole or not at all,
+// by pc::NewFile (dosfile.h: what stands at path is replaced only when it
+// is a regular file or a link). False with a reason in *error when the size
+// is out of range or the file cannot be written. With an aspect the file
+// carries it in a pHYs chunk.
 bool write_indexed_png(const std::string& path, int width, int height, const uint8_t* indices,
+                       const std::array<uint8_t, 768>& palette, std::string* error, PixelAspect aspect = {});
+// The same into a file created (pc::NewFile::create) and not yet written:
+// written and finished, left for the caller to place; discarded on failure.
+bool write_indexed_png(pc::NewFile& file, int width, int height, const uint8_t* indices,
                        const std::array<uint8_t, 768>& palette, std::string* error, PixelAspect aspect = {});
 
 // A scan-out picture as a snapshot: its DAC widened to 8 bits as the palette.
 // An empty picture (text mode) is refused.
 bool write_picture_png(const std::string& path, const pc::Picture& picture, std::string* error,
                        PixelAspect aspect = {});
+bool write_picture_png(pc::NewFile& file, const pc::Picture& picture, std::string* error, PixelAspect aspect = {});
 
 // Reads a palette PNG (bit depth 1..8) into indices and palette. Other colour
 // types, damaged files, sides beyond MAX_PNG_SIDE, more than MAX_PNG_PIXELS

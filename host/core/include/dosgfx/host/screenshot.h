@@ -50,8 +50,13 @@ struct SavedScreenshot {
   std::filesystem::path copy;  // the upscaled copy; empty without one
 };
 
-// Saves the picture under the next free name in folder, which is made if
-// missing. False with a reason (fit to show the user) when nothing was saved.
+// Saves the picture, and the upscaled copy when asked, in folder (made if
+// missing) under the first number free for both: PROGRAM-NNNN.png and its
+// PROGRAM-NNNN-WxH.png are reserved together, and neither ever replaces a
+// file (one that appears meanwhile makes it take the next number). Both are
+// written whole (pc::NewFile) before either is named. False with a reason
+// (fit to show the user) when something was not saved: saved->path empty
+// when nothing was, set when the screenshot was saved without its copy.
 bool save_screenshot(const std::filesystem::path& folder, const std::string& program, const pc::Picture& picture,
                      const ScreenshotOptions& options, SavedScreenshot* saved, std::string* error);
 
