@@ -323,6 +323,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFile, HostileData, testing::ValuesIn(all_cases()),
                          [](const testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 // ---- Every tool's input, and make-demo-data's output, not a file -------------
+// A tool refuses what it cannot read or write, at once; at an output's name
+// a link (to a device, dangling, looping) is replaced as a link instead.
 
 struct ToolCase {
   const char* name;
@@ -332,6 +334,9 @@ struct ToolCase {
   int status;                          // the tool refuses with this status
   const char* message;                 // and says this
   std::vector<Special> harmless = {};  // kinds that are what the tool wants here
+  // Kinds at an output's name that the tool replaces as they stand (a link
+  // as a link, never followed): it succeeds, and a file of its own is there.
+  std::vector<Special> replaced = {};
 };
 
 const std::string kViewAndEnd = "wait 100\nkey esc\nwait 100\n";
@@ -378,10 +383,10 @@ const ToolCase TOOL_CASES[] = {
      [](const std::string& dir, const std::string&, const RunOptions& options) {
        return run_binary("make-demo-data", {"--force", dir + "/data"}, options);  // replacing what is there
      },
-     // Writing through a dangling link creates the file it names, as any program's write does.
      1,
      "cannot create",
-     {Special::DANGLING_LINK}},
+     {},
+     {Special::DEV_ZERO, Special::DEV_TTY, Special::DANGLING_LINK, Special::LOOPING_LINK}},
 };
 
 struct SpecialToolCase {
@@ -422,6 +427,12 @@ TEST_P(SpecialInput, ToolRefusesItWithAMessageAtOnce) {
 
   const ProgramRun run = c.tool.run(dir, path, options);
   EXPECT_FALSE(has_sanitizer_report(run.err)) << describe(run);
+  if (std::find(c.tool.replaced.begin(), c.tool.replaced.end(), c.kind) != c.tool.replaced.end()) {
+    EXPECT_EQ(run.status, 0) << describe(run);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << path << " was not replaced\n" << describe(run);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".nowhere"))) << "written through the link\n" << describe(run);
+    return;
+  }
   EXPECT_EQ(run.status, c.tool.status) << describe(run);
   EXPECT_NE(run.err.find(c.tool.message), std::string::npos) << describe(run);
 }
