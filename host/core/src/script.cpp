@@ -195,6 +195,8 @@ class ScriptBuilder {
   }
 
   std::string snapshot(std::string_view token) {
+    // The system would see the name only up to the NUL: another file.
+    if (token.find('\0') != std::string_view::npos) return "snapshot: the file name holds a NUL byte";
     std::filesystem::path path(token);
     if (path.is_relative()) path = base_dir_ / path;
     path = path.lexically_normal();
