@@ -1,6 +1,9 @@
 // programs_cli_test.cpp - what every program says when asked: --version and
 // --help, the guide's controls in its help, and its own option refused
-// with a reason.
+// with a reason; and the guide where it may not look at its demo data.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,45 @@ TEST(GuideHelp, RefusesAnUnknownLanguage) {
   const ProgramRun run = run_binary("screen-guide", {"--language", "fr", "--headless", "/dev/null"});
   EXPECT_EQ(run.status, 2) << describe(run);
   EXPECT_NE(run.err.find("--language takes de or en, not 'fr'"), std::string::npos) << describe(run);
+}
+
+// The demo data the program would read, as its --help names it; "" if none.
+std::string demo_data_in_help(const std::string& help) {
+  const std::string lead = "the demo data installed with it,\n  ";
+  const size_t at = help.find(lead);
+  if (at == std::string::npos) return "";
+  const size_t start = at + lead.size();
+  return help.substr(start, help.find('\n', start) - start);
+}
+
+// A copy of the guide beside demo data in a folder its user may not enter
+// (as the user nobody when the test is root): every question about that
+// folder fails, and each is answered with a message, never an abort.
+TEST(GuideDemoData, AFolderItMayNotLookAtIsSaidNotAborted) {
+  namespace fs = std::filesystem;
+  RunOptions options;
+  options.unprivileged = true;
+  const fs::path install = make_shared_temp_dir("install");
+  fs::create_directories(install / "bin");
+  fs::copy_file(std::string(GUIDE_BIN_DIR) + "/screen-guide", install / "bin" / "screen-guide");
+  const std::string program = (install / "bin" / "screen-guide").string();
+  const ProgramRun open = run_binary(program, {"--help"}, options);
+  ASSERT_EQ(open.status, 0) << describe(open);
+  const fs::path demo = demo_data_in_help(open.out);
+  const fs::path locked = demo.parent_path();
+  ASSERT_NE(locked, install / "bin") << describe(open);
+  ASSERT_EQ(locked.lexically_relative(install).begin()->string().substr(0, 2) == "..", false) << describe(open);
+  fs::create_directories(demo);
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+
+  const ProgramRun help = run_binary(program, {"--help"}, options);
+  const ProgramRun run = run_headless(program, "wait 100\nkey esc\nwait 100\n", {}, options);
+  ::chmod(locked.c_str(), 0755);
+  EXPECT_EQ(help.status, 0) << describe(help);
+  EXPECT_NE(help.out.find("(which cannot be looked at: Permission denied)"), std::string::npos) << describe(help);
+  EXPECT_NE(run.status, 134) << describe(run);
+  EXPECT_NE(run.err.find(demo.string() + " (cannot be looked at: Permission denied)"), std::string::npos)
+      << describe(run);
 }
 
 }  // namespace

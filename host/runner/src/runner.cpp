@@ -45,6 +45,17 @@ std::filesystem::path demo_data_dir(const ProgramInfo& program) {
   return (executable.parent_path() / GUIDE_DATA_FROM_BIN / program.name / "demo-data").lexically_normal();
 }
 
+// Why the demo data folder is not one to read from ("no demo data
+// installed", or what kept it from being looked at), or "" when it is one.
+std::string demo_data_absence(const std::filesystem::path& demo) {
+  if (demo.empty()) return "no demo data installed";
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(demo, error);
+  if (std::filesystem::is_directory(status)) return "";
+  if (status.type() == std::filesystem::file_type::not_found || !error) return "no demo data installed";
+  return "cannot be looked at: " + error.message();
+}
+
 std::string usage_line(const ProgramInfo& program) {
   std::string line = std::string("usage: ") + program.name +
                      " [--headless SCRIPT] [--data DIR] [--scale N] [--aspect 4:3|square] [--fullscreen]"
@@ -89,8 +100,11 @@ std::string data_files_help(const ProgramInfo& program) {
       << "holds any of them";
   if (program.demo_data) {
     const std::filesystem::path demo = demo_data_dir(program);
+    const std::string absence = demo_data_absence(demo);
     out << "; otherwise it reads the demo data installed with it,\n  " << demo.string() << "\n"
-        << (std::filesystem::is_directory(demo) ? "" : "(not there in this installation)\n");
+        << (absence.empty()                       ? ""
+            : absence == "no demo data installed" ? "(not there in this installation)\n"
+                                                  : "(which " + absence + ")\n");
   } else {
     out << ".\n";
   }
@@ -317,6 +331,7 @@ struct DataFolder {
   bool demo = false;                     // the installed demo data
   std::vector<const char*> missing;      // the files it lacks
   std::filesystem::path demo_looked_at;  // the demo data folder tried and not found, if any
+  std::string demo_absence;              // and why it was not taken
 };
 
 std::vector<const char*> missing_files(const ProgramInfo& program, const std::filesystem::path& folder) {
@@ -344,8 +359,8 @@ DataFolder choose_data_folder(const ProgramInfo& program, const std::filesystem:
   chosen.missing = missing_files(program, chosen.path);
   if (chosen.missing.size() < program.data_files.size() || !program.demo_data) return chosen;
   const std::filesystem::path demo = demo_data_dir(program);
-  std::error_code error;
-  if (demo.empty() || !std::filesystem::is_directory(demo, error)) {
+  chosen.demo_absence = demo_data_absence(demo);
+  if (!chosen.demo_absence.empty()) {
     chosen.demo_looked_at = demo;
     return chosen;
   }
@@ -362,7 +377,8 @@ void report_missing_data(const ProgramInfo& program, const DataFolder& data, std
   out << program.name << ": ";
   if (data.missing.size() == program.data_files.size()) {
     out << "none of the data files are in " << data.path.string() << " (" << data.why << ")";
-    if (!data.demo_looked_at.empty()) out << " nor in " << data.demo_looked_at.string() << " (no demo data installed)";
+    if (!data.demo_looked_at.empty())
+      out << " nor in " << data.demo_looked_at.string() << " (" << data.demo_absence << ")";
     out << "; missing:";
   } else {
     out << "data files missing from " << data.path.string() << " (" << data.why << "):";
