@@ -284,6 +284,10 @@ TEST(DemoData, EveryRunWritesTheSameBytes) {
   for (const std::string& dir : {first, second}) {
     const ProgramRun run = run_binary("make-demo-data", {dir});
     ASSERT_EQ(run.status, 0) << describe(run);
+    // It says what it wrote: the folder, then each file.
+    std::string said = "make-demo-data: wrote the guide's 12 data files to " + dir + ":\n";
+    for (const char* name : DATA_FILES) said += "  " + dir + "/" + name + "\n";
+    EXPECT_EQ(run.out, said);
   }
   for (const char* name : DATA_FILES) {
     const std::string bytes = read_file(first + "/" + name);

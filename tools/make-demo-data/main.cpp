@@ -46,7 +46,8 @@ void print_usage(std::FILE* out) {
                "A DIR that already holds any of these files, in any case of its name (a\n"
                "set of your own, say), is left untouched unless --force is given. The set\n"
                "is written whole or not at all: a full disk, or a name that cannot be\n"
-               "replaced (a folder, FIFO or device), leaves DIR as it was.\n"
+               "replaced (a folder, FIFO or device), leaves DIR as it was. Once it is\n"
+               "written, the folder and each file's path are listed on standard output.\n"
                "\n"
                "  --force    replace the files DIR already holds (a link as a link, never\n"
                "             written through)\n"
@@ -269,6 +270,13 @@ int main(int argc, char** argv) {
     }
   }
   const int status = write_set(dir);
-  if (status != 0) remove_made_folders(made);
-  return status;
+  if (status != 0) {
+    remove_made_folders(made);
+    return status;
+  }
+  // What was written, for whoever runs it by hand: the folder, and the
+  // twelve files in the order the guide reads them.
+  std::printf("%s: wrote the guide's %d data files to %s:\n", PROGRAM, DATA_FILE_COUNT, dir.c_str());
+  for (const char* name : DATA_FILES) std::printf("  %s\n", (dir / name).c_str());
+  return 0;
 }
