@@ -22,7 +22,7 @@ if [[ ! -f $DATA/SCREEN.TSC || ! -x $CONVERT ]]; then
 fi
 
 rm -rf "$SEEDS"
-for target in picture_loaders show_picture_file load_font guide_startup psf png picture_formats script; do
+for target in picture_loaders show_picture_file load_font guide_startup psf png png_colours picture_formats script; do
   mkdir -p "$SEEDS/${target}_fuzz"
 done
 WORK=$(mktemp -d)
@@ -61,6 +61,50 @@ gzip -dc "$ROM_FONT" >"$SEEDS/psf_fuzz/rom.psf"
 "$CONVERT" "$DATA/STD.TPA" "$SEEDS/png_fuzz/swatch.png"
 "$CONVERT" "$WORK/one.tf8" "$SEEDS/png_fuzz/sheet.png"
 "$CONVERT" "$DATA/B5.TSC" "$SEEDS/png_fuzz/screen.png"
+
+# Colour PNGs: every colour type and depth gfx-convert's colour reader
+# expands, one interlaced, one with a palette and tRNS, one with more
+# colours than a palette holds; written by Python's zlib (python3).
+cp "$SEEDS/png_fuzz/sprite.png" "$SEEDS/png_colours_fuzz/"
+if ! command -v python3 >/dev/null; then
+  echo "make-seeds.sh: no python3 (Debian package python3): png_colours_fuzz gets the palette PNG only" >&2
+else
+python3 - "$SEEDS/png_colours_fuzz" <<'PYTHON'
+import struct, sys, zlib
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+def png(name, width, height, colour_type, depth, sample, interlace=0, extra=b""):
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour_type]
+    passes = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+    rows = b""
+    for x0, y0, dx, dy in passes if interlace else [(0, 0, 1, 1)]:
+        for y in range(y0, height, dy):
+            bits = "".join(format(sample(x, y, c) % (1 << depth), "0%db" % depth)
+                           for x in range(x0, width, dx) for c in range(channels))
+            if bits:
+                bits += "0" * (-len(bits) % 8)
+                rows += bytes([y % 5]) + int(bits, 2).to_bytes(len(bits) // 8, "big")
+    header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, interlace)
+    with open(sys.argv[1] + "/" + name, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra +
+                  chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+wave = lambda x, y, c: x * 7 + y * 13 + c * 50
+for depth in (1, 2, 4, 8, 16):
+    png("grey%d.png" % depth, 9, 5, 0, depth, wave)
+for depth in (8, 16):
+    png("grey-alpha%d.png" % depth, 6, 4, 4, depth, lambda x, y, c: (x * 40 if c else y * 60))
+    png("rgb%d.png" % depth, 7, 3, 2, depth, wave)
+    png("rgba%d.png" % depth, 5, 5, 6, depth, lambda x, y, c: (x * 60 if c == 3 else wave(x, y, c)))
+png("rgb-interlaced.png", 11, 9, 2, 8, wave, interlace=1)
+png("grey-trns.png", 4, 4, 0, 8, wave, extra=chunk(b"tRNS", b"\x00\x07"))
+png("palette-trns.png", 8, 2, 3, 4, lambda x, y, c: x + y,
+    extra=chunk(b"PLTE", bytes(range(48))) + chunk(b"tRNS", b"\x00\x80\xff"))
+png("many-colours.png", 20, 20, 2, 8, lambda x, y, c: (x * 20 + y * 7 + c * 90) * (c + 1))
+PYTHON
+fi
 
 # The guide: the twelve files in one input (fuzz/guide_parts.h). The
 # pictures are cut to their first kilobyte, which keeps the seeds small; a

@@ -2,6 +2,8 @@
 // host::read_indexed_png, then the picture of every format and the glyph
 // sheet of a font made from what it read. Whatever is accepted must be a
 // sound picture, and a picture file built from it must read back the same.
+// Mutations keep the chunk CRCs right (png_mutator.h), so they reach every
+// refusal of the reader and not only libpng's CRC check.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "common/picture_formats.h"
 #include "common/tf8_font.h"
 #include "fuzz_support.h"
+#include "png_mutator.h"
 
 using namespace dosgfx;
 

@@ -16,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARGETS=(picture_loaders show_picture_file load_font guide_startup psf png picture_formats script)
+TARGETS=(picture_loaders show_picture_file load_font guide_startup psf png png_colours picture_formats script)
 
 usage() {
   echo "usage: fuzz/run.sh TARGET|all SECONDS [BUILD_DIR]" >&2
@@ -42,7 +42,7 @@ max_len() {
   case $1 in
     guide_startup) echo 100000 ;;   # twelve files, pictures usually cut short
     psf) echo 40000 ;;              # 512 glyphs of 32 bytes and a Unicode table
-    png) echo 20000 ;;
+    png | png_colours) echo 20000 ;;
     script) echo 4096 ;;
     load_font) echo 66000 ;;        # a 255-byte cell: 65284 bytes
     *) echo 70000 ;;                # picture files end at 65535 bytes

@@ -4,10 +4,12 @@
 #include "faults/injection.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,10 @@ void __real_free(void* block);
 FILE* __real_fdopen(int fd, const char* mode);
 void* __real__Znwm(size_t size);
 void* __real__Znam(size_t size);
+void __real__ZdlPv(void* block);
+void __real__ZdlPvm(void* block, size_t size);
+void __real__ZdaPv(void* block);
+void __real__ZdaPvm(void* block, size_t size);
 }
 
 namespace faults {
@@ -32,11 +38,14 @@ long g_fail_at = 0;  // the point that fails
 long g_seen = 0;     // points counted since arm
 bool g_injected = false;
 
-// Blocks allocated while armed, so that a test can tell that all were freed.
-// A plain array: the bookkeeping must not allocate.
-constexpr size_t MAX_LIVE = 4096;
-void* g_live[MAX_LIVE];
+// Blocks allocated while armed, so that a test can tell that all were freed:
+// an open-addressing set in memory of its own (mmap: the bookkeeping must
+// not allocate what it counts), doubled when half full, so without a cap.
+uintptr_t* g_live = nullptr;
+size_t g_capacity = 0;  // slots, a power of two
 size_t g_live_count = 0;
+constexpr uintptr_t EMPTY = 0;
+constexpr uintptr_t GONE = 1;
 
 // Counts a point of kind; true when it is the one to fail.
 bool point_fails(Kind kind) {
@@ -46,15 +55,41 @@ bool point_fails(Kind kind) {
   return true;
 }
 
+size_t slot_of(uintptr_t block, size_t capacity) { return (block >> 4) * 0x9E3779B97F4A7C15ull & (capacity - 1); }
+
+void insert_into(uintptr_t* table, size_t capacity, uintptr_t block) {
+  size_t at = slot_of(block, capacity);
+  while (table[at] != EMPTY && table[at] != GONE) at = (at + 1) & (capacity - 1);
+  table[at] = block;
+}
+
 void note_allocated(void* block) {
-  if (!g_armed || block == nullptr || g_live_count == MAX_LIVE) return;
-  g_live[g_live_count++] = block;
+  if (!g_armed || block == nullptr) return;
+  if ((g_live_count + 1) * 2 > g_capacity) {
+    const size_t capacity = g_capacity == 0 ? 4096 : g_capacity * 2;
+    void* memory =
+        mmap(nullptr, capacity * sizeof(uintptr_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) std::abort();  // the count would be wrong
+    auto* table = static_cast<uintptr_t*>(memory);
+    for (size_t i = 0; i < g_capacity; ++i) {
+      if (g_live[i] != EMPTY && g_live[i] != GONE) insert_into(table, capacity, g_live[i]);
+    }
+    if (g_live != nullptr) munmap(g_live, g_capacity * sizeof(uintptr_t));
+    g_live = table;
+    g_capacity = capacity;
+  }
+  insert_into(g_live, g_capacity, reinterpret_cast<uintptr_t>(block));
+  ++g_live_count;
 }
 
 void note_freed(void* block) {
-  for (size_t i = 0; i < g_live_count; ++i) {
-    if (g_live[i] == block) {
-      g_live[i] = g_live[--g_live_count];
+  if (block == nullptr || g_live_count == 0) return;
+  const auto key = reinterpret_cast<uintptr_t>(block);
+  for (size_t at = slot_of(key, g_capacity);; at = (at + 1) & (g_capacity - 1)) {
+    if (g_live[at] == EMPTY) return;  // allocated while disarmed
+    if (g_live[at] == key) {
+      g_live[at] = GONE;
+      --g_live_count;
       return;
     }
   }
@@ -122,6 +157,7 @@ void arm(Kind kind, long n) {
   g_fail_at = n;
   g_seen = 0;
   g_injected = false;
+  if (g_live != nullptr) std::memset(g_live, 0, g_capacity * sizeof(uintptr_t));
   g_live_count = 0;
   g_armed = true;
 }
@@ -166,15 +202,41 @@ void __wrap_free(void* block) {
   __real_free(block);
 }
 
-// operator new(size_t) and operator new[](size_t): a failure is std::bad_alloc.
+// operator new(size_t) and operator new[](size_t): a failure is
+// std::bad_alloc. Their blocks count as live until the matching delete
+// (libstdc++ allocates them with its own malloc, which --wrap does not see).
 void* __wrap__Znwm(size_t size) {
   if (faults::point_fails(Kind::ALLOCATION)) throw std::bad_alloc();
-  return __real__Znwm(size);
+  void* block = __real__Znwm(size);
+  faults::note_allocated(block);
+  return block;
 }
 
 void* __wrap__Znam(size_t size) {
   if (faults::point_fails(Kind::ALLOCATION)) throw std::bad_alloc();
-  return __real__Znam(size);
+  void* block = __real__Znam(size);
+  faults::note_allocated(block);
+  return block;
+}
+
+void __wrap__ZdlPv(void* block) {
+  faults::note_freed(block);
+  __real__ZdlPv(block);
+}
+
+void __wrap__ZdlPvm(void* block, size_t size) {
+  faults::note_freed(block);
+  __real__ZdlPvm(block, size);
+}
+
+void __wrap__ZdaPv(void* block) {
+  faults::note_freed(block);
+  __real__ZdaPv(block);
+}
+
+void __wrap__ZdaPvm(void* block, size_t size) {
+  faults::note_freed(block);
+  __real__ZdaPvm(block, size);
 }
 
 // The stream of a data file: its FILE is an allocation, and while reads are

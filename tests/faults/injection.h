@@ -33,7 +33,7 @@ void disarm();
 
 long points_seen();     // points of the armed kind since arm
 bool fault_injected();  // the n-th point was reached and failed
-size_t live_blocks();   // blocks allocated while armed that are not yet freed
+size_t live_blocks();   // blocks allocated while armed (malloc or operator new) not yet freed; no cap
 
 // Arms for its lifetime.
 class Armed {

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include <png.h>
@@ -111,7 +112,15 @@ bool read_rgba_stream(FILE* file, const host::PngHeader& checked, RgbaPicture* p
   }
   picture->width = static_cast<int>(width);
   picture->height = static_cast<int>(height);
-  picture->rgba.assign(static_cast<size_t>(pixels) * 4, 0);
+  // Sized within the header's checked limit, and still a request that may fail:
+  // no exception may leave with libpng's record and the file open.
+  try {
+    picture->rgba.assign(static_cast<size_t>(pixels) * 4, 0);
+  } catch (const std::bad_alloc&) {
+    std::snprintf(messages->error, sizeof messages->error, "out of memory");
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
       png_read_row(png, picture->rgba.data() + static_cast<size_t>(y) * width * 4, nullptr);
@@ -167,16 +176,20 @@ bool read_png_rgba(const std::string& path, size_t max_pixels, RgbaPicture* pict
   return true;
 }
 
-bool is_indexed_png(const std::string& path) {
+std::optional<bool> png_is_indexed(const std::string& path) {
   FILE* file = pc::open_file(path.c_str());
-  if (file == nullptr) return false;
+  if (file == nullptr) return std::nullopt;
   // Signature, then the IHDR chunk: length, type, width, height, depth, colour type.
   unsigned char head[26] = {};
   const size_t got = std::fread(head, 1, sizeof head, file);
+  const bool failed = std::ferror(file) != 0;
   std::fclose(file);
+  if (failed) return std::nullopt;
   return got == sizeof head && png_sig_cmp(head, 0, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0 &&
          head[25] == PNG_COLOR_TYPE_PALETTE;
 }
+
+bool is_indexed_png(const std::string& path) { return png_is_indexed(path).value_or(false); }
 
 bool has_transparent_pixels(const RgbaPicture& picture) {
   for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {

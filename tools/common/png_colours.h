@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ bool read_png_rgba(const std::string& path, size_t max_pixels, RgbaPicture* pict
 // Whether the file at path is a palette PNG (false for other PNGs and for
 // what cannot be read as PNG at all; the readers then say why).
 bool is_indexed_png(const std::string& path);
+
+// The same, and nullopt when the file could not be opened or read (a
+// fault, not an answer: a caller that chooses a reader by it must not take
+// the other reader then, which reads the same file another way).
+std::optional<bool> png_is_indexed(const std::string& path);
 
 bool has_transparent_pixels(const RgbaPicture& picture);
 

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -196,16 +197,16 @@ bool read_font(const std::string& path, std::vector<uint8_t>& data, PsfLayout& l
     reason = "cannot open: " + pc::open_failure(path.c_str(), errno);
     return false;
   }
-  gzFile file = gzdopen(fd, "rb");  // passes plain files through unchanged
+  // Closed however reading ends, an exception (std::bad_alloc) too.
+  const std::unique_ptr<gzFile_s, int (*)(gzFile)> file(gzdopen(fd, "rb"), gzclose);  // plain files pass unchanged
   if (file == nullptr) {
     ::close(fd);
     reason = "cannot open: out of memory";
     return false;
   }
   data.clear();
-  bool ok = read_more(file, data, PSF2_HEADER_SIZE, reason) && parse_header(data, layout, reason) &&
-            read_more(file, data, MAX_FILE_BYTES + 1, reason);
-  gzclose(file);
+  bool ok = read_more(file.get(), data, PSF2_HEADER_SIZE, reason) && parse_header(data, layout, reason) &&
+            read_more(file.get(), data, MAX_FILE_BYTES + 1, reason);
   if (ok && data.size() > MAX_FILE_BYTES) {
     reason = "longer than 16 MiB, not a console font";
     ok = false;

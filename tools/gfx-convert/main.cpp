@@ -26,6 +26,7 @@
 #include <dosgfx/platform/dosfile.h>
 #include <dosgfx/platform/machine.h>
 
+#include "common/guarded_main.h"
 #include "common/picture_formats.h"
 #include "common/png_colours.h"
 #include "common/psf.h"
@@ -200,7 +201,9 @@ bool colours_to_indexed(const Request& request, host::IndexedImage& image, std::
 bool png_to_picture(const Request& request, Output& output, std::string& error) {
   const tools::PictureFormat format = picture_format_of(request.out);
   host::IndexedImage image;
-  if (request.palette || !tools::is_indexed_png(request.in)) {
+  // A file that cannot be read now goes to the palette PNG reader, which
+  // says why; taking the colour reader would renumber a palette PNG's colours.
+  if (request.palette || !tools::png_is_indexed(request.in).value_or(true)) {
     if (!colours_to_indexed(request, image, error)) return false;
   } else {
     if (!read_png(request.in, image, error)) return false;
@@ -377,7 +380,7 @@ int usage_error(const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run_convert(int argc, char** argv) {
   std::vector<std::string> paths;
   std::optional<std::string> palette_path;
   bool options_done = false;
@@ -445,3 +448,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+int main(int argc, char** argv) { return tools::guarded_main("gfx-convert", run_convert, argc, argv); }

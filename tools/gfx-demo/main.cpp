@@ -11,6 +11,7 @@
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/host/runner.h>
 
+#include "common/guarded_main.h"
 #include "demo.h"
 
 using namespace dosgfx;
@@ -60,7 +61,7 @@ constexpr const char* DEMO_HELP =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run_showcase(int argc, char** argv) {
   host::ProgramInfo program{
       .name = "gfx-demo",
       .summary = "a showcase of the graphics library in five animated scenes",
@@ -72,3 +73,5 @@ int main(int argc, char** argv) {
   };
   return host::run_program(argc, argv, program);
 }
+
+int main(int argc, char** argv) { return tools::guarded_main("gfx-demo", run_showcase, argc, argv); }

@@ -25,6 +25,7 @@
 #include <dosgfx/host/runner.h>
 #include <dosgfx/raster/linear.h>
 
+#include "common/guarded_main.h"
 #include "file_check.h"
 #include "wait_input.h"
 
@@ -142,7 +143,7 @@ constexpr const char* VIEWER_HELP =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run_view_tool(int argc, char** argv) {
   std::error_code error;
   g_start_dir = std::filesystem::current_path(error);
   host::ProgramInfo program{
@@ -161,3 +162,5 @@ int main(int argc, char** argv) {
   };
   return host::run_program(argc, argv, program);
 }
+
+int main(int argc, char** argv) { return tools::guarded_main("gfx-view", run_view_tool, argc, argv); }

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <dosgfx/dosgfx.h>
 #include <dosgfx/gfx/display.h>
@@ -27,6 +32,22 @@ uint32_t noise_state = 1;
 
 bool on_screen(int x, int y) { return x >= 0 && x < W && y >= 0 && y < H; }
 
+// Whether the loaded glyph table is the whole of the font file: the library
+// goes on with what it could read of a short or unreadable font, but a
+// label drawn with half a font would be a wrong picture written as good.
+bool font_loaded_whole(const std::string& font_path) {
+  if (font_glyphs == nullptr) return false;
+  constexpr size_t HEADER = 4;  // width and height, 16 bits each
+  const size_t table = size_t{256} * glyph_width * glyph_height;
+  std::FILE* file = std::fopen(font_path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::vector<uint8_t> bytes(HEADER + table + 1);  // one more: a longer file is no match either
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return !failed && got == HEADER + table && std::memcmp(bytes.data() + HEADER, font_glyphs, table) == 0;
+}
+
 }  // namespace
 
 // ---- Set-up ----------------------------------------------------------------
@@ -35,7 +56,10 @@ void begin_canvas(const std::string& font_path) {
   reset_library();
   set_video_mode(pc::MODE_256_COLOUR);
   init_screen_target();
-  if (!font_path.empty()) load_font(font_path.c_str());
+  if (!font_path.empty()) {
+    load_font(font_path.c_str());
+    if (!font_loaded_whole(font_path)) throw std::runtime_error(font_path + ": cannot read back the labels' font");
+  }
   box(0, 0, W - 1, H - 1, 0);
 }
 

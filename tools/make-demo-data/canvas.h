@@ -13,7 +13,8 @@
 namespace demo {
 
 // A fresh stand-in PC in mode 0x13 with a black screen, the screen target
-// set, and (when font_path names one) the font loaded for the labels.
+// set, and (when font_path names one) the font loaded for the labels;
+// throws std::runtime_error when that font cannot be read back whole.
 void begin_canvas(const std::string& font_path);
 std::vector<uint8_t> capture_screen();  // the 64000 pixels now on screen
 

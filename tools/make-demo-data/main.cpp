@@ -15,6 +15,7 @@
 #include <dosgfx/app/data_files.h>
 #include <dosgfx/platform/dosfile.h>
 
+#include "common/guarded_main.h"
 #include "common/psf.h"
 #include "demo_palette.h"
 #include "screens.h"
@@ -209,7 +210,7 @@ int write_set(const std::filesystem::path& dir) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run_make(int argc, char** argv) {
   std::vector<std::string> positional;
   bool force = false;
   bool options_ended = false;
@@ -280,3 +281,5 @@ int main(int argc, char** argv) {
   for (const char* name : DATA_FILES) std::printf("  %s\n", (dir / name).c_str());
   return 0;
 }
+
+int main(int argc, char** argv) { return tools::guarded_main("make-demo-data", run_make, argc, argv); }

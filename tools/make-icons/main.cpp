@@ -19,6 +19,8 @@
 #include <dosgfx/dosgfx.h>
 #include <dosgfx/platform/dosfile.h>
 
+#include "common/guarded_main.h"
+
 using namespace dosgfx;
 
 namespace {
@@ -186,7 +188,7 @@ bool write_png(const std::filesystem::path& path, const Rgba& icon, int size) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run_icons(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::printf("usage: %s DIR\nDraws the icons of screen-guide and gfx-demo into DIR/SIZExSIZE/apps/.\n", PROGRAM);
     return 0;
@@ -221,3 +223,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+int main(int argc, char** argv) { return tools::guarded_main("make-icons", run_icons, argc, argv); }

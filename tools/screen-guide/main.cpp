@@ -11,6 +11,8 @@
 #include <dosgfx/app/help_texts.h>
 #include <dosgfx/host/runner.h>
 
+#include "common/guarded_main.h"
+
 using namespace dosgfx;
 
 namespace {
@@ -44,7 +46,7 @@ constexpr const char* GUIDE_HELP =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int run_guide(int argc, char** argv) {
   host::ProgramInfo program{
       .name = "screen-guide",
       .summary = "an interactive picture guide to the screens of a dungeon role-playing game",
@@ -63,3 +65,5 @@ int main(int argc, char** argv) {
   };
   return host::run_program(argc, argv, program);
 }
+
+int main(int argc, char** argv) { return tools::guarded_main("screen-guide", run_guide, argc, argv); }

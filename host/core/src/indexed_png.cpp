@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <png.h>
 
@@ -191,7 +192,15 @@ bool read_png_stream(FILE* file, const PngHeader& checked, IndexedImage* image, 
   }
   image->width = static_cast<int>(width);
   image->height = static_cast<int>(height);
-  image->indices.assign(static_cast<size_t>(width) * height, 0);
+  // Sized within the header's checked limit, and still a request that may fail:
+  // no exception may leave with libpng's record and the file open.
+  try {
+    image->indices.assign(static_cast<size_t>(width) * height, 0);
+  } catch (const std::bad_alloc&) {
+    std::snprintf(messages->error, sizeof messages->error, "out of memory");
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
       png_read_row(png, image->indices.data() + static_cast<size_t>(y) * width, nullptr);

@@ -1,7 +1,10 @@
 // runner.cpp - the command line every program with a screen shares, and the
 // choice of host.
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -394,9 +397,7 @@ int usage_error(const ProgramInfo& program, const std::string& message) {
   return USAGE_STATUS;
 }
 
-}  // namespace
-
-int run_program(int argc, char** argv, const ProgramInfo& program) {
+int run_program_unguarded(int argc, char** argv, const ProgramInfo& program) {
   CommandLine line;
   std::string error;
   if (!parse_command_line(argc, argv, program, &line, &error)) return usage_error(program, error);
@@ -491,12 +492,34 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
       status = run_window(line.window, program.name, main);
 #endif
     }
+  } catch (const std::bad_alloc&) {
+    std::cerr << program.name << ": not enough memory\n";
+    status = 1;
   } catch (const std::exception& failure) {
     std::cerr << program.name << ": stopped by an internal error: " << failure.what() << "\n";
     status = 1;
   }
   std::cout.flush();
   return status;
+}
+
+}  // namespace
+
+// Whatever escapes the start-up (reading the command line, the script, the
+// data folder) or the run ends with a message and status 1, never abort().
+int run_program(int argc, char** argv, const ProgramInfo& program) {
+  try {
+    return run_program_unguarded(argc, argv, program);
+  } catch (const std::bad_alloc&) {
+    std::fputs(program.name, stderr);
+    std::fputs(": not enough memory\n", stderr);
+  } catch (const std::exception& failure) {
+    std::fputs(program.name, stderr);
+    std::fputs(": stopped by an internal error: ", stderr);
+    std::fputs(failure.what(), stderr);
+    std::fputs("\n", stderr);
+  }
+  return 1;
 }
 
 }  // namespace dosgfx::host

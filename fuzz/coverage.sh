@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# coverage.sh [COVERAGE_BUILD [FUZZ_BUILD]] - the line coverage each fuzz
+# target's corpus gives its readers: every target's replay (built in the
+# coverage build, cmake --preset coverage; ninja -C build-coverage fuzz_all)
+# runs over its corpus and seeds from the fuzz build (fuzz/run.sh), and gcov
+# counts the lines of the reader's functions: every function of this
+# project in the reader's source files but those that write or build
+# files (the fuzz targets do not read what those make). One line a target:
+#   TARGET  FILES  LINES% of N  INPUTS  (the least covered function and its share)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [[ ${1:-} == -h || ${1:-} == --help ]]; then
+  sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+  exit 0
+fi
+ROOT=$PWD
+COVERAGE=${1:-build-coverage}
+FUZZ=${2:-build-fuzz}
+
+# The reader source files of each target.
+readers() {
+  case $1 in
+    picture_loaders | show_picture_file) echo gfx/src/picture_file.cpp ;;
+    load_font) echo text/src/font.cpp ;;
+    guide_startup) echo app/src/guide.cpp ;;
+    psf) echo tools/common/psf.cpp ;;
+    png) echo host/core/src/indexed_png.cpp ;;
+    png_colours) echo tools/common/png_colours.cpp ;;
+    picture_formats) echo "tools/common/picture_formats.cpp tools/common/tf8_font.cpp" ;;
+    script) echo host/core/src/script.cpp ;;
+  esac
+}
+
+TARGETS=(picture_loaders show_picture_file load_font guide_startup psf png png_colours picture_formats script)
+for target in "${TARGETS[@]}"; do
+  replay=$COVERAGE/fuzz/${target}_fuzz_replay
+  [[ -x $replay ]] || { echo "coverage.sh: $replay missing: ninja -C $COVERAGE fuzz_all" >&2; exit 1; }
+  inputs=()
+  for dir in "$FUZZ/fuzz/corpus/$target" "$FUZZ/fuzz/seeds/${target}_fuzz"; do
+    [[ -d $dir ]] && inputs+=("$dir")
+  done
+  [[ ${#inputs[@]} -gt 0 ]] || { echo "$target: no corpus in $FUZZ/fuzz" >&2; continue; }
+  find "$COVERAGE" -name '*.gcda' -delete
+  count=$(find "${inputs[@]}" -type f | wc -l)
+  "$replay" "${inputs[@]}" >/dev/null 2>&1 || echo "$target: the replay failed" >&2
+  notes=()
+  for source in $(readers "$target"); do
+    # Its notes file: SOURCE.gcno under the object folder, which keeps the
+    # source's last folder (tools/common/psf.cpp: tool_common.dir/common/psf.cpp.gcno).
+    notes+=("$ROOT/$(find "$COVERAGE" -path "*/$(basename "$(dirname "$source")")/$(basename "$source").gcno" \
+                     -not -path '*/fuzz/*' | head -1)")
+  done
+  (cd "$COVERAGE" && gcov -n -f -m "${notes[@]}" 2>/dev/null) |
+    awk -v target="$target" -v files="$(readers "$target")" -v inputs="$count" '
+      /^Function / { name = substr($0, 11, length($0) - 11); next }
+      /^Lines executed:/ && name != "" {
+        split($0, part, /[:% ]+/)  # Lines executed:P% of N
+        if ((name ~ /^(dosgfx|tools)::/ || name ~ /^[a-z_]+\(/) && name !~ /(write|build|load_script|widen_palette)/) {
+          lines = part[5] + 0; hit = int(part[3] * lines / 100 + 0.5)
+          total += lines; covered += hit
+          if (lines > 0 && (worst == "" || part[3] + 0 < worst_share)) { worst = name; worst_share = part[3] + 0 }
+        }
+        name = ""
+      }
+      END {
+        sub(/\(.*/, "", worst)
+        printf "%s  %s  %.1f%% of %d lines  %d inputs  (least: %s %.0f%%)\n", target, files,
+               total ? 100 * covered / total : 0, total, inputs, worst, worst_share
+      }'
+
+done
