@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         continue;
       }
       const size_t at = static_cast<size_t>(own[p]) * 3;
-      fuzz::require(palette[at] == pixel[0] >> 2 && palette[at + 1] == pixel[1] >> 2 && palette[at + 2] == pixel[2] >> 2,
-                    "own_colours numbered a pixel with another colour");
+      fuzz::require(
+          palette[at] == pixel[0] >> 2 && palette[at + 1] == pixel[1] >> 2 && palette[at + 2] == pixel[2] >> 2,
+          "own_colours numbered a pixel with another colour");
     }
   } else {
     fuzz::require(colours > (keyed ? 255u : 256u), "own_colours refused colours that fit");

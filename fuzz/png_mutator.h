@@ -11,12 +11,12 @@
 // once, which defines LLVMFuzzerCustomMutator for it.
 #pragma once
 
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include <zlib.h>
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 
@@ -27,7 +27,8 @@ constexpr size_t CHUNK_OVERHEAD = 12;      // length, type, CRC
 constexpr size_t MAX_INFLATED = 1u << 20;  // rows mutated at most (more is left as it is)
 
 inline uint32_t read_be32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+         p[3];
 }
 
 inline void write_be32(uint8_t* p, uint32_t v) {

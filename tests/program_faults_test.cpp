@@ -50,9 +50,9 @@ struct PointKind {
 };
 
 const PointKind POINT_KINDS[] = {
-    {"Allocation", "alloc", ENOMEM},      {"Open", "open", EIO},         {"Read", "read", EIO},
-    {"WriteNoSpace", "write", ENOSPC},    {"WriteIo", "write", EIO},     {"FlushNoSpace", "flush", ENOSPC},
-    {"FlushIo", "flush", EIO},            {"Rename", "rename", EIO},     {"CloseNoSpace", "close", ENOSPC},
+    {"Allocation", "alloc", ENOMEM},   {"Open", "open", EIO},     {"Read", "read", EIO},
+    {"WriteNoSpace", "write", ENOSPC}, {"WriteIo", "write", EIO}, {"FlushNoSpace", "flush", ENOSPC},
+    {"FlushIo", "flush", EIO},         {"Rename", "rename", EIO}, {"CloseNoSpace", "close", ENOSPC},
     {"CloseIo", "close", EIO},
 };
 
@@ -211,8 +211,7 @@ TEST_P(ProgramFaults, EveryPointFailingEndsCleanly) {
 
   int stopped = 0, went_on = 0;
   for (long n : failing) {
-    SCOPED_TRACE(std::string(kind.name) + " point " + std::to_string(n) + " of " + std::to_string(points) +
-                 " failing");
+    SCOPED_TRACE(std::string(kind.name) + " point " + std::to_string(n) + " of " + std::to_string(points) + " failing");
     const FaultRun faulty = run(kind, n);
     const ProgramRun& r = faulty.run;
     ASSERT_TRUE((r.status >= 0 && r.status < 128) || (r.status == program.documented_status && r.status != 0))

@@ -105,7 +105,8 @@ void note_allocated(void* block) {
   Locked locked;
   if ((g_live + 1) * 2 > g_capacity) {
     const size_t capacity = g_capacity == 0 ? 4096 : g_capacity * 2;
-    void* memory = mmap(nullptr, capacity * sizeof(uintptr_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory =
+        mmap(nullptr, capacity * sizeof(uintptr_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return;
     auto* table = static_cast<uintptr_t*>(memory);
     for (size_t i = 0; i < g_capacity; ++i) {
@@ -141,14 +142,16 @@ F real(const char* name) {
 }
 
 // The next definition of name, looked up once.
-#define REAL(name, ...)                                         \
-  ([]() {                                                       \
-    static const auto function = real<__VA_ARGS__>(#name);      \
-    return function;                                            \
+#define REAL(name, ...)                                    \
+  ([]() {                                                  \
+    static const auto function = real<__VA_ARGS__>(#name); \
+    return function;                                       \
   }())
 
 bool is_file_fd(int fd) { return fd > 2; }
-bool is_file_stream(FILE* stream) { return stream != nullptr && stream != stdin && stream != stdout && stream != stderr; }
+bool is_file_stream(FILE* stream) {
+  return stream != nullptr && stream != stdin && stream != stdout && stream != stderr;
+}
 bool is_counted_path(const char* path) {
   return path != nullptr && std::strncmp(path, "/proc/", 6) != 0 && std::strncmp(path, "/sys/", 5) != 0 &&
          std::strncmp(path, "/dev/", 5) != 0;
@@ -162,7 +165,7 @@ Kind kind_named(const char* name) {
   const struct {
     const char* name;
     Kind kind;
-  } kinds[] = {{"alloc", Kind::ALLOC}, {"open", Kind::OPEN},     {"read", Kind::READ}, {"write", Kind::WRITE},
+  } kinds[] = {{"alloc", Kind::ALLOC}, {"open", Kind::OPEN},     {"read", Kind::READ},  {"write", Kind::WRITE},
                {"flush", Kind::FLUSH}, {"rename", Kind::RENAME}, {"close", Kind::CLOSE}};
   for (const auto& k : kinds) {
     if (std::strcmp(name, k.name) == 0) return k.kind;
@@ -199,7 +202,8 @@ __attribute__((destructor)) void write_report() {
   char text[256];
   const int length = std::snprintf(text, sizeof text, "points %ld\ninjected %d\nlive_blocks %zu\nopen_descriptors %d\n",
                                    g.seen, g.injected ? 1 : 0, g_live, open_descriptors());
-  const int fd = static_cast<int>(syscall(SYS_openat, AT_FDCWD, g.report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  const int fd =
+      static_cast<int>(syscall(SYS_openat, AT_FDCWD, g.report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd >= 0) {
     if (syscall(SYS_write, fd, text, static_cast<size_t>(length)) < 0) {
     }
@@ -345,7 +349,7 @@ ssize_t read(int fd, void* buffer, size_t size) {
     errno = g.error;
     return -1;
   }
-  return REAL(read, ssize_t (*)(int, void*, size_t))(fd, buffer, size);
+  return REAL(read, ssize_t(*)(int, void*, size_t))(fd, buffer, size);
 }
 
 ssize_t write(int fd, const void* buffer, size_t size) {
@@ -353,7 +357,7 @@ ssize_t write(int fd, const void* buffer, size_t size) {
     errno = g.error;
     return -1;
   }
-  return REAL(write, ssize_t (*)(int, const void*, size_t))(fd, buffer, size);
+  return REAL(write, ssize_t(*)(int, const void*, size_t))(fd, buffer, size);
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t size, off_t at) {
@@ -361,7 +365,7 @@ ssize_t pwrite(int fd, const void* buffer, size_t size, off_t at) {
     errno = g.error;
     return -1;
   }
-  return REAL(pwrite, ssize_t (*)(int, const void*, size_t, off_t))(fd, buffer, size, at);
+  return REAL(pwrite, ssize_t(*)(int, const void*, size_t, off_t))(fd, buffer, size, at);
 }
 
 int fsync(int fd) {
@@ -410,8 +414,7 @@ int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsign
     errno = g.error;
     return -1;
   }
-  return REAL(renameat2, int (*)(int, const char*, int, const char*, unsigned int))(from_dir, from, to_dir, to,
-                                                                                       flags);
+  return REAL(renameat2, int (*)(int, const char*, int, const char*, unsigned int))(from_dir, from, to_dir, to, flags);
 }
 
 // ---- Streams ---------------------------------------------------------------------------
@@ -421,7 +424,7 @@ FILE* fopen(const char* path, const char* mode) {
     errno = g.error;
     return nullptr;
   }
-  return REAL(fopen, FILE* (*)(const char*, const char*))(path, mode);
+  return REAL(fopen, FILE * (*)(const char*, const char*))(path, mode);
 }
 
 FILE* fopen64(const char* path, const char* mode) {
@@ -429,7 +432,7 @@ FILE* fopen64(const char* path, const char* mode) {
     errno = g.error;
     return nullptr;
   }
-  return REAL(fopen64, FILE* (*)(const char*, const char*))(path, mode);
+  return REAL(fopen64, FILE * (*)(const char*, const char*))(path, mode);
 }
 
 size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
@@ -438,7 +441,7 @@ size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
     mark_stream_error(stream);
     return 0;
   }
-  return REAL(fread, size_t (*)(void*, size_t, size_t, FILE*))(buffer, size, count, stream);
+  return REAL(fread, size_t(*)(void*, size_t, size_t, FILE*))(buffer, size, count, stream);
 }
 
 int fgetc(FILE* stream) {
@@ -465,7 +468,7 @@ size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
     mark_stream_error(stream);
     return 0;
   }
-  return REAL(fwrite, size_t (*)(const void*, size_t, size_t, FILE*))(buffer, size, count, stream);
+  return REAL(fwrite, size_t(*)(const void*, size_t, size_t, FILE*))(buffer, size, count, stream);
 }
 
 int fputc(int c, FILE* stream) {
