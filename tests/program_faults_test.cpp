@@ -80,16 +80,15 @@ const ProgramCase PROGRAM_CASES[] = {
     {"Guide", "screen-guide", {"--data", "."}, "wait 3000\nsnapshot guide.png\nkey esc\nwait 500\n", true},
 };
 
-// Rows whose faults lie in the writers the one safe file writer replaces:
-// png writing leaves NAME.part when its stream cannot be had, and
+// Rows whose faults lie in a writer the one safe file writer replaces:
 // make-demo-data writes its set in place, one file after another.
 struct PendingRow {
   const char* program;
   const char* kind;
 };
 const PendingRow PENDING_SAFE_WRITER[] = {
-    {"ConvertPictureToPng", "Allocation"}, {"ConvertFontToSheet", "Allocation"}, {"ViewPicture", "Allocation"},
-    {"MakeDemoData", "WriteNoSpace"},      {"MakeDemoData", "WriteIo"},
+    {"MakeDemoData", "WriteNoSpace"},
+    {"MakeDemoData", "WriteIo"},
 };
 
 bool pending_safe_writer(const ProgramCase& program, const PointKind& kind) {

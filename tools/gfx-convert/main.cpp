@@ -81,12 +81,12 @@ tools::PictureFormat picture_format_of(const std::string& path) {
 // without reading past it.
 bool read_input(const std::string& path, size_t limit, const char* what, std::vector<uint8_t>& bytes,
                 std::string& error) {
+  std::vector<uint8_t> read(limit + 1);           // before the file is open: a failed allocation leaves nothing open
   std::FILE* file = pc::open_file(path.c_str());  // a regular file only: a FIFO or device is refused
   if (file == nullptr) {
     error = path + ": cannot open: " + pc::open_failure(path.c_str(), errno);
     return false;
   }
-  std::vector<uint8_t> read(limit + 1);
   const size_t got = std::fread(read.data(), 1, read.size(), file);
   const bool failed = std::ferror(file) != 0;
   const int read_errno = errno;
