@@ -104,6 +104,8 @@ png("palette-trns.png", 8, 2, 3, 4, lambda x, y, c: x + y,
     extra=chunk(b"PLTE", bytes(range(48))) + chunk(b"tRNS", b"\x00\x80\xff"))
 png("many-colours.png", 20, 20, 2, 8, lambda x, y, c: (x * 20 + y * 7 + c * 90) * (c + 1))
 PYTHON
+  # A palette PNG with tRNS for the palette reader too.
+  cp "$SEEDS/png_colours_fuzz/palette-trns.png" "$SEEDS/png_fuzz/"
 fi
 
 # The guide: the twelve files in one input (fuzz/guide_parts.h). The
