@@ -191,7 +191,7 @@ bool NewFile::make_temporary(std::string_view path, bool look_at_path) {
     return fail("cannot create", error, std::string("is ") + kind + ", not a regular file");
   }
   for (int attempt = 0; attempt < TEMPORARY_TRIES; ++attempt) {
-    const std::string candidate = temporary_beside(path_);
+    std::string candidate = temporary_beside(path_);
     // O_EXCL | O_NOFOLLOW: a name someone else made, or planted as a link, is never opened.
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
@@ -203,7 +203,7 @@ bool NewFile::make_temporary(std::string_view path, bool look_at_path) {
       ::unlink(candidate.c_str());
       return fail("cannot create", reason);
     }
-    temporary_ = candidate;
+    temporary_ = std::move(candidate);  // no allocation: the file is known to discard() from here on
     return true;
   }
   return fail("cannot create", EEXIST, "no free temporary name beside it");
