@@ -18,7 +18,7 @@ set(GUIDE_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 set(GUIDE_WEB_PAGES index.html demo.html page.js page.css)
 
 # The two programs, built as tools/CMakeLists.txt builds them but without
-# the converters' common code (libpng, zlib), which neither uses.
+# the converters' common library (libpng, zlib), which neither uses.
 guide_sources(SCREEN_GUIDE_SOURCES tools/screen-guide)
 add_executable(screen-guide ${SCREEN_GUIDE_SOURCES})
 target_link_libraries(screen-guide PRIVATE dosgfx_app dosgfx_host)
@@ -27,6 +27,8 @@ add_executable(gfx-demo ${GFX_DEMO_SOURCES})
 target_link_libraries(gfx-demo PRIVATE dosgfx dosgfx_host)
 foreach(program screen-guide gfx-demo)
   target_compile_options(${program} PRIVATE ${GUIDE_PRODUCT_WARNINGS})
+  # The header-only parts of the tools' common code (common/guarded_main.h).
+  target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 endforeach()
 
 # Each program is a module factory (createScreenGuide, createGfxDemo) that
