@@ -3,6 +3,7 @@
 
 #include <array>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>
+#include <dosgfx/platform/scanout.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
 
@@ -214,6 +216,80 @@ TEST_F(Adapter, DacAdvancesAfterEachTripleWithSeparateReadAndWritePositions) {
   EXPECT_EQ(dac[28], 63);
   EXPECT_EQ(dac[29], 63);
 }
+
+// ---- The DAC's block service ------------------------------------------------
+
+// A run of DAC entry loads, and what the DAC was doing before it.
+struct DacBlockCase {
+  const char* name;
+  std::vector<pc::DacEntryWrite> entries;
+  bool half_triple_before;  // a triple half written and the read index set before the loads
+};
+
+std::vector<pc::DacEntryWrite> whole_palette() {
+  std::vector<pc::DacEntryWrite> all;
+  for (unsigned i = 0; i < 256; ++i)
+    all.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                   static_cast<uint8_t>(i * 7)});  // components past 63 among them
+  return all;
+}
+
+const DacBlockCase DAC_BLOCK_CASES[] = {
+    {"WholePalette", whole_palette(), false},
+    {"WholePaletteAfterAHalfTriple", whole_palette(), true},
+    {"Nothing", {}, true},
+    {"OneEntry", {{17, 1, 2, 3}}, false},
+    {"EntryTwiceLastWins", {{9, 10, 20, 30}, {200, 5, 5, 5}, {9, 0x7F, 0xC0, 0x3F}}, false},
+    {"EndingAtEntry255WrapsTheIndex", {{3, 1, 1, 1}, {255, 63, 62, 61}}, true},
+};
+
+class DacBlock : public ::testing::TestWithParam<DacBlockCase> {
+ protected:
+  // A fresh machine in mode 0x13, optionally with a triple pending.
+  static void prepare(bool half_triple) {
+    pc::reset_machine();
+    bios_set_mode(0x13);
+    if (!half_triple) return;
+    pc::outb(vga::DAC_WRITE_INDEX, 40);
+    pc::outb(vga::DAC_DATA, 11);
+    pc::outb(vga::DAC_DATA, 12);
+    pc::outb(vga::DAC_READ_INDEX, 77);
+  }
+};
+
+TEST_P(DacBlock, LeavesWhatTheSeparatePortWritesLeave) {
+  const DacBlockCase& c = GetParam();
+  prepare(c.half_triple_before);
+  uint64_t before = pc::display_generation();
+  for (const pc::DacEntryWrite& e : c.entries) {
+    pc::outb(vga::DAC_WRITE_INDEX, e.index);
+    pc::outb(vga::DAC_DATA, e.red);
+    pc::outb(vga::DAC_DATA, e.green);
+    pc::outb(vga::DAC_DATA, e.blue);
+  }
+  const pc::VgaRegisters separate = pc::vga_registers();
+  const uint64_t separate_moves = pc::display_generation() - before;
+
+  prepare(c.half_triple_before);
+  before = pc::display_generation();
+  pc::out_dac_entries(c.entries);
+  const pc::VgaRegisters& block = pc::vga_registers();
+  EXPECT_EQ(block.dac, separate.dac);
+  EXPECT_EQ(block.dac_pending, separate.dac_pending);
+  EXPECT_EQ(block.dac_write_index, separate.dac_write_index);
+  EXPECT_EQ(block.dac_write_component, separate.dac_write_component);
+  EXPECT_EQ(block.dac_read_index, separate.dac_read_index);
+  EXPECT_EQ(block.dac_last_was_read, separate.dac_last_was_read);
+  EXPECT_TRUE(block == separate) << "some other register differs";
+  EXPECT_EQ(pc::display_generation() - before, separate_moves);
+  // What the ports answer next: the write position, the read/write state
+  // and the data the read position gives.
+  EXPECT_EQ(pc::inb(vga::DAC_WRITE_INDEX), separate.dac_write_index);
+  EXPECT_EQ(pc::inb(vga::DAC_READ_INDEX), separate.dac_last_was_read ? 3 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, DacBlock, ::testing::ValuesIn(DAC_BLOCK_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Adapter, AttributeFlipFlopIsResetByReadingInputStatusOne) {
   pc::outb(vga::ATTR_PORT, 0x33);  // index: pel panning, picture on

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include <dosgfx/platform/bios.h>
+#include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/vga.h>
 
 #include "machine_state.h"
@@ -52,6 +54,7 @@ DisplayedScroll displayed_scroll();   // the start and panning of the frame on t
 void adapter_out(uint16_t port, uint8_t value);
 void adapter_out_word(uint16_t port, uint16_t value);  // low byte to port, high byte to port + 1
 uint8_t adapter_in(uint16_t port);
+void dac_write_entries(std::span<const DacEntryWrite> entries);  // out_dac_entries (ports.h), after the port activity
 
 // Mode set as the video BIOS does it; false for a mode the adapter lacks.
 bool adapter_set_mode(uint8_t mode, bool clear_memory);

@@ -814,6 +814,27 @@ void adapter_out_word(uint16_t port, uint16_t value) {
   }
 }
 
+// Each entry as its index write and three data writes leave it: the entry
+// set (six bits a component), the triple pending, the write position one
+// past the entry and the picture moved on once an entry.
+void dac_write_entries(std::span<const DacEntryWrite> entries) {
+  AdapterState& a = adapter();
+  VgaRegisters& v = a.vga;
+  for (const DacEntryWrite& e : entries) {
+    uint8_t* entry = &v.dac[size_t{e.index} * 3];
+    entry[0] = e.red & 0x3F;
+    entry[1] = e.green & 0x3F;
+    entry[2] = e.blue & 0x3F;
+  }
+  const DacEntryWrite& last = entries.back();
+  v.dac_pending = {static_cast<uint8_t>(last.red & 0x3F), static_cast<uint8_t>(last.green & 0x3F),
+                   static_cast<uint8_t>(last.blue & 0x3F)};
+  v.dac_write_index = static_cast<uint8_t>(last.index + 1);  // wraps after entry 255
+  v.dac_write_component = 0;
+  v.dac_last_was_read = false;
+  a.generation += entries.size();
+}
+
 uint8_t adapter_in(uint16_t port) {
   const VgaRegisters& v = adapter().vga;
   switch (port) {

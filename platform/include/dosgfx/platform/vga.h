@@ -43,6 +43,7 @@ struct VgaRegisters {
   bool dac_last_was_read = false;        // which of 0x3C7/0x3C8 was written last (0x3C7 reads back 3 or 0)
   std::array<uint8_t, 4> latch{};        // one byte per plane, loaded by every read of the window
   uint8_t mode = MODE_TEXT;              // the mode number the video BIOS last set
+  bool operator==(const VgaRegisters&) const = default;
 };
 
 const VgaRegisters& vga_registers();
