@@ -38,12 +38,25 @@ struct Rect {
   uint16_t width, height;
 };
 const Rect RECTS[] = {
-    {"OnePixel", 10, 20, 1, 1},           {"TopLeft", 0, 0, 16, 16},
-    {"BottomRight", 304, 184, 16, 16},    {"PastColumn319", 300, 50, 40, 10},
-    {"PastOffset65535", 290, 200, 64, 8}, {"NegativeCorner", -5, -3, 21, 10},
-    {"OneColumn", 7, 0, 1, 200},          {"WiderThanTheScreen", 11, 10, 700, 3},
-    {"OddSizes", 3, 5, 37, 23},           {"FullScreen", 0, 0, 320, 200},
+    {"OnePixel", 10, 20, 1, 1},
+    {"TopLeft", 0, 0, 16, 16},
+    {"BottomRight", 304, 184, 16, 16},
+    {"PastColumn319", 300, 50, 40, 10},
+    {"PastOffset65535", 290, 200, 64, 8},
+    {"NegativeCorner", -5, -3, 21, 10},
+    {"OneColumn", 7, 0, 1, 200},
+    {"WiderThanTheScreen", 11, 10, 700, 3},
+    {"OddSizes", 3, 5, 37, 23},
+    {"FullScreen", 0, 0, 320, 200},
     {"BufferPast64KiB", 0, 0, 320, 210},
+    // Rows that start off the unchained layout's blocks of 64 pixels, hold
+    // some of them and end with a part of one.
+    {"RowsAcrossPixelBlocks", 5, 3, 203, 4},
+    {"RowsOfWholePixelBlocks", 64, 1, 192, 3},
+    // Unchained rows 80 bytes apart that pass offset 65535.
+    {"RowsPastOffset65535", 0, 818, 320, 3},
+    // Columns from 65530 on that wrap to 0 in rows near the top.
+    {"ColumnsPastColumn65535", -6, 4, 30, 3},
 };
 constexpr size_t BUFFER_BYTES = 320 * 210 + 64;
 
@@ -80,6 +93,20 @@ const std::vector<Layout>& layouts() {
        [] {
          go_unchained();
          set_draw_page(3);
+       }},
+      // Every plane enabled and another plane to read before the transfer.
+      {"UnchainedAllPlanesEnabled", true,
+       [] {
+         go_unchained();
+         out_seq(vga::SEQ_MAP_MASK, 0x0F);
+         out_gc(vga::GC_READ_MAP, 2);
+       }},
+      // Read mode 1: a read gives the colour compare, not a plane's byte.
+      {"UnchainedReadMode1", true,
+       [] {
+         go_unchained();
+         out_gc(vga::GC_MODE, static_cast<uint8_t>(pc::vga_registers().gc[vga::GC_MODE] | 0x08));
+         out_gc(vga::GC_COLOR_COMPARE, 0x05);
        }},
   };
   return all;
@@ -244,6 +271,7 @@ void expect_same(const Outcome& got, const Outcome& want, const char* way) {
   EXPECT_EQ(g.gc_index, w.gc_index);
   EXPECT_EQ(g.crtc, w.crtc);
   EXPECT_EQ(g.attr_expects_data, w.attr_expects_data);
+  EXPECT_TRUE(g == w) << "another register differs";
   EXPECT_EQ(got.interrupts_enabled, want.interrupts_enabled);
   EXPECT_EQ(got.generation_moved, want.generation_moved);
 }

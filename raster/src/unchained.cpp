@@ -46,54 +46,16 @@ uint16_t pixel_offset(int16_t x, int16_t y) {
 
 uint8_t pixel_plane(int16_t x) { return static_cast<uint8_t>(static_cast<uint16_t>(x) & 3); }
 
-// Selects the plane a pixel write reaches (drawing) or a read comes from
-// (capturing), with the same port write put_pixel_unchained or
-// get_pixel_unchained makes for a pixel of that plane.
-void select_plane(unsigned plane, bool drawing) {
-  if (drawing)
-    pc::outw(vga::SEQ_INDEX, static_cast<uint16_t>((1u << plane) << 8 | vga::SEQ_MAP_MASK));
-  else
-    pc::outw(vga::GC_INDEX, static_cast<uint16_t>(plane << 8 | vga::GC_READ_MAP));
-}
-
-// Moves the pixels of one plane of the rectangle: in each row they sit at
-// consecutive offsets of the page, every fourth buffer byte from `first`
-// (the row index of the plane's first pixel). The 16-bit column wraps from
-// 65535 to 0 in the same place of every row; where it does, each row goes
-// as two runs, so the plane's pixels still come in the walk's order.
-void move_plane(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t first, bool drawing,
-                pc::Combine rule) {
-  const uint32_t first_column = static_cast<uint16_t>(static_cast<uint16_t>(x) + first);
-  const uint32_t pixels = (uint32_t{width} - first + 3) / 4;  // per row
-  const uint16_t row_offset = static_cast<uint16_t>(static_cast<uint16_t>(y) * UNCHAINED_BYTES_PER_ROW);
-  auto move = [&](uint16_t offset, uint32_t count, uint16_t rows, uint8_t* from) {
-    const pc::WindowRows runs{video_segment, offset, UNCHAINED_BYTES_PER_ROW, static_cast<uint16_t>(count), rows, from,
-                              width,         4};
-    drawing ? pc::draw_rows(runs, rule) : pc::capture_rows(runs, rule);
-  };
-  const uint32_t before_wrap = (0x10000 - first_column + 3) / 4;  // pixels whose column stays below 65536
-  if (pixels <= before_wrap) {
-    move(static_cast<uint16_t>(row_offset + (first_column >> 2)), pixels, height, buffer + first);
-    return;
-  }
-  uint16_t offset = row_offset;
-  uint8_t* row = buffer + first;
-  for (uint16_t r = 0; r < height; ++r) {
-    move(static_cast<uint16_t>(offset + (first_column >> 2)), before_wrap, 1, row);
-    move(offset, pixels - before_wrap, 1, row + 4 * before_wrap);  // columns from 0 on: offset + 0
-    offset = static_cast<uint16_t>(offset + UNCHAINED_BYTES_PER_ROW);
-    row += width;
-  }
-}
-
 // The two unchained transfers, plane by plane. Pixel by pixel, each pixel
 // would set the Map Mask (drawing) or Read Map Select (capturing) to its
 // plane and then write or read one byte. A write with one plane enabled
 // reaches no other plane and a read changes only the latches, so taking the
 // planes one after the other, each in the walk's order, leaves every pixel
 // as the walk does; the plane of the last pixel the walk touches goes last,
-// so the register and the latches end as the walk leaves them. A keyed draw
-// of nothing but 0 writes no port at all. Width or height 0 moves nothing.
+// so the register and the latches end as the walk leaves them. The adapter
+// takes the planes' port writes and pixels as one block (platform/memory.h,
+// draw_planes). A keyed draw of nothing but 0 writes no port at all. Width
+// or height 0 moves nothing.
 void blit_planes(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction,
                  bool keyed) {
   pc::disable_interrupts();
@@ -106,13 +68,10 @@ void blit_planes(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t*
   if (end != 0) {
     const unsigned last_plane = (static_cast<uint16_t>(x) + (end - 1) % width) & 3u;
     const pc::Combine rule = keyed ? pc::Combine::KEYED : pc::Combine::COPY;
-    for (unsigned k = 1; k <= 4; ++k) {
-      const unsigned plane = (last_plane + k) & 3u;  // last_plane at k = 4
-      const uint16_t first = static_cast<uint16_t>((plane - static_cast<uint16_t>(x)) & 3u);
-      if (first >= width) continue;  // no column of this plane
-      select_plane(plane, drawing);
-      move_plane(x, y, width, height, buffer, first, drawing, rule);
-    }
+    const uint16_t row_offset = static_cast<uint16_t>(static_cast<uint16_t>(y) * UNCHAINED_BYTES_PER_ROW);
+    const pc::PlaneRect rect{video_segment, row_offset, UNCHAINED_BYTES_PER_ROW, static_cast<uint16_t>(x), width,
+                             height,        buffer};
+    drawing ? pc::draw_planes(rect, last_plane, rule) : pc::capture_planes(rect, last_plane, rule);
   }
   pc::enable_interrupts();
 }

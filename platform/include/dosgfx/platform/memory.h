@@ -18,6 +18,13 @@
 // 0, no Set/Reset, full Bit Mask, no rotation or logical function, read
 // mode 0) the rows are combined as plain memory, and the planes, latches and
 // registers they leave are the same.
+//
+// Plane transfers (draw_planes, capture_planes) move a rectangle of the
+// unchained layout plane by plane, the plane selected through its register
+// before its pixels go: the port writes and byte moves of a program that
+// walks the planes one after the other, as one block service. In the plain
+// unchained state the rectangle goes in one pass, every fourth buffer byte to
+// or from a plane, and ends with what the separate steps leave.
 #pragma once
 
 #include <cstddef>
@@ -71,5 +78,29 @@ struct WindowRows {
 void draw_rows(const WindowRows& rows, Combine rule);
 // Buffer <- f(buffer, window): every window byte is read once.
 void capture_rows(const WindowRows& rows, Combine rule);
+
+// A rectangle of the unchained layout and the packed buffer it meets: pixel
+// i of row r is buffer[r * width + i]; its column c = (column + i) mod 65536
+// lies in plane c mod 4, at offset (offset + r * pitch + c / 4) mod 65536 of
+// segment.
+struct PlaneRect {
+  uint16_t segment;
+  uint16_t offset;  // row 0 at column 0
+  uint16_t pitch;   // offset step from one row to the next
+  uint16_t column;  // column of each row's first pixel
+  uint16_t width;   // pixels per row
+  uint16_t rows;    // number of rows
+  uint8_t* buffer;  // width * rows pixels, row after row
+};
+
+// The planes last_plane + 1, + 2, + 3 and last_plane (mod 4) in that order,
+// each that holds a column of the rectangle: one outw that selects it
+// (drawing: the Map Mask to that plane alone; capturing: Read Map Select to
+// it), then its pixels row by row, each row's in buffer order, moved as
+// draw_rows / capture_rows move them under rule. Leaves the planes, the
+// registers, the latches, the buffer and the display generation as those
+// steps do. The interrupt flag is the caller's.
+void draw_planes(const PlaneRect& rect, unsigned last_plane, Combine rule);
+void capture_planes(const PlaneRect& rect, unsigned last_plane, Combine rule);
 
 }  // namespace dosgfx::pc
