@@ -57,6 +57,10 @@ const Rect RECTS[] = {
     {"RowsPastOffset65535", 0, 818, 320, 3},
     // Columns from 65530 on that wrap to 0 in rows near the top.
     {"ColumnsPastColumn65535", -6, 4, 30, 3},
+    // Rows as short as a glyph's and shorter, each size moved its own way.
+    {"GlyphSized", 13, 7, 8, 9},
+    {"FiveWide", 2, 9, 5, 6},
+    {"TwelveWide", 1, 2, 12, 4},
 };
 constexpr size_t BUFFER_BYTES = 320 * 210 + 64;
 

@@ -43,9 +43,7 @@ constexpr size_t BLOCK_PIXELS = 64;          // pixels of one shuffled block: 16
 
 // The buffer index of each row's first pixel in plane, or 4 or more past
 // the row's end when the row has none there.
-uint16_t first_in_plane(const PlaneRect& r, unsigned plane) {
-  return static_cast<uint16_t>((plane - r.column) & 3u);
-}
+uint16_t first_in_plane(const PlaneRect& r, unsigned plane) { return static_cast<uint16_t>((plane - r.column) & 3u); }
 
 bool has_column_in(const PlaneRect& r, unsigned plane) { return first_in_plane(r, plane) < r.width; }
 
@@ -182,14 +180,14 @@ GUIDE_TARGET_AVX2 inline __m128i keyed(__m128i source, __m128i old) {
 }
 
 // Four vectors of dwords, transposed: dword j of o0..o3 is dword 0..3 of i_j.
-#define GUIDE_TRANSPOSE_DWORDS(i0, i1, i2, i3, o0, o1, o2, o3)                                         \
-  do {                                                                                                 \
-    const __m128i low01 = _mm_unpacklo_epi32(i0, i1), high01 = _mm_unpackhi_epi32(i0, i1);             \
-    const __m128i low23 = _mm_unpacklo_epi32(i2, i3), high23 = _mm_unpackhi_epi32(i2, i3);             \
-    o0 = _mm_unpacklo_epi64(low01, low23);                                                             \
-    o1 = _mm_unpackhi_epi64(low01, low23);                                                             \
-    o2 = _mm_unpacklo_epi64(high01, high23);                                                           \
-    o3 = _mm_unpackhi_epi64(high01, high23);                                                           \
+#define GUIDE_TRANSPOSE_DWORDS(i0, i1, i2, i3, o0, o1, o2, o3)                             \
+  do {                                                                                     \
+    const __m128i low01 = _mm_unpacklo_epi32(i0, i1), high01 = _mm_unpackhi_epi32(i0, i1); \
+    const __m128i low23 = _mm_unpacklo_epi32(i2, i3), high23 = _mm_unpackhi_epi32(i2, i3); \
+    o0 = _mm_unpacklo_epi64(low01, low23);                                                 \
+    o1 = _mm_unpackhi_epi64(low01, low23);                                                 \
+    o2 = _mm_unpacklo_epi64(high01, high23);                                               \
+    o3 = _mm_unpackhi_epi64(high01, high23);                                               \
   } while (false)
 
 // Blocks of 64 pixels with byte shuffles. Each 16 buffer bytes (four

@@ -119,35 +119,68 @@ template <class V>
   return any;
 }
 
+// What a run of combined bytes has seen of its source, in vectors of each
+// width it used, folded once at the end (for KEYED: whether a source byte
+// was not 0).
+template <class Wide>
+struct SeenSource {
+  Wide wide{};
+  Bytes16 narrow{};
+  Bytes8 eight{};
+  uint8_t byte = 0;
+  bool any() const { return (byte | fold(wide) | fold(narrow) | fold(eight)) != 0; }
+};
+
 // n packed bytes, target and source apart, in vectors of Wide while they
-// last, then narrower ones and single bytes. Returns whether a byte was
-// written (for KEYED: whether a source byte was not 0).
+// last, then narrower ones and single bytes.
 template <class Rule, class Wide>
-[[gnu::always_inline]] inline bool combine_packed_in(uint8_t* target, const uint8_t* source, size_t n) {
-  Wide seen_wide{};
-  Bytes16 seen16{};
-  Bytes8 seen8{};
-  uint8_t seen = 0;
+[[gnu::always_inline]] inline void combine_row(uint8_t* target, const uint8_t* source, size_t n,
+                                               SeenSource<Wide>& seen) {
   size_t i = 0;
   for (; i + 2 * sizeof(Wide) <= n; i += 2 * sizeof(Wide)) {  // two at a time, to keep the loads ahead
-    combine_vector<Rule>(target + i, source + i, seen_wide);
-    combine_vector<Rule>(target + i + sizeof(Wide), source + i + sizeof(Wide), seen_wide);
+    combine_vector<Rule>(target + i, source + i, seen.wide);
+    combine_vector<Rule>(target + i + sizeof(Wide), source + i + sizeof(Wide), seen.wide);
   }
-  for (; i + sizeof(Wide) <= n; i += sizeof(Wide)) combine_vector<Rule>(target + i, source + i, seen_wide);
-  for (; i + 16 <= n; i += 16) combine_vector<Rule>(target + i, source + i, seen16);
-  if (i + 8 <= n) combine_vector<Rule>(target + i, source + i, seen8), i += 8;
+  for (; i + sizeof(Wide) <= n; i += sizeof(Wide)) combine_vector<Rule>(target + i, source + i, seen.wide);
+  for (; i + 16 <= n; i += 16) combine_vector<Rule>(target + i, source + i, seen.narrow);
+  if (i + 8 <= n) combine_vector<Rule>(target + i, source + i, seen.eight), i += 8;
   for (; i < n; ++i) {
     target[i] = Rule::apply(target[i], source[i]);
-    seen |= source[i];
+    seen.byte |= source[i];
   }
-  if constexpr (Rule::skips_zero) return (seen | fold(seen_wide) | fold(seen16) | fold(seen8)) != 0;
+}
+
+// Returns whether a byte was written (for KEYED: whether a source byte was
+// not 0).
+template <class Rule, class Wide>
+[[gnu::always_inline]] inline bool combine_packed_in(uint8_t* target, const uint8_t* source, size_t n) {
+  SeenSource<Wide> seen;
+  combine_row<Rule>(target, source, n, seen);
+  if constexpr (Rule::skips_zero) return seen.any();
   return n != 0;
+}
+
+// A rectangle of rows, width bytes each, target and source rows apart by
+// their pitches: one call for all of its rows, the source seen folded once.
+template <class Rule, class Wide>
+[[gnu::always_inline]] inline bool combine_rectangle_in(uint8_t* target, size_t target_pitch, const uint8_t* source,
+                                                        size_t source_pitch, size_t width, size_t rows) {
+  SeenSource<Wide> seen;
+  for (size_t r = 0; r < rows; ++r)
+    combine_row<Rule>(target + r * target_pitch, source + r * source_pitch, width, seen);
+  if constexpr (Rule::skips_zero) return seen.any();
+  return width != 0 && rows != 0;
 }
 
 // The same with the widest vectors the processor has.
 template <class Rule>
 bool combine_packed_baseline(uint8_t* target, const uint8_t* source, size_t n) {
   return combine_packed_in<Rule, Bytes16>(target, source, n);
+}
+template <class Rule>
+bool combine_rectangle_baseline(uint8_t* target, size_t target_pitch, const uint8_t* source, size_t source_pitch,
+                                size_t width, size_t rows) {
+  return combine_rectangle_in<Rule, Bytes16>(target, target_pitch, source, source_pitch, width, rows);
 }
 #ifdef GUIDE_X86_VECTORS
 template <class Rule>
@@ -158,6 +191,16 @@ template <class Rule>
 GUIDE_TARGET_AVX512 bool combine_packed_avx512(uint8_t* target, const uint8_t* source, size_t n) {
   return combine_packed_in<Rule, Bytes64>(target, source, n);
 }
+template <class Rule>
+GUIDE_TARGET_AVX2 bool combine_rectangle_avx2(uint8_t* target, size_t target_pitch, const uint8_t* source,
+                                              size_t source_pitch, size_t width, size_t rows) {
+  return combine_rectangle_in<Rule, Bytes32>(target, target_pitch, source, source_pitch, width, rows);
+}
+template <class Rule>
+GUIDE_TARGET_AVX512 bool combine_rectangle_avx512(uint8_t* target, size_t target_pitch, const uint8_t* source,
+                                                  size_t source_pitch, size_t width, size_t rows) {
+  return combine_rectangle_in<Rule, Bytes64>(target, target_pitch, source, source_pitch, width, rows);
+}
 #endif
 
 bool copy_packed(uint8_t* target, const uint8_t* source, size_t n) {
@@ -165,7 +208,35 @@ bool copy_packed(uint8_t* target, const uint8_t* source, size_t n) {
   return n != 0;
 }
 
-// The packed kernel of Rule for this processor.
+// Rows of a copy: a short row as two fixed-size moves that may overlap
+// (glyphs, small sprites: no call for each), a longer one by memcpy.
+bool copy_rectangle(uint8_t* target, size_t target_pitch, const uint8_t* source, size_t source_pitch, size_t width,
+                    size_t rows) {
+  auto each_row = [&](auto&& copy_row) {
+    for (size_t r = 0; r < rows; ++r) copy_row(target + r * target_pitch, source + r * source_pitch);
+  };
+  auto two_moves = [&]<size_t PART>() {
+    each_row([&](uint8_t* to, const uint8_t* from) {
+      uint8_t head[PART], tail[PART];
+      std::memcpy(head, from, PART);
+      std::memcpy(tail, from + width - PART, PART);
+      std::memcpy(to, head, PART);
+      std::memcpy(to + width - PART, tail, PART);
+    });
+  };
+  if (width >= 16 && width <= 32) {
+    two_moves.template operator()<16>();
+  } else if (width >= 8 && width < 16) {
+    two_moves.template operator()<8>();
+  } else if (width >= 4 && width < 8) {
+    two_moves.template operator()<4>();
+  } else {
+    each_row([&](uint8_t* to, const uint8_t* from) { std::memcpy(to, from, width); });
+  }
+  return width != 0 && rows != 0;
+}
+
+// The packed kernels of Rule for this processor: one row, and a rectangle of rows.
 template <class Rule>
 bool (*packed_kernel())(uint8_t*, const uint8_t*, size_t) {
   if constexpr (std::is_same_v<Rule, CopyRule>) return copy_packed;
@@ -175,6 +246,18 @@ bool (*packed_kernel())(uint8_t*, const uint8_t*, size_t) {
   if (level == detail::VectorLevel::AVX2) return combine_packed_avx2<Rule>;
 #endif
   return combine_packed_baseline<Rule>;
+}
+
+using RectangleKernel = bool (*)(uint8_t*, size_t, const uint8_t*, size_t, size_t, size_t);
+template <class Rule>
+RectangleKernel rectangle_kernel() {
+  if constexpr (std::is_same_v<Rule, CopyRule>) return copy_rectangle;
+#ifdef GUIDE_X86_VECTORS
+  const detail::VectorLevel level = detail::vector_level();
+  if (level >= detail::VectorLevel::AVX512) return combine_rectangle_avx512<Rule>;
+  if (level == detail::VectorLevel::AVX2) return combine_rectangle_avx2<Rule>;
+#endif
+  return combine_rectangle_baseline<Rule>;
 }
 
 // ---- The ways through -------------------------------------------------------
@@ -375,9 +458,37 @@ void segment_run(uint16_t segment, uint16_t offset, uint8_t* buffer, size_t step
                             end - in_end);
 }
 
+// A packed rectangle in the chain-4 run whose rows neither overlap nor pass
+// offset 65535: one kernel call for all of its rows.
+template <class Rule, bool DRAW>
+void chain4_rectangle(const WindowRows& r) {
+  detail::AdapterState& a = adapter();
+  uint8_t* window = a.store + r.offset;  // chain 4: window offset o is store byte o
+  const size_t last = size_t{r.rows - 1u} * r.pitch + r.width - 1u;
+  constexpr bool reads = !DRAW || Rule::reads_target;
+  // No row overlaps another: the last byte read is as the transfer finds it.
+  const uint8_t last_before = window[last];
+  const RectangleKernel kernel = rectangle_kernel<Rule>();
+  const bool wrote = DRAW ? kernel(window, r.pitch, r.buffer, r.buffer_pitch, r.width, r.rows)
+                          : kernel(r.buffer, r.buffer_pitch, window, r.pitch, r.width, r.rows);
+  if (reads) {
+    const size_t last_read = r.offset + last;
+    std::memcpy(a.vga.latch.data(), a.store + (last_read & ~size_t{3}), PLANE_COUNT);
+    a.vga.latch[last_read & 3u] = last_before;
+  }
+  if (DRAW && wrote) ++a.generation;
+}
+
 template <class Rule, bool DRAW, Way WAY>
 void transfer_rows(const WindowRows& r) {
   if (r.width == 0 || r.rows == 0) return;
+  if constexpr (WAY == Way::CHAIN4) {
+    if (r.buffer_step == 1 && r.segment == VIDEO_SEGMENT && r.pitch >= r.width &&
+        uint32_t{r.offset} + uint32_t{r.rows - 1u} * r.pitch + r.width <= SEGMENT_BYTES) {
+      chain4_rectangle<Rule, DRAW>(r);
+      return;
+    }
+  }
   // Rows that follow each other without a gap on both sides are one run.
   size_t row_bytes = r.width, row_count = r.rows;
   if (r.pitch == r.width && r.buffer_pitch == r.width * r.buffer_step) {

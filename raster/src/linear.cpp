@@ -36,36 +36,46 @@ namespace {
 
 bool is_capture(uint16_t direction) { return (direction & DIRECTION_MASK) == 0; }
 
+void move_rows(const pc::WindowRows& rows, bool capture, pc::Combine rule) {
+  capture ? pc::capture_rows(rows, rule) : pc::draw_rows(rows, rule);
+}
+
+// A rectangle of more than 64 KiB of buffer: row by row, each row split
+// where the 16-bit buffer position wraps.
+[[gnu::noinline]] void move_wrapping_rows(uint16_t offset, uint16_t width, uint16_t height, uint8_t* buffer,
+                                          bool capture, pc::Combine rule) {
+  size_t position = 0;  // buffer offset, kept below 65536
+  uint16_t row_offset = offset;
+  for (uint16_t rows = height; rows != 0; --rows) {
+    uint16_t at = row_offset;
+    for (size_t left = width; left != 0;) {
+      const size_t run = left < BUFFER_SPAN - position ? left : BUFFER_SPAN - position;
+      move_rows(pc::WindowRows{screen_segment, at, ROW_BYTES, static_cast<uint16_t>(run), 1, buffer + position, run, 1},
+                capture, rule);
+      at = static_cast<uint16_t>(at + run);
+      position = (position + run) % BUFFER_SPAN;
+      left -= run;
+    }
+    row_offset = static_cast<uint16_t>(row_offset + ROW_BYTES);
+  }
+}
+
 // Moves the rectangle under rule: rows 320 bytes apart on the screen
 // (modulo 65536), packed in the buffer, whose 16-bit position wraps at
 // 64 KiB like the index that walks it, so no access can leave [buffer,
 // buffer + 65536). The adapter combines the rows; a rectangle whose buffer
-// position never wraps goes to it whole. Width or height 0 moves nothing.
+// position never wraps goes to it whole (the common case, kept short: glyphs
+// and sprites come here by the hundred). Width or height 0 moves nothing.
 void blit_rows(int16_t x, int16_t y, uint16_t width, uint16_t height, uint8_t* buffer, uint16_t direction,
                pc::Combine rule) {
   const uint16_t offset = screen_offset(x, y);
-  pc::disable_interrupts();
   const bool capture = is_capture(direction);
-  auto move = [&](const pc::WindowRows& rows) { capture ? pc::capture_rows(rows, rule) : pc::draw_rows(rows, rule); };
+  pc::disable_interrupts();
   if (width != 0 && height != 0) {
-    if (size_t{width} * height <= BUFFER_SPAN) {
-      move(pc::WindowRows{screen_segment, offset, ROW_BYTES, width, height, buffer, width, 1});
-    } else {
-      size_t position = 0;  // buffer offset, kept below 65536
-      uint16_t row_offset = offset;
-      for (uint16_t rows = height; rows != 0; --rows) {
-        // One row, split where the buffer position wraps.
-        uint16_t at = row_offset;
-        for (size_t left = width; left != 0;) {
-          const size_t run = left < BUFFER_SPAN - position ? left : BUFFER_SPAN - position;
-          move(pc::WindowRows{screen_segment, at, ROW_BYTES, static_cast<uint16_t>(run), 1, buffer + position, run, 1});
-          at = static_cast<uint16_t>(at + run);
-          position = (position + run) % BUFFER_SPAN;
-          left -= run;
-        }
-        row_offset = static_cast<uint16_t>(row_offset + ROW_BYTES);
-      }
-    }
+    if (size_t{width} * height <= BUFFER_SPAN)
+      move_rows(pc::WindowRows{screen_segment, offset, ROW_BYTES, width, height, buffer, width, 1}, capture, rule);
+    else
+      move_wrapping_rows(offset, width, height, buffer, capture, rule);
   }
   pc::enable_interrupts();
 }

@@ -37,6 +37,33 @@ inline void draw_solid_cell(Transfer transfer, int16_t x, int16_t y, uint16_t wi
   }
 }
 
+// buffer[at..at + sizeof V) <- each byte == match ? if_match : otherwise.
+template <class V>
+[[gnu::always_inline]] inline void replace_matching_vector(uint8_t* at, uint8_t match, uint8_t if_match,
+                                                           uint8_t otherwise) {
+  V v;
+  std::memcpy(&v, at, sizeof v);
+  const V matches = (V)(v == (match - V{}));
+  v = (matches & (if_match - V{})) | (~matches & (otherwise - V{}));
+  std::memcpy(at, &v, sizeof v);
+}
+
+// buffer[i] <- buffer[i] == match ? if_match : otherwise, for i < count;
+// sixteen bytes at a time, in the vectors every processor has (a glyph of
+// 8 x 9 is four of them and eight bytes).
+inline void replace_matching(uint8_t* buffer, size_t count, uint8_t match, uint8_t if_match, uint8_t otherwise) {
+  typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+  typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+  size_t i = 0;
+  for (; i + sizeof(Bytes16) <= count; i += sizeof(Bytes16))
+    replace_matching_vector<Bytes16>(buffer + i, match, if_match, otherwise);
+  if (i + sizeof(Bytes8) <= count) {
+    replace_matching_vector<Bytes8>(buffer + i, match, if_match, otherwise);
+    i += sizeof(Bytes8);
+  }
+  for (; i < count; ++i) buffer[i] = buffer[i] == match ? if_match : otherwise;
+}
+
 // DRAW_TEXT through transfer: ink in the low byte of fore_colour on the
 // low byte of back_colour; afterwards every background byte is 0 and every
 // ink byte the last ink value in row order. drawing says whether direction
@@ -52,17 +79,12 @@ inline void blit_text_through(Transfer transfer, bool drawing, int16_t x, int16_
     return;
   }
   const size_t count = static_cast<size_t>(width) * height;
-  uint8_t ink_value = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (buffer[i] == 0) {
-      buffer[i] = background_colour;
-    } else {
-      ink_value = buffer[i];
-      buffer[i] = ink_colour;
-    }
-  }
+  size_t last_ink = count;  // one past the last ink byte
+  while (last_ink != 0 && buffer[last_ink - 1] == 0) --last_ink;
+  const uint8_t ink_value = last_ink != 0 ? buffer[last_ink - 1] : 0;
+  replace_matching(buffer, count, 0, background_colour, ink_colour);
   transfer(x, y, width, height, buffer, direction);
-  for (size_t i = 0; i < count; ++i) buffer[i] = buffer[i] == background_colour ? 0 : ink_value;
+  replace_matching(buffer, count, background_colour, 0, ink_value);
 }
 
 // The glyph of code in the current font; null when no font is loaded.
