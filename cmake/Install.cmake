@@ -68,7 +68,7 @@ install(FILES ${PROJECT_BINARY_DIR}/package/dosgfxConfig.cmake
 # ---- pkg-config ----------------------------------------------------------------
 
 # dosgfx.pc is the library and the stand-in PC; dosgfx-host.pc adds the
-# hosts (run_program) with what they link, libpng and SDL2: the libraries
+# hosts (run_program) with what they link, libpng, libdeflate and SDL2: the libraries
 # are static, so those are needed with --static or without.
 # The prefix is known only when installing (`cmake --install --prefix P`):
 # the files are filled in now but for the prefix, and the install step
@@ -82,10 +82,10 @@ endforeach()
 string(STRIP "${DOSGFX_PC_HOST_LIBS}" DOSGFX_PC_HOST_LIBS)
 if(GUIDE_BUILD_WINDOW)
   set(DOSGFX_PC_HOSTS "a window (SDL2) or a headless script")
-  set(DOSGFX_PC_HOST_REQUIRES "libpng, sdl2")
+  set(DOSGFX_PC_HOST_REQUIRES "libpng, libdeflate, sdl2")
 else()
   set(DOSGFX_PC_HOSTS "a headless script")
-  set(DOSGFX_PC_HOST_REQUIRES "libpng")
+  set(DOSGFX_PC_HOST_REQUIRES "libpng, libdeflate")
 endif()
 foreach(pc dosgfx dosgfx-host)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/package/${pc}.pc.in @ONLY)

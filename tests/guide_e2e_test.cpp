@@ -277,6 +277,33 @@ TEST_P(GuideQuit, EndsAtOnceWithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(Ways, GuideQuit, testing::ValuesIn(QUIT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Snapshots ----------------------------------------------------------------
+
+// A snapshot is the same file on every run: the title in mid-fade, picture
+// 0 with the arrow, and the help scroll open.
+TEST(GuideSnapshots, EveryRunWritesTheSameBytes) {
+  const std::vector<std::string> moments = {"wait 1000\n", INTO_THE_LOOP, "click left 60 60\nwait 300\n"};
+  std::vector<std::vector<std::string>> runs;
+  for (const char* run_name : {"first", "second"}) {
+    std::string script;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < moments.size(); ++i) {
+      files.push_back(std::string("same-bytes-") + run_name + "-" + std::to_string(i) + ".png");
+      script += moments[i] + snapshot(files.back());
+    }
+    // Escape closes the scroll, a second one ends the guide.
+    const ProgramRun run = run_guide(GUIDE_DEMO_DATA_DIR, script + "key esc\nwait 300\nkey esc\nwait 100\n");
+    ASSERT_EQ(run.status, 0) << describe(run);
+    std::vector<std::string> bytes;
+    for (const std::string& file : files) bytes.push_back(read_file(output_path(file)));
+    runs.push_back(bytes);
+  }
+  for (size_t i = 0; i < moments.size(); ++i) {
+    EXPECT_FALSE(runs[0][i].empty()) << "snapshot " << i;
+    EXPECT_TRUE(runs[0][i] == runs[1][i]) << "snapshot " << i << " differs between the runs";
+  }
+}
+
 // ---- The demo data set ------------------------------------------------------
 
 TEST(DemoData, EveryRunWritesTheSameBytes) {

@@ -1,5 +1,8 @@
-// The indexed-PNG reader against files whose header promises more pixels
-// than the file can hold or than it reads, and headers cut short.
+// Indexed PNGs: the writer's files against those libpng with zlib makes of
+// the same picture (the same indices, palette and pixel shape decoded, and
+// the same bytes every time), and the reader against files whose header
+// promises more pixels than the file can hold or than it reads, and headers
+// cut short.
 
 #include <array>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <dosgfx/host/indexed_png.h>
@@ -53,6 +57,127 @@ std::string png_claiming(const std::string& name, uint32_t width, uint32_t heigh
   write_file(path, bytes);
   return path;
 }
+
+// ---- The writer against libpng with zlib ------------------------------------------
+
+// The picture as libpng writes it with zlib at its default level: what the
+// snapshots were before libdeflate, and the yardstick for what they decode to.
+bool write_with_libpng(const std::string& path, int width, int height, const std::vector<uint8_t>& indices,
+                       const std::array<uint8_t, 768>& palette, host::PixelAspect aspect) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[256];
+  for (int i = 0; i < 256; ++i) colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+  png_set_PLTE(png, info, colours, 256);
+  if (aspect.x != 0) png_set_pHYs(png, info, aspect.x, aspect.y, PNG_RESOLUTION_UNKNOWN);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, indices.data() + static_cast<size_t>(y) * width);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+// A picture to write: its size, a pixel rule and the pixel shape.
+struct PictureCase {
+  const char* name;
+  int width, height;
+  uint8_t (*pixel)(int x, int y);
+  host::PixelAspect aspect;
+};
+
+uint8_t noise(int x, int y) { return static_cast<uint8_t>((x * 2654435761u + y * 40503u) >> 13); }
+uint8_t flat(int, int) { return 37; }
+// Bands and boxes with long runs, as screen pictures have them.
+uint8_t drawing(int x, int y) {
+  if (x > 40 && x < 200 && y > 30 && y < 120) return static_cast<uint8_t>(200 + ((x ^ y) & 7));
+  return static_cast<uint8_t>(y / 10 + (x / 80) * 20);
+}
+
+const PictureCase PICTURE_CASES[] = {
+    {"Noise320x200", 320, 200, noise, {}},
+    {"Drawing320x200", 320, 200, drawing, {}},
+    {"Drawing320x200WithItsPixelShape", 320, 200, drawing, {6, 5}},
+    {"Flat640x480", 640, 480, flat, {1, 1}},
+    {"OnePixel", 1, 1, noise, {}},
+    {"OddSize", 17, 3, noise, {}},
+    {"TallAndNarrow", 2, 1500, drawing, {}},
+};
+
+std::vector<uint8_t> pixels_of(const PictureCase& c) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * c.height);
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) pixels[static_cast<size_t>(y) * c.width + x] = c.pixel(x, y);
+  return pixels;
+}
+
+std::array<uint8_t, 768> palette_of(unsigned seed) {
+  std::array<uint8_t, 768> palette{};
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 7 + seed);
+  return palette;
+}
+
+class IndexedPngWriter : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(IndexedPngWriter, GivesTheSameBytesEachTimeAndDecodesAsLibpngsFileDoes) {
+  const PictureCase& c = GetParam();
+  const std::vector<uint8_t> indices = pixels_of(c);
+  const std::array<uint8_t, 768> palette = palette_of(3);
+  std::vector<uint8_t> first, other, again;
+  std::string error;
+  ASSERT_TRUE(host::encode_indexed_png(c.width, c.height, indices.data(), palette, &first, &error, c.aspect)) << error;
+  // Another picture between the two: nothing carries over from one to the next.
+  const std::vector<uint8_t> noise_pixels(64 * 64, 9);
+  ASSERT_TRUE(host::encode_indexed_png(64, 64, noise_pixels.data(), palette_of(1), &other, &error)) << error;
+  ASSERT_TRUE(host::encode_indexed_png(c.width, c.height, indices.data(), palette, &again, &error, c.aspect)) << error;
+  EXPECT_TRUE(first == again) << "two encodings of one picture differ";
+
+  const std::string ours = output_path(std::string(c.name) + "-ours.png");
+  const std::string theirs = output_path(std::string(c.name) + "-libpng.png");
+  ASSERT_TRUE(host::write_indexed_png(ours, c.width, c.height, indices.data(), palette, &error, c.aspect)) << error;
+  EXPECT_TRUE(read_file(ours) == first) << "the file holds other bytes than the encoding";
+  ASSERT_TRUE(write_with_libpng(theirs, c.width, c.height, indices, palette, c.aspect));
+
+  host::IndexedImage decoded, reference;
+  ASSERT_TRUE(host::read_indexed_png(ours, &decoded, &error)) << error;
+  ASSERT_TRUE(host::read_indexed_png(theirs, &reference, &error)) << error;
+  EXPECT_EQ(decoded.width, reference.width);
+  EXPECT_EQ(decoded.height, reference.height);
+  EXPECT_TRUE(decoded.indices == reference.indices) << "the pixels differ from libpng's file";
+  EXPECT_EQ(decoded.palette, reference.palette);
+  EXPECT_EQ(decoded.alpha, reference.alpha);
+  EXPECT_EQ(decoded.aspect, reference.aspect);
+  // And both are the picture itself.
+  EXPECT_TRUE(decoded.indices == indices);
+  EXPECT_EQ(decoded.palette, palette);
+  EXPECT_EQ(decoded.aspect, c.aspect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, IndexedPngWriter, testing::ValuesIn(PICTURE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IndexedPngWriter, RefusesSizesOutOfRangeWithNothingEncoded) {
+  const std::vector<uint8_t> indices(4, 1);
+  std::vector<uint8_t> png{1, 2, 3};
+  std::string error;
+  EXPECT_FALSE(host::encode_indexed_png(0, 4, indices.data(), palette_of(0), &png, &error));
+  EXPECT_TRUE(png.empty());
+  EXPECT_EQ(error, "picture size 0x4 out of range");
+  EXPECT_FALSE(host::encode_indexed_png(host::MAX_PNG_SIDE + 1, 1, indices.data(), palette_of(0), &png, &error));
+  EXPECT_FALSE(host::write_indexed_png(output_path("never.png"), 4, 0, indices.data(), palette_of(0), &error));
+  EXPECT_EQ(error, output_path("never.png") + ": picture size 4x0 out of range");
+}
+
+// ---- The reader ---------------------------------------------------------------------
 
 TEST(IndexedPngReader, RefusesAHeaderPromisingMorePixelsThanTheFileCanHold) {
   const std::string path = png_claiming("huge-claim.png", 16384, 16384);

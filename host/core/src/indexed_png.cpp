@@ -1,14 +1,27 @@
-// indexed_png.cpp - writing and reading 8-bit indexed PNG files with libpng.
+// indexed_png.cpp - 8-bit indexed PNG files: encoded here with libdeflate,
+// read with libpng.
+//
+// libpng's writer compresses with zlib and takes no deflate stream made
+// elsewhere, so the file is put together here: the signature, IHDR, PLTE,
+// pHYs when asked for, one IDAT and IEND, each chunk with its CRC
+// (libdeflate's crc32), the rows unfiltered as libpng writes palette
+// pictures, the stream libdeflate's zlib format at SNAPSHOT_DEFLATE_LEVEL.
+// libdeflate's compressor has no state between calls and no randomness, and
+// its processor-specific code paths only fill tables and sum checksums, so
+// a picture gives the same bytes on every run and every machine with this
+// build.
 //
 // libpng reports errors by longjmp. The routines that call setjmp keep only
 // plain locals and write into records their callers own, so a jump skips no
 // destructor and leaves no local in an unknown state.
+#include <libdeflate.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include <png.h>
@@ -30,6 +43,101 @@ uint32_t read_be32(const uint8_t* bytes) {
          static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
+// ---- Writing --------------------------------------------------------------------
+
+constexpr uint8_t PNG_SIGNATURE[PNG_SIGNATURE_BYTES] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t BIT_DEPTH = 8;
+constexpr uint8_t COLOUR_TYPE_PALETTE = 3;
+constexpr uint8_t FILTER_NONE = 0;         // the filter byte before each row
+constexpr uint8_t UNIT_UNKNOWN = 0;        // pHYs: pixels per unit, the unit not said
+constexpr size_t CHUNK_FRAME = 4 + 4 + 4;  // length, type, CRC
+
+void put_be32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void set_be32(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+// Ends the chunk whose length field starts at `start`: its length, then the
+// CRC of its type and data.
+void close_chunk(std::vector<uint8_t>& out, size_t start) {
+  const size_t data_length = out.size() - start - 8;
+  set_be32(out.data() + start, static_cast<uint32_t>(data_length));
+  put_be32(out, libdeflate_crc32(0, out.data() + start + 4, data_length + 4));
+}
+
+size_t open_chunk(std::vector<uint8_t>& out, const char (&type)[5]) {
+  const size_t start = out.size();
+  out.insert(out.end(), 4, 0);  // the length, set when the chunk is closed
+  out.insert(out.end(), type, type + 4);
+  return start;
+}
+
+void put_chunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length) {
+  const size_t start = open_chunk(out, type);
+  out.insert(out.end(), data, data + length);
+  close_chunk(out, start);
+}
+
+struct CompressorDeleter {
+  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// The whole file into *png; false with a reason when memory runs out.
+bool encode_png(int width, int height, const uint8_t* indices, const uint8_t* palette_rgb, PixelAspect aspect,
+                std::vector<uint8_t>* png, std::string* reason) {
+  const size_t row = static_cast<size_t>(width);
+  const size_t rows = static_cast<size_t>(height);
+  const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+      libdeflate_alloc_compressor(SNAPSHOT_DEFLATE_LEVEL));
+  if (compressor == nullptr) {
+    *reason = "out of memory";
+    return false;
+  }
+  std::vector<uint8_t> filtered((row + 1) * rows);
+  for (size_t y = 0; y < rows; ++y) {
+    filtered[y * (row + 1)] = FILTER_NONE;
+    std::memcpy(&filtered[y * (row + 1) + 1], indices + y * row, row);
+  }
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered.size());
+
+  std::vector<uint8_t>& out = *png;
+  out.clear();
+  out.reserve(sizeof PNG_SIGNATURE + 4 * CHUNK_FRAME + IHDR_LENGTH + 768 + 9 + bound);
+  out.insert(out.end(), std::begin(PNG_SIGNATURE), std::end(PNG_SIGNATURE));
+  uint8_t header[IHDR_LENGTH] = {};
+  set_be32(header, static_cast<uint32_t>(width));
+  set_be32(header + 4, static_cast<uint32_t>(height));
+  header[8] = BIT_DEPTH;
+  header[9] = COLOUR_TYPE_PALETTE;  // compression, filter method and interlacing 0: deflate, adaptive, none
+  put_chunk(out, "IHDR", header, sizeof header);
+  put_chunk(out, "PLTE", palette_rgb, 768);
+  if (aspect.x != 0 && aspect.y != 0) {
+    uint8_t physical[9] = {};
+    set_be32(physical, aspect.x);
+    set_be32(physical + 4, aspect.y);
+    physical[8] = UNIT_UNKNOWN;
+    put_chunk(out, "pHYs", physical, sizeof physical);
+  }
+  const size_t data = open_chunk(out, "IDAT");
+  const size_t stream_at = out.size();
+  out.resize(stream_at + bound);
+  const size_t stream =
+      libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(), out.data() + stream_at, bound);
+  if (stream == 0) {
+    *reason = "the compressed picture does not fit its bound";
+    return false;
+  }
+  out.resize(stream_at + stream);
+  close_chunk(out, data);
+  close_chunk(out, open_chunk(out, "IEND"));
+  return true;
+}
+
+// ---- Reading --------------------------------------------------------------------
+
 // Where libpng's messages go: the first error is kept for the caller, with
 // the system's error at that moment (libpng says "Write Error" for any).
 struct PngMessages {
@@ -48,44 +156,6 @@ void on_png_error(png_structp png, png_const_charp message) {
 }
 
 void on_png_warning(png_structp, png_const_charp) {}  // warnings change nothing we return
-
-// Writes the whole image to an open file. Plain locals only (see the banner).
-bool write_png_stream(FILE* file, int width, int height, const uint8_t* indices, const uint8_t* palette_rgb,
-                      PixelAspect aspect, PngMessages* messages) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, messages, on_png_error, on_png_warning);
-  if (png == nullptr) {
-    std::snprintf(messages->error, sizeof messages->error, "out of memory");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    std::snprintf(messages->error, sizeof messages->error, "out of memory");
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[256];
-  for (int i = 0; i < 256; ++i) {
-    colours[i].red = palette_rgb[i * 3];
-    colours[i].green = palette_rgb[i * 3 + 1];
-    colours[i].blue = palette_rgb[i * 3 + 2];
-  }
-  png_set_PLTE(png, info, colours, 256);
-  if (aspect.x != 0 && aspect.y != 0) png_set_pHYs(png, info, aspect.x, aspect.y, PNG_RESOLUTION_UNKNOWN);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, indices + static_cast<size_t>(y) * static_cast<size_t>(width));
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
 
 // Whether the palette picture a header gives is one we read, and one a file
 // of file_size bytes can hold: everything that decides what reading it sets
@@ -215,6 +285,14 @@ void set_error(std::string* error, const std::string& text) {
   if (error != nullptr) *error = text;
 }
 
+bool size_in_range(int width, int height, const uint8_t* indices) {
+  return width > 0 && height > 0 && width <= MAX_PNG_SIDE && height <= MAX_PNG_SIDE && indices != nullptr;
+}
+
+std::string size_out_of_range(int width, int height) {
+  return "picture size " + std::to_string(width) + "x" + std::to_string(height) + " out of range";
+}
+
 }  // namespace
 
 bool parse_png_header(const uint8_t* bytes, size_t size, PngHeader* header) {
@@ -245,6 +323,27 @@ uint32_t png_channels(uint8_t colour_type) {
   }
 }
 
+bool encode_indexed_png(int width, int height, const uint8_t* indices, const std::array<uint8_t, 768>& palette,
+                        std::vector<uint8_t>* png, std::string* error, PixelAspect aspect) {
+  png->clear();
+  if (!size_in_range(width, height, indices)) {
+    set_error(error, size_out_of_range(width, height));
+    return false;
+  }
+  std::string reason;
+  bool encoded = false;
+  try {
+    encoded = encode_png(width, height, indices, palette.data(), aspect, png, &reason);
+  } catch (const std::bad_alloc&) {
+    reason = "out of memory";
+  }
+  if (!encoded) {
+    png->clear();
+    set_error(error, reason);
+  }
+  return encoded;
+}
+
 bool write_indexed_png(const std::string& path, int width, int height, const uint8_t* indices,
                        const std::array<uint8_t, 768>& palette, std::string* error, PixelAspect aspect) {
   // Written whole beside the target and renamed over it (dosfile.h).
@@ -269,16 +368,22 @@ bool write_indexed_png(pc::NewFile& file, int width, int height, const uint8_t* 
     set_error(error, path + ": picture size " + std::to_string(width) + "x" + std::to_string(height) + " out of range");
     return false;
   }
-  PngMessages messages;
   if (file.stream() == nullptr) {
     set_error(error, path + ": " + file.failure());
     return false;
   }
+  std::vector<uint8_t> png;
+  std::string reason;
+  if (!encode_indexed_png(width, height, indices, palette, &png, &reason, aspect)) {
+    set_error(error, path + ": cannot write: " + reason);
+    file.discard();
+    return false;
+  }
   errno = 0;
-  if (!write_png_stream(file.stream(), width, height, indices, palette.data(), aspect, &messages)) {
-    // A write that failed says why (a full disk), not libpng's "Write Error".
-    const bool system = std::ferror(file.stream()) != 0 && messages.system_error != 0;
-    set_error(error, path + ": cannot write: " + (system ? std::strerror(messages.system_error) : messages.error));
+  if (std::fwrite(png.data(), 1, png.size(), file.stream()) != png.size()) {
+    // A write that failed says why (a full disk).
+    const int system_error = errno;
+    set_error(error, path + ": cannot write: " + (system_error != 0 ? std::strerror(system_error) : "short write"));
     file.discard();
     return false;
   }

@@ -69,6 +69,22 @@ bool parse_png_header(const uint8_t* bytes, size_t size, PngHeader* header);
 // index); 0 for a type PNG does not have.
 uint32_t png_channels(uint8_t colour_type);
 
+// How hard snapshots and the other files written here are compressed: the
+// libdeflate level (1..12) chosen by measurement, where an encode costs a
+// few hundred memcpy's of the picture and the files stay within a few per
+// cent of zlib's at its default level (README, Figures).
+inline constexpr int SNAPSHOT_DEFLATE_LEVEL = 6;
+
+// The bytes of an 8-bit indexed PNG with a 256-entry palette (and with an
+// aspect a pHYs chunk), made in memory: one IDAT, the rows unfiltered,
+// deflated by libdeflate. The same picture gives the same bytes on every run
+// and every machine with this build; what is promised beyond that is the
+// decoded picture (its indices, palette and aspect), not the bytes zlib
+// would make. False with a reason in *error (and *png empty) when the size
+// is out of range or memory runs out.
+bool encode_indexed_png(int width, int height, const uint8_t* indices, const std::array<uint8_t, 768>& palette,
+                        std::vector<uint8_t>* png, std::string* error, PixelAspect aspect = {});
+
 // Writes an 8-bit indexed PNG with a 256-entry palette, whole or not at all,
 // by pc::NewFile (dosfile.h: what stands at path is replaced only when it
 // is a regular file or a link). False with a reason in *error when the size
