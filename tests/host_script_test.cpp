@@ -4,11 +4,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <dosgfx/app/guide.h>
+#include <dosgfx/app/state.h>
+#include <dosgfx/dosgfx.h>
 #include <dosgfx/host/headless_host.h>
 #include <dosgfx/host/indexed_png.h>
 #include <dosgfx/host/runner.h>
@@ -360,6 +364,135 @@ TEST_P(ScriptEnd, WithTheProgramStillRunningGives124) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ScriptEnd, testing::ValuesIn(kStillRunningCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Programs whose empty polls only wait for input --------------------------------
+
+// The headless host behind a count of the calls the PC makes of it (the
+// host steps) that begin within [from_us, to_us).
+class CountingHost : public pc::Host {
+ public:
+  CountingHost(pc::Host& inner, uint64_t from_us, uint64_t to_us) : inner_(inner), from_us_(from_us), to_us_(to_us) {}
+  uint64_t now_us() override { return inner_.now_us(); }
+  void sleep_until(uint64_t t_us) override { count(), inner_.sleep_until(t_us); }
+  void idle_until(uint64_t deadline_us) override { count(), inner_.idle_until(deadline_us); }
+  void wait_for_input(uint64_t cap_us) override { count(), inner_.wait_for_input(cap_us); }
+  void poll() override { count(), inner_.poll(); }
+  void mode_set(uint8_t mode) override { inner_.mode_set(mode); }
+  uint64_t steps = 0;
+
+ private:
+  void count() {
+    const uint64_t now = inner_.now_us();
+    if (now >= from_us_ && now < to_us_) ++steps;
+  }
+  pc::Host& inner_;
+  uint64_t from_us_, to_us_;
+};
+
+// The guide and two small programs that poll the keyboard and the mouse.
+struct WaitingProgram {
+  const char* name;
+  bool declared;     // declares that its empty polls only wait for input
+  bool reads_clock;  // reads the clock after every poll
+};
+
+int poll_until_escape(const WaitingProgram& program) {
+  bios_set_mode(0x13);
+  if (program.declared) pc::declare_empty_polls_wait_for_input();
+  for (;;) {
+    if (pc::key_waiting() && pc::read_key() == 27) return 0;
+    if (program.reads_clock) (void)pc::now_us();
+    (void)read_mouse();
+    if (program.reads_clock) (void)pc::now_us();
+  }
+}
+
+// Runs a program headless on script, counting the host steps that begin in
+// [from_us, to_us); returns the program's exit status.
+int run_counting(const std::string& script, const std::function<int()>& main, uint64_t from_us, uint64_t to_us,
+                 uint64_t* steps, std::ostream& diagnostics) {
+  pc::reset_machine();
+  host::HeadlessHost headless(parsed(script), "test-program", diagnostics);
+  CountingHost counting(headless, from_us, to_us);
+  pc::attach_host(&counting);
+  int status = 0;
+  try {
+    status = main();
+  } catch (const pc::ProgramExit& exit) {
+    status = exit.status;
+  }
+  pc::attach_host(nullptr);
+  *steps = counting.steps;
+  return status;
+}
+
+constexpr uint64_t A_DAY_US = 86'400'000'000;
+constexpr uint64_t MOST_STEPS_IN_A_DAY = 100;
+
+class HeadlessWaitForInput : public HeadlessRun, public testing::WithParamInterface<WaitingProgram> {};
+
+const WaitingProgram kWaitingPrograms[] = {
+    {"Declared", true, false},
+    {"NotDeclared", false, false},
+    {"DeclaredButReadingTheClock", true, true},
+};
+
+// A program that declared its polls only wait for input takes a few host
+// steps for a day with nothing happening; any other keeps one a frame
+// (a second is enough to see that).
+TEST_P(HeadlessWaitForInput, ADayWithNothingHappeningTakesAFewStepsOnlyWhenDeclared) {
+  const WaitingProgram& program = GetParam();
+  const bool waits = program.declared && !program.reads_clock;
+  const uint64_t quiet_us = waits ? A_DAY_US : 1'000'000;
+  uint64_t steps = 0;
+  const int status = run_counting(
+      "wait 100\nwait " + std::to_string(quiet_us / 1000) + "\nkey esc\nwait 100\n",
+      [&] { return poll_until_escape(program); }, 100'000, 100'000 + quiet_us, &steps, diagnostics_);
+  EXPECT_EQ(status, 0) << diagnostics_.str();
+  std::cout << "[ host steps ] " << steps << " in " << quiet_us / 1000 << " ms of virtual time\n";
+  if (waits) {
+    EXPECT_LE(steps, MOST_STEPS_IN_A_DAY);
+  } else {
+    EXPECT_GE(steps, quiet_us * pc::FRAMES_PER_SECOND / 1'000'000) << "fewer host steps than frames";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HeadlessWaitForInput, testing::ValuesIn(kWaitingPrograms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The guide in its browser loop: a day with nothing happening, then a click
+// that opens the help scroll, which is seen at once.
+TEST_F(HeadlessRun, TheGuideWaitsADayForInputInAFewHostSteps) {
+  const fs::path before = fs::current_path();
+  fs::current_path(GUIDE_DEMO_DATA_DIR);
+  reset_app();
+  reset_library();
+  constexpr uint64_t LOOP_US = 9'000'000;  // the title and picture 0's fade-in are over
+  const std::string shot = output_path("after-a-day.png");
+  uint64_t steps = 0;
+  const int status = run_counting(
+      "wait 9000\nwait 86400000\nclick left 60 60\nwait 300\nsnapshot " + shot +
+          "\nkey esc\nwait 300\nkey esc\nwait 100\n",
+      [] {
+        pc::declare_empty_polls_wait_for_input();
+        return guide_main();
+      },
+      LOOP_US, LOOP_US + A_DAY_US, &steps, diagnostics_);
+  reset_app();
+  fs::current_path(before);
+  EXPECT_EQ(status, 0) << diagnostics_.str();
+  std::cout << "[ host steps ] the guide: " << steps << " in a day\n";
+  EXPECT_LE(steps, MOST_STEPS_IN_A_DAY);
+  // The click after the day opened the scroll over picture 0.
+  host::IndexedImage image;
+  std::string error;
+  ASSERT_TRUE(host::read_indexed_png(shot, &image, &error)) << error;
+  const std::string picture0 = read_file(std::string(GUIDE_DEMO_DATA_DIR) + "/SCREEN.TSC");
+  ASSERT_EQ(picture0.size(), image.indices.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < picture0.size(); ++i) differing += static_cast<uint8_t>(picture0[i]) != image.indices[i];
+  EXPECT_GT(differing, 1000u) << "no help scroll over picture 0";
+}
 
 TEST_F(HeadlessRun, SnapshotInTextModeWarnsAndLeavesNoFile) {
   const std::string shot = output_path("text.png");

@@ -243,6 +243,82 @@ TEST_F(Clock, InputArrivingDuringAnIdleIsSeenAtOnce) {
   EXPECT_EQ(read_mouse().buttons, 1);
 }
 
+// ---- Programs whose empty polls only wait for input ---------------------------------
+
+// Two empty polls and what the program does between them.
+struct InputWaitCase {
+  const char* name;
+  bool declared;                  // the program declared that its empty polls only wait for input
+  std::function<void()> between;  // what it does between the two
+  bool waits_for_input;           // the second waits for input (up to the cap), not for a frame
+};
+
+const InputWaitCase kInputWaitCases[] = {
+    {"NothingBetween", true, [] {}, true},
+    {"NothingBetweenNotDeclared", false, [] {}, false},
+    {"ADisplayRead", true, [] { (void)pc::read_byte(pc::VIDEO_SEGMENT, 100); }, true},
+    {"APortWrite", true, [] { pc::outb(vga::DAC_PEL_MASK, 0xFF); }, false},
+    {"AStatusRead", true, [] { (void)pc::inb(vga::INPUT_STATUS_1); }, false},
+    {"AClockRead", true, [] { (void)pc::now_us(); }, false},
+    {"ADelay", true, [] { pc::delay_ms(1); }, false},
+    {"AFileCall", true, [] { (void)pc::file_length("no-such-data-file.tsc"); }, false},
+    {"ABiosCall", true,
+     [] {
+       pc::Regs regs;
+       regs.ax = static_cast<uint16_t>(pc::VIDEO_GET_MODE << 8);
+       pc::int10(regs);
+     },
+     false},
+    {"AMouseFunction", true, [] { (void)mouse_call(pc::MOUSE_FN_SHOW); }, false},
+    {"ADisplayWrite", true, [] { pc::write_byte(pc::VIDEO_SEGMENT, 100, 7); }, false},
+    {"InputSeenBetween", true,
+     [] {
+       pc::feed_mouse_position(40, 30);
+       (void)read_mouse();
+     },
+     false},
+};
+
+class InputWait : public Clock, public testing::WithParamInterface<InputWaitCase> {};
+
+TEST_P(InputWait, TheSecondEmptyPollInARowWaitsForInputOnlyWhenDeclaredAndNothingCameBetween) {
+  const InputWaitCase& c = GetParam();
+  if (c.declared) pc::declare_empty_polls_wait_for_input();
+  host.now = 1000;
+  (void)read_mouse();  // the first look is news
+  EXPECT_FALSE(pc::key_waiting());
+  EXPECT_EQ(host.last_idle_deadline, pc::frame_start_us(1) - pc::IDLE_WAKE_BEFORE_RETRACE_US)
+      << "the first idles a frame";
+  c.between();
+  const uint64_t before = host.now;
+  (void)read_mouse();
+  if (c.waits_for_input) {
+    EXPECT_EQ(host.last_idle_deadline, before + pc::INPUT_WAIT_CAP_US);
+    EXPECT_EQ(host.now, before + pc::INPUT_WAIT_CAP_US) << "the clock read afterwards is the host's";
+    // And so on, poll after poll, whichever kind.
+    EXPECT_FALSE(pc::key_waiting());
+    EXPECT_EQ(host.now, before + 2 * pc::INPUT_WAIT_CAP_US);
+  } else {
+    constexpr uint64_t FRAME_US = 1'000'000 / pc::FRAMES_PER_SECOND + 1;
+    EXPECT_LE(host.last_idle_deadline, before + FRAME_US) << "up to a frame, as ever";
+    EXPECT_LE(host.now, before + FRAME_US);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputWait, testing::ValuesIn(kInputWaitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Clock, AWaitForInputEndsWhenInputComes) {
+  pc::declare_empty_polls_wait_for_input();
+  (void)read_mouse();
+  EXPECT_FALSE(pc::key_waiting());
+  host.play({{5'000'000, FakeHost::Input::Key, 'a'}});
+  // The second empty poll in a row waits for input; the key wakes it.
+  EXPECT_TRUE(pc::key_waiting());
+  EXPECT_EQ(host.now, 5'000'000u);
+  EXPECT_EQ(pc::read_key(), 'a');
+}
+
 TEST(BuiltInClock, SpinningLoopsAlwaysMoveVirtualTimeOn) {
   pc::reset_machine();
   EXPECT_EQ(pc::now_us(), 0u);
@@ -288,6 +364,7 @@ struct MachineView {
   uint32_t button_reads = 0;           // mouse_button_reads()
   bool interrupts = false;             // the interrupt flag
   bool fake_host = false;              // the test's host still attached
+  bool polls_wait_for_input = false;   // empty_polls_wait_for_input()
   bool input_arrived = false;          // take_input_arrived()
   std::vector<uint64_t> status_reads;  // now_us() after each of four Input Status 1 reads in a row
   bool key = false;                    // key_waiting()
@@ -337,6 +414,7 @@ MachineView reset_and_look(const pc::Host* test_host) {
   view.button_reads = pc::mouse_button_reads();
   view.interrupts = pc::interrupts_enabled();
   view.fake_host = &pc::host() == test_host;
+  view.polls_wait_for_input = pc::empty_polls_wait_for_input();
   view.input_arrived = pc::take_input_arrived();
   for (int i = 0; i < 4; ++i) {
     (void)pc::inb(vga::INPUT_STATUS_1);
@@ -458,6 +536,7 @@ const DirtyPart kDirtyParts[] = {
     {"Host", dirty_host},
     {"InterruptFlag", dirty_interrupts},
     {"SpinDetection", dirty_spin_detection},
+    {"InputWaitDeclaration", pc::declare_empty_polls_wait_for_input},
     {"EveryPartAtOnce",
      [] {
        dirty_host();
@@ -495,6 +574,7 @@ TEST_P(PowerOnReset, LeavesTheMachineAsAResetOfAnUntouchedOne) {
   EXPECT_EQ(reset.button_reads, untouched.button_reads);
   EXPECT_EQ(reset.interrupts, untouched.interrupts);
   EXPECT_EQ(reset.fake_host, untouched.fake_host);
+  EXPECT_EQ(reset.polls_wait_for_input, untouched.polls_wait_for_input);
   EXPECT_EQ(reset.input_arrived, untouched.input_arrived);
   EXPECT_EQ(reset.status_reads, untouched.status_reads);
   EXPECT_EQ(reset.key, untouched.key);

@@ -78,6 +78,8 @@
       this.tracing = !!window.guideTrace;
       this.trace = { sleeps: [], presents: [] };
       this.presents = 0;
+      this.wakes = 0;              // times the program was resumed from a wait
+      this.timerless = false;      // the program waits for input with no timer set
       this.generation = -1;        // display generation of the frame shown
       this.firstLitMs = null;      // page clock at the first frame with anything lit
       this.channel = new MessageChannel();
@@ -98,6 +100,8 @@
         this.onMessage = null;
         this.wake = null;
         this.idle = false;
+        this.timerless = false;
+        this.wakes += 1;
         resume();
       };
       this.wake = finish;
@@ -106,6 +110,11 @@
       this.idle = wakeOnInput && !wakeOnPaint;
       if ((wakeOnInput && queue.length > 0) || (wakeOnPaint && this.painted) || ms <= 0) {
         finish();
+        return;
+      }
+      // Only input (or a painted frame) ends the wait: no timer at all.
+      if (wakeOnInput && ms === Infinity) {
+        this.timerless = true;
         return;
       }
       if (wakeOnInput) {
@@ -614,6 +623,8 @@
         endedText: $('ended-text').textContent,
         idle: !!host && host.idle && queue.length === 0,
         presents: host ? host.presents : 0,
+        wakes: host ? host.wakes : 0,
+        timerless: !!host && host.timerless,
         generation: host ? host.generation : -1,
         firstLitMs: host ? host.firstLitMs : null,
         frame: [frame.width, frame.height],

@@ -67,9 +67,10 @@ extern const uint8_t ROM_FONT_8X8[ROM_FONT_SIZE];
 // Poll points (machine.cpp): the host is called, and a poll that finds
 // nothing new idles until the next frame.
 void poll_host();
-void idle_until_next_frame();  // the poll found nothing new
+void idle_empty_poll();        // the poll found nothing new
 bool builtin_host_attached();  // no host: nothing can ever be fed
 void note_port_activity();     // any port access but an Input Status 1 read: the program is not spinning
+void note_program_activity();  // any call of the program's but an empty input poll: it is not only waiting
 uint8_t input_status_read();
 uint64_t frame_at(uint64_t t_us);  // the frame that t_us falls in (frame_start_us(frame) <= t_us)
 

@@ -46,6 +46,7 @@ void font_info(Regs& regs) {
 }  // namespace
 
 void int10(Regs& regs) {
+  detail::note_program_activity();
   if (high(regs.ax) == VIDEO_SET_MODE) {
     set_mode(regs);
   } else if (high(regs.ax) == VIDEO_GET_MODE) {
@@ -60,6 +61,24 @@ void int10(Regs& regs) {
   }
 }
 
-void int33(Regs& regs) { detail::mouse_driver_call(regs); }
+// The queries are the polls of the empty-poll rule (machine.h); any other
+// function is the program doing something. What the driver does inside a
+// query (it reads the clock to tell a tap) is the driver's, not the
+// program's.
+void int33(Regs& regs) {
+  const bool query = regs.ax == MOUSE_FN_READ || regs.ax == MOUSE_FN_PRESS_INFO || regs.ax == MOUSE_FN_RELEASE_INFO;
+  if (!query) {
+    detail::note_program_activity();
+    detail::mouse_driver_call(regs);
+    return;
+  }
+  bool& in_driver = detail::g_machine.input_wait.in_driver;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{in_driver};
+  in_driver = true;
+  detail::mouse_driver_call(regs);
+}
 
 }  // namespace dosgfx::pc

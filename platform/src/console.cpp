@@ -34,7 +34,7 @@ bool poll_keys() {
     k.key_poll_serial = k.input_serial;
     return false;
   }
-  detail::idle_until_next_frame();
+  detail::idle_empty_poll();
   detail::poll_host();
   k.key_poll_serial = k.input_serial;
   return !queue_empty(k);

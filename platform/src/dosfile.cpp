@@ -14,6 +14,7 @@
 
 #include <dosgfx/platform/dosfile.h>
 
+#include "adapter.h"
 #include "file_kind.h"
 
 namespace dosgfx::pc {
@@ -125,7 +126,10 @@ std::string dos_path(const char* path) {
   return resolved;
 }
 
+// The program's own file calls (dos_fopen, file_length) are activity for
+// the empty-poll rule (machine.h); the hosts' and tools' opens are not.
 std::FILE* dos_fopen(const char* path, const char* mode) {
+  detail::note_program_activity();
   if (path == nullptr || mode == nullptr || mode[0] != 'r' || std::strchr(mode, '+') != nullptr) {
     errno = EINVAL;
     return nullptr;
@@ -134,6 +138,7 @@ std::FILE* dos_fopen(const char* path, const char* mode) {
 }
 
 int32_t file_length(const char* path) {
+  detail::note_program_activity();
   if (path == nullptr) return -1;
   const int fd = open_regular_file(dos_path(path).c_str());
   if (fd < 0) return -1;

@@ -4,7 +4,9 @@
 //
 // The poll-point rules are machine.h's; the mouse driver and the keyboard
 // (mouse_driver.cpp, console.cpp) keep what their last poll saw and call
-// idle_until_next_frame here when nothing changed.
+// idle_empty_poll here when nothing changed. Every other call a program can
+// make of the PC (ports, clock, delays, files, BIOS and mouse functions)
+// tells note_program_activity.
 
 #include <memory>
 #include <type_traits>
@@ -35,6 +37,10 @@ static_assert(std::is_nothrow_default_constructible_v<detail::Machine>);
 }  // namespace
 
 [[noreturn]] void exit_program(int status) { throw ProgramExit{status}; }
+
+void declare_empty_polls_wait_for_input() { g_machine.input_wait.declared = true; }
+
+bool empty_polls_wait_for_input() { return g_machine.input_wait.declared; }
 
 void attach_host(Host* host) { g_machine.host.attached = host; }
 
@@ -86,14 +92,34 @@ void poll_host() { host().poll(); }
 // An empty poll idles for up to a frame, but wakes a little before the next
 // retrace begins: a program that polls its input once between two retrace
 // waits then still catches that retrace instead of losing a frame to it.
-void idle_until_next_frame() {
+// A program that declared its empty polls only wait for input waits for
+// input instead from the second such poll in a row on: nothing it did since
+// the one before (no port, clock, delay, file or BIOS call, no change of
+// the picture, no input) can make another look worth its while before input
+// comes.
+void idle_empty_poll() {
   Host& h = host();
+  InputWait& wait = g_machine.input_wait;
+  const uint64_t generation = g_machine.adapter.generation, serial = input_serial();
+  const bool quiet = wait.quiet_polls != 0 && generation == wait.generation && serial == wait.serial;
+  wait.quiet_polls = quiet ? wait.quiet_polls + 1 : 1;
   const uint64_t now = h.now_us();
-  uint64_t deadline = next_frame_start_us(now) - IDLE_WAKE_BEFORE_RETRACE_US;
-  if (deadline <= now)
-    deadline = next_frame_start_us(deadline + IDLE_WAKE_BEFORE_RETRACE_US) - IDLE_WAKE_BEFORE_RETRACE_US;
-  h.idle_until(deadline);
+  if (wait.declared && wait.quiet_polls >= 2) {
+    h.wait_for_input(now + INPUT_WAIT_CAP_US);
+  } else {
+    uint64_t deadline = next_frame_start_us(now) - IDLE_WAKE_BEFORE_RETRACE_US;
+    if (deadline <= now)
+      deadline = next_frame_start_us(deadline + IDLE_WAKE_BEFORE_RETRACE_US) - IDLE_WAKE_BEFORE_RETRACE_US;
+    h.idle_until(deadline);
+  }
+  wait.generation = g_machine.adapter.generation;
+  wait.serial = serial;
   note_port_activity();  // time has passed: a following status read is a fresh start
+}
+
+void note_program_activity() {
+  InputWait& wait = g_machine.input_wait;
+  if (!wait.in_driver) wait.quiet_polls = 0;
 }
 
 void note_port_activity() {
@@ -103,6 +129,7 @@ void note_port_activity() {
 }
 
 uint8_t input_status_read() {
+  note_program_activity();
   Host& h = host();
   h.poll();
   g_machine.adapter.vga.attr_expects_data = false;  // reading Input Status 1 resets the attribute flip-flop

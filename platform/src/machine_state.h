@@ -1,7 +1,8 @@
 // machine_state.h - the stand-in PC's state as one record: the link to the
 // host, the adapter and its display memory, the CRTC start latch, the
-// Input Status 1 spin detection, the keyboard, the mouse driver, the
-// interrupt flag and the vector level the inner loops use. Internal to
+// Input Status 1 spin detection, the empty polls that wait for input, the
+// keyboard, the mouse driver, the interrupt flag and the vector level the
+// inner loops use. Internal to
 // platform/: tests and tools see the parts through vga.h, mouse_driver.h
 // and the other public headers.
 //
@@ -96,6 +97,15 @@ struct StatusPolls {
   bool retrace_due = false;   // the last read slept to a retrace start: the next read reports that retrace
 };
 
+// Empty input polls that only wait for input (machine.cpp).
+struct InputWait {
+  bool declared = false;     // the program declared that its empty polls only wait for input
+  uint32_t quiet_polls = 0;  // empty polls in a row with nothing between them
+  uint64_t generation = 0;   // the display generation at the last of them
+  uint64_t serial = 0;       // the input feeds counted at the last of them
+  bool in_driver = false;    // the mouse driver runs a query: its own clock reads are not the program's
+};
+
 // The keyboard (console.cpp): a ring of the characters fed and not yet
 // read, a scan key as 0 then its code. Held in the record rather than on
 // the heap, so that neither a reset nor a key fed during a run allocates;
@@ -169,6 +179,7 @@ struct Machine {
   AdapterState adapter;                                 // the VGA and its memory
   StartLatch start_latch;                               // the display start as the screen shows it
   StatusPolls status_polls;                             // Input Status 1 spin detection
+  InputWait input_wait;                                 // empty polls that only wait for input
   Keyboard keyboard;                                    // the key queue and the input counters
   MouseDriver mouse;                                    // INT 0x33
   bool interrupts_enabled = true;                       // the interrupt flag

@@ -164,7 +164,7 @@ detail::MouseSeen current_view() {
 void poll_for_query() {
   detail::poll_host();
   if (current_view() == driver().seen && !detail::key_queued()) {
-    detail::idle_until_next_frame();
+    detail::idle_empty_poll();
     detail::poll_host();
   }
   driver().seen = current_view();

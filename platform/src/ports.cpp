@@ -12,23 +12,27 @@
 namespace dosgfx::pc {
 
 void outb(uint16_t port, uint8_t value) {
+  detail::note_program_activity();
   detail::note_port_activity();
   detail::adapter_out(port, value);
 }
 
 void outw(uint16_t port, uint16_t value) {
+  detail::note_program_activity();
   detail::note_port_activity();
   detail::adapter_out_word(port, value);
 }
 
 void out_dac_entries(std::span<const DacEntryWrite> entries) {
   if (entries.empty()) return;
+  detail::note_program_activity();
   detail::note_port_activity();
   detail::dac_write_entries(entries);
 }
 
 uint8_t inb(uint16_t port) {
   if (port == vga::INPUT_STATUS_1) return detail::input_status_read();
+  detail::note_program_activity();
   detail::note_port_activity();
   return detail::adapter_in(port);
 }

@@ -1,6 +1,7 @@
 // guide.test.mjs - the screen guide's page in Chromium: what it shows must be
 // what the headless host shows for the same inputs; touch, the user's own
-// files, the end and a restart, keyboard-only use.
+// files, the end and a restart, keyboard-only use, and an idle page that
+// does not wake.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -255,6 +256,28 @@ describe('the guide in the browser', () => {
     await click(page, 'left', 250, 60);
     await settle(page);
     await expectPicture(page, 'chosen-english-help', reference.snapshots.english);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('idle: the guide waits for input with no timer set, and its page does not wake until input comes', async () => {
+    const { page, errors } = await openGuide();
+    await settle(page, 20000);
+    const waiting = await pageState(page);
+    assert.ok(waiting.timerless, 'the idle guide waits with a timer set');
+    // More looks while nothing happens: the program is never resumed.
+    await settle(page);
+    const still = await pageState(page);
+    assert.equal(still.wakes, waiting.wakes, 'the idle page woke the program');
+    assert.ok(still.timerless);
+    // A pointer move wakes it; it draws the arrow and waits again, timerless.
+    const point = await pixelPoint(page, 150, 90);
+    await page.mouse.move(point.x, point.y);
+    await waitFor('the program to wake for the move', async () => (await pageState(page)).wakes > still.wakes, 3000);
+    await settle(page);
+    const after = await pageState(page);
+    assert.ok(after.generation > still.generation, 'the move drew nothing');
+    assert.ok(after.timerless);
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -23,6 +23,7 @@
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/gfx/picture_file.h>
 #include <dosgfx/host/runner.h>
+#include <dosgfx/platform/machine.h>
 #include <dosgfx/raster/linear.h>
 
 #include "common/guarded_main.h"
@@ -116,6 +117,8 @@ int view(std::span<const std::string> arguments) {
   show_picture_file(path.c_str());                         // ends the program with 255 if the file cannot be measured
   if (kind == "TPA") draw_swatch();
 
+  // The wait's empty polls only wait for input: the host may sleep until some comes.
+  pc::declare_empty_polls_wait_for_input();
   wait_for_key_or_click();
   set_video_mode(pc::MODE_TEXT);  // back to text when the viewer ends
   return 0;

@@ -10,6 +10,7 @@
 #include <dosgfx/app/guide.h>
 #include <dosgfx/app/help_texts.h>
 #include <dosgfx/host/runner.h>
+#include <dosgfx/platform/machine.h>
 
 #include "common/guarded_main.h"
 
@@ -61,7 +62,14 @@ static int run_guide(int argc, char** argv) {
                    .set = choose_language}},
       .data_files = {std::begin(DATA_FILES), std::end(DATA_FILES)},
       .demo_data = true,
-      .main = [](std::span<const std::string>) { return guide_main(); },
+      .main =
+          [](std::span<const std::string>) {
+            // Between its input polls the guide only waits for input (its
+            // loops count nothing and look at no clock): the host may sleep
+            // until some comes.
+            pc::declare_empty_polls_wait_for_input();
+            return guide_main();
+          },
   };
   return host::run_program(argc, argv, program);
 }

@@ -10,7 +10,8 @@
 //    ASYNCIFY and the page resumes it when the time is up, or at once when
 //    input arrives while the program waits for input, or when the browser
 //    has shown the last frame and another is waiting. An idle page runs only
-//    the program's 70-a-second idle polls.
+//    the program's 70-a-second idle polls; a program whose polls only wait
+//    for input (machine.h) waits on the page's events with no timer at all.
 //  - A frame is presented only when the display generation changed, and at
 //    most once for each frame the browser paints.
 //  - Pointer positions come as a point within the picture element and the
@@ -30,6 +31,7 @@
 // Depends on emscripten, the PC's host interface, input feeds and scan-out.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -112,7 +114,8 @@ constexpr DomKey DOM_KEYS[] = {
 
 // Pauses the program for ms: the page resumes it then, or earlier when
 // wake_on_input and input arrives, or when frame_waiting and the browser
-// has painted the last frame presented (so that the next can go).
+// has painted the last frame presented (so that the next can go). With ms
+// infinite the page sets no timer.
 EM_JS(void, web_wait, (double ms, int wake_on_input, int frame_waiting), {
   Asyncify.handleSleep(function(wakeUp) { Module.webHost.wait(ms, wake_on_input != 0, frame_waiting != 0, wakeUp); });
 });
@@ -151,6 +154,7 @@ class WebHost final : public pc::Host {
   }
   void sleep_until(uint64_t t_us) override;
   void idle_until(uint64_t deadline_us) override;
+  void wait_for_input(uint64_t cap_us) override;
   void poll() override;
   void mode_set(uint8_t mode) override;
 
@@ -195,6 +199,19 @@ void WebHost::idle_until(uint64_t deadline_us) {
     present_if_due();
     if (input_arrived_ || now_us() >= deadline_us) return;
     wait_until(deadline_us, true, frame_waiting());
+  }
+}
+
+// The page resumes the program on input, or to show a frame that waits;
+// no timer runs meanwhile, and the cap is not needed: the clock the program
+// reads on waking is the page's.
+void WebHost::wait_for_input(uint64_t) {
+  input_arrived_ = false;
+  for (;;) {
+    pump();
+    present_if_due();
+    if (input_arrived_) return;
+    web_wait(INFINITY, 1, frame_waiting() ? 1 : 0);
   }
 }
 

@@ -22,6 +22,15 @@
 //    key queued, nothing fed since that kind of poll last looked) call
 //    idle_until(start of the next 70 Hz frame), then look again. Polls that
 //    see changes never sleep.
+//  - A program that has declared that its empty polls only wait for input
+//    (declare_empty_polls_wait_for_input) gets more: from the second empty
+//    poll in a row with nothing between them (no port access, clock read,
+//    delay, file or BIOS call, display write, nor any input fed) on, an
+//    empty poll calls wait_for_input(now + INPUT_WAIT_CAP_US) instead, so
+//    the host may sleep until its next input event. The clock the program
+//    reads afterwards is the host's, as ever. A program may count its polls
+//    or compute between them, so the PC cannot tell this from the polls
+//    alone: without the declaration every empty poll idles a frame.
 //  - delay_ms(n) is sleep_until(now + n ms).
 //  - An idle poll or a delay lets time pass: the next status read starts
 //    the count afresh.
@@ -54,6 +63,11 @@ class Host {
   // The program polled input and found nothing new: return as soon as input
   // has arrived, or at deadline_us at the latest.
   virtual void idle_until(uint64_t deadline_us) = 0;
+  // The program only waits for input (machine.h's rule above): return as
+  // soon as input has arrived, at cap_us at the latest. Until then the host
+  // need wake only for what it must do itself (events, a frame not yet
+  // presented). By default the same as idle_until(cap_us).
+  virtual void wait_for_input(uint64_t cap_us) { idle_until(cap_us); }
   // A poll point: feed input that has arrived, present a frame if one is due.
   virtual void poll() = 0;
   // The video BIOS has set a mode; 0x03 ends graphics (the window closes).
@@ -65,6 +79,16 @@ class Host {
 // input ever arrives except what a test feeds.
 void attach_host(Host* host);
 Host& host();
+
+// The longest wait_for_input the PC asks for: an hour.
+inline constexpr uint64_t INPUT_WAIT_CAP_US = 3'600'000'000;
+
+// The running program declares that its empty mouse and key polls only wait
+// for input: between them it neither counts them nor computes anything that
+// can change what it shows. A reset forgets it. empty_polls_wait_for_input
+// tells whether the running program has declared it.
+void declare_empty_polls_wait_for_input();
+bool empty_polls_wait_for_input();
 
 // Power-on state for the whole machine: text mode 0x03 (no graphics
 // picture until a program sets a mode), display memory cleared, mouse
