@@ -1,43 +1,61 @@
 #!/usr/bin/env bash
 # run-figures.sh - measures the figures of the screen guide and prints them as
 # one markdown table:
-#   - the library benchmarks, each as a ratio to a plain 64000-byte memcpy
-#     measured in the same run;
+#   - the library and host benchmarks, each as a ratio to a plain 64000-byte
+#     memcpy measured in the same run (a snapshot encode next to libpng with
+#     zlib, and the size of both files);
+#   - the headless host: a wait of a day with nothing happening, and its pace
+#     on a 100 000-input random session, with a snapshot at every check and
+#     with none (needs the random_run_test);
 #   - the fade's pace on the window host's real clock (speed 40 and 10);
 #   - the guide in the window host under Xvfb: start-up to the first frame of
-#     the title, idle cost five seconds after the title (CPU time over wall
-#     time, from /proc/PID/stat), and the response to a pointer move and to a
-#     page change in frames, from the host's frame trace (GUIDE_TRACE_FRAMES)
-#     with input injected through the X server by xdotool;
-#   - the headless host's pace on a 100 000-input random session, with a
-#     snapshot at every check and with none (needs the random_run_test);
+#     the title, idle cost over ten seconds from five after the title (CPU
+#     time over wall time, from /proc/PID/stat, and the voluntary context
+#     switches of all its threads, from /proc/PID/task/*/status), and the
+#     response to a pointer move and to a page change in frames, from the
+#     host's frame trace (GUIDE_TRACE_FRAMES) with input injected through the
+#     X server by xdotool;
 #   - and a second table: every transfer at 16x16, 64x64 and 320x200, as a
 #     ratio to memcpy of the same rows.
 #
-#   bench/run-figures.sh [--library] [BUILD_DIR]   (default: build; needs bin/ and data/ in it)
+#   bench/run-figures.sh [--library] [--against BEFORE_DIR] [BUILD_DIR]
+#     (default: build; needs bin/ and data/ in it)
 #
-# --library stops after the library rows and the headless pace. Needs Xvfb
-# (Debian: xvfb) and, for the response rows, xdotool (Debian: xdotool).
-# Starts its own X server and guide and stops both when done.
+# --library stops after the library rows and the headless pace. --against
+# also measures a build of an earlier commit in the same run (its
+# raster_bench, random_run_test and screen-guide; absent programs are left
+# out), and gives its figures beside this build's. Needs Xvfb (Debian: xvfb)
+# and, for the response rows, xdotool (Debian: xdotool). Starts its own X
+# server and guides and stops them when done.
 set -euo pipefail
 
 usage() {
-  sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,29p' "$0" | sed 's/^# \{0,1\}//'
 }
 LIBRARY_ONLY=0
-case "${1:-}" in
-  -h | --help) usage; exit 0 ;;
-  --library) LIBRARY_ONLY=1; shift ;;
-  -*) usage >&2; exit 2 ;;
-esac
+BEFORE=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -h | --help) usage; exit 0 ;;
+    --library) LIBRARY_ONLY=1; shift ;;
+    --against) [ $# -ge 2 ] || { usage >&2; exit 2; }; BEFORE=$2; shift 2 ;;
+    -*) usage >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
 [ $# -le 1 ] || { usage >&2; exit 2; }
 
 BUILD=${1:-build}
 BIN=$BUILD/bin
 DATA=$BUILD/share/screen-guide/demo-data
-for program in raster_bench platform_bench fade_pace_bench screen-guide; do
+for program in raster_bench platform_bench host_bench fade_pace_bench screen-guide; do
   [ -x "$BIN/$program" ] || { echo "run-figures.sh: $BIN/$program is missing; build the project first" >&2; exit 2; }
 done
+BEFORE_BIN=
+if [ -n "$BEFORE" ]; then
+  BEFORE_BIN=$BEFORE/bin
+  [ -x "$BEFORE_BIN/raster_bench" ] || { echo "run-figures.sh: $BEFORE_BIN/raster_bench is missing" >&2; exit 2; }
+fi
 [ -f "$DATA/SCREEN.TSC" ] || { echo "run-figures.sh: no demo data in $DATA; build the project first" >&2; exit 2; }
 [ "$LIBRARY_ONLY" = 1 ] || command -v Xvfb >/dev/null || { echo "run-figures.sh: Xvfb is missing (apt-get install xvfb)" >&2; exit 2; }
 HAVE_XDOTOOL=1
@@ -46,8 +64,10 @@ command -v xdotool >/dev/null || HAVE_XDOTOOL=0
 WORK=$(mktemp -d)
 XVFB_PID=
 GUIDE_PID=
+IDLE_PID=
 cleanup() {
   if [ -n "$GUIDE_PID" ] && kill -0 "$GUIDE_PID" 2>/dev/null; then kill "$GUIDE_PID" 2>/dev/null || true; fi
+  if [ -n "$IDLE_PID" ] && kill -0 "$IDLE_PID" 2>/dev/null; then kill "$IDLE_PID" 2>/dev/null || true; fi
   if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   rm -rf "$WORK"
@@ -74,16 +94,38 @@ csv_times() {
   awk -F, 'NR == 1 { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
            { name = $1; gsub(/"/, "", name); print name, $col["real_time"] }' "$1"
 }
-for program in raster_bench platform_bench; do
+# Prints "name value" per benchmark of a CSV report for one of its columns.
+csv_column() {
+  awk -F, -v want="$2" 'NR == 1 { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
+           { name = $1; gsub(/"/, "", name); if (want in col) print name, $col[want] }' "$1"
+}
+for program in raster_bench platform_bench host_bench; do
   "$BIN/$program" --benchmark_format=csv --benchmark_min_time=0.2 >"$WORK/$program.csv" 2>/dev/null
   csv_times "$WORK/$program.csv" | sed "s/^/$program /" >>"$WORK/times"
 done
+csv_column "$WORK/host_bench.csv" bytes | sed "s/^/host_bench /" >"$WORK/bytes"
+if [ -n "$BEFORE_BIN" ]; then
+  "$BEFORE_BIN/raster_bench" --benchmark_format=csv --benchmark_min_time=0.2 >"$WORK/before.csv" 2>/dev/null
+  csv_times "$WORK/before.csv" | sed "s/^/before /" >>"$WORK/times"
+fi
 # time PROGRAM NAME: nanoseconds of one benchmark; ratio A B: A / B to two places.
 time_of() { awk -v p="$1" -v n="$2" '$1 == p && $2 == n { print $3 }' "$WORK/times"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 raster_memcpy=$(time_of raster_bench BM_Memcpy64000)
 platform_memcpy=$(time_of platform_bench BM_Memcpy64000)
+host_memcpy=$(time_of host_bench BM_Memcpy64000)
 x_memcpy() { ratio "$(time_of raster_bench "$1")" "$raster_memcpy"; }
+# before NAME [YARDSTICK]: "; before: R ×" for the earlier build's ratio of
+# NAME to its memcpy (or to YARDSTICK), when there is one.
+before() {
+  [ -n "$BEFORE_BIN" ] || return 0
+  local t yard
+  t=$(time_of before "$1")
+  yard=$(time_of before "${2:-BM_Memcpy64000}")
+  [ -n "$t" ] && [ -n "$yard" ] && echo "; before: $(ratio "$t" "$yard") ×"
+  return 0
+}
+at_least() { verdict "$(awk -v v="$1" -v goal="$2" 'BEGIN { print (v >= goal) }')"; }
 at_most() { verdict "$(awk -v list="$1" -v goal="$2" 'BEGIN { n = split(list, v, " / "); ok = 1; for (i = 1; i <= n; ++i) if (v[i] > goal) ok = 0; print ok }')"; }
 rules_at() {  # DIRECTION SIZE [RULES...]: "a / b / ..." ratios to memcpy(64000)
   local direction=$1 size=$2 out="" rule
@@ -101,17 +143,33 @@ captures=$(rules_at Capture 320x200 Copy "${RULES[@]}")
 row "full-screen capture: copy / keyed / xor / or / and / not" "$captures × memcpy" "≤ 3 × each" \
     "$(at_most "$captures" 3)"
 sprites=$(ratio "$(time_of raster_bench BM_DrawSprite100Keyed32x32)" "$(time_of raster_bench BM_MemcpySprite100Rows32x32)")
-row "\`draw_sprite\` of 100 keyed 32×32 sprites, scattered" "$sprites × memcpy of the same rows" "≤ 4 ×" \
-    "$(at_most "$sprites" 4)"
+row "\`draw_sprite\` of 100 keyed 32×32 sprites, scattered" \
+    "$sprites × memcpy of the same rows$(before BM_DrawSprite100Keyed32x32 BM_MemcpySprite100Rows32x32)" "≤ 2.5 ×" \
+    "$(at_most "$sprites" 2.5)"
 unchained="$(x_memcpy BM_BlitCopyUnchainedDraw/320x200) / $(x_memcpy BM_BlitCopyUnchainedCapture/320x200)"
-row "full-screen \`blit_copy_unchained\`: draw / capture" "$unchained × memcpy" "≤ 100 × each" \
-    "$(at_most "$unchained" 100)"
+row "full-screen \`blit_copy_unchained\`: draw / capture" \
+    "$unchained × memcpy$(before BM_BlitCopyUnchainedDraw/320x200) (draw)$(before BM_BlitCopyUnchainedCapture/320x200) (capture)" \
+    "≤ 4 × each" "$(at_most "$unchained" 4)"
 keyed_unchained="$(x_memcpy BM_BlitKeyedUnchainedDraw/320x200) / $(x_memcpy BM_BlitKeyedUnchainedCapture/320x200)"
-row "full-screen \`blit_keyed_unchained\`: draw / capture" "$keyed_unchained × memcpy" "" ""
-text=$(ratio "$(time_of raster_bench BM_DrawText40InDrawText)" "$(time_of raster_bench BM_DrawText40InDrawCopy)")
-row "\`draw_text\` of 40 characters in DRAW_TEXT" \
-    "$text × the same line in DRAW_COPY (40 glyph copies: $(x_memcpy BM_DrawText40InDrawCopy) × memcpy)" "" ""
-row "one \`set_palette\`" "$(x_memcpy BM_SetPalette) × memcpy" "" ""
+row "full-screen \`blit_keyed_unchained\`: draw / capture" \
+    "$keyed_unchained × memcpy$(before BM_BlitKeyedUnchainedDraw/320x200) (draw)$(before BM_BlitKeyedUnchainedCapture/320x200) (capture)" \
+    "≤ 6 × each" "$(at_most "$keyed_unchained" 6)"
+text="$(x_memcpy BM_DrawText40InDrawText) / $(x_memcpy BM_DrawText40InDrawCopy)"
+row "\`draw_text\` of 40 characters: DRAW_TEXT / DRAW_COPY" \
+    "$text × memcpy$(before BM_DrawText40InDrawText) (DRAW_TEXT)$(before BM_DrawText40InDrawCopy) (DRAW_COPY)" \
+    "≤ 1.5 × each" "$(at_most "$text" 1.5)"
+palette=$(x_memcpy BM_SetPalette)
+row "one \`set_palette\`" "$palette × memcpy$(before BM_SetPalette)" "≤ 0.5 ×" "$(at_most "$palette" 0.5)"
+encode=$(ratio "$(time_of host_bench BM_SnapshotEncode)" "$host_memcpy")
+zlib_encode=$(ratio "$(time_of host_bench BM_SnapshotEncodeWithLibpngAndZlib)" "$host_memcpy")
+bytes_of() { awk -v n="$1" '$1 == "host_bench" && $2 == n { printf "%.0f", $3 }' "$WORK/bytes"; }
+ours=$(bytes_of BM_SnapshotEncode)
+zlibs=$(bytes_of BM_SnapshotEncodeWithLibpngAndZlib)
+larger=$(awk -v a="$ours" -v b="$zlibs" 'BEGIN { printf "%+.1f", 100 * (a / b - 1) }')
+row "one snapshot encode (the guide's picture 0, libdeflate level $(sed -n 's/.*SNAPSHOT_DEFLATE_LEVEL = \([0-9]*\);.*/\1/p' host/core/include/dosgfx/host/indexed_png.h 2>/dev/null))" \
+    "$encode × memcpy, $ours bytes (libpng with zlib: $zlib_encode ×, $zlibs bytes; $larger %)" \
+    "≤ 700 ×, files ≤ 10 % larger" \
+    "$(verdict "$(awk -v e="$encode" -v l="$larger" 'BEGIN { print (e <= 700 && l <= 10) }')")"
 scan="$(ratio "$(time_of platform_bench BM_ScanOutArgbMode13)" "$platform_memcpy") / $(ratio "$(time_of platform_bench BM_ScanOutArgbUnchained)" "$platform_memcpy")"
 row "scan-out of 320×200 to 32-bit colour: chain 4 / unchained" "$scan × memcpy (chain 4: $(awk -v t="$(time_of platform_bench BM_ScanOutArgbMode13)" 'BEGIN { printf "%.1f", t / 1000 }') µs)" \
     "≤ 20 × each" "$(at_most "$scan" 20)"
@@ -138,18 +196,30 @@ done
 
 # ---- The headless host's pace on a long random session -------------------------
 
-pace() {  # CHECK_EVERY -> "snapshots virtual_s wall_s"
-  GUIDE_LONG_RANDOM_RUN=100000 GUIDE_RANDOM_RUN_CHECK_EVERY=$1 "$BIN/random_run_test" 2>/dev/null |
+pace() {  # BIN_DIR CHECK_EVERY -> "snapshots virtual_s wall_s"
+  GUIDE_LONG_RANDOM_RUN=100000 GUIDE_RANDOM_RUN_CHECK_EVERY=$2 "$1/random_run_test" 2>/dev/null |
     awk '/^random run:/ { for (i = 1; i <= NF; ++i) { if ($(i + 1) == "snapshots") s = $i;
                                                      if ($(i + 1) == "s" && $(i + 2) == "virtual;") v = $i;
                                                      if ($i == "run" && $(i + 2) == "s") w = $(i + 1) }
                           print s, v, w }'
 }
+day=$(awk -v t="$(time_of host_bench BM_HeadlessWaitADay)" 'BEGIN { printf "%.1f", t / 1000 }')
+minute=$(awk -v t="$(time_of host_bench BM_HeadlessWaitAMinuteFrameByFrame)" 'BEGIN { printf "%.1f", t / 1000 }')
+row "headless \`wait 86400000\` (a day), nothing happening" \
+    "$day µs for the day (a program that did not declare its polls wait for input: $minute µs for a minute, one idle a frame)" \
+    "a bounded number of host steps (tests: at most 100)" ""
 if [ -x "$BIN/random_run_test" ]; then
-  read -r shots virtual wall < <(pace 1)
-  read -r _ virtual_bare wall_bare < <(pace 1000000000)
-  row "headless pace, 100 000-input random session" \
-      "$(ratio "$virtual" "$wall") × real time with $shots snapshots, $(ratio "$virtual_bare" "$wall_bare") × with none ($virtual s virtual)" "" ""
+  read -r shots virtual wall < <(pace "$BIN" 1)
+  read -r _ virtual_bare wall_bare < <(pace "$BIN" 1000000000)
+  measured="$(ratio "$virtual" "$wall") × real time with $shots snapshots, $(ratio "$virtual_bare" "$wall_bare") × with none ($virtual s virtual)"
+  faster=""
+  if [ -n "$BEFORE_BIN" ] && [ -x "$BEFORE_BIN/random_run_test" ]; then
+    read -r _ _ wall_before < <(pace "$BEFORE_BIN" 1)
+    faster=$(ratio "$wall_before" "$wall")
+    measured+="; with snapshots $faster × as fast as the build before ($wall_before s against $wall s)"
+  fi
+  row "headless pace, 100 000-input random session" "$measured" "with snapshots ≥ 2 × the build before" \
+      "$([ -n "$faster" ] && at_least "$faster" 2)"
 fi
 [ "$LIBRARY_ONLY" = 1 ] && print_tables && exit 0
 
@@ -186,17 +256,22 @@ GUIDE_PID=$!
 
 # The title takes 7.12 s and picture 0 fades in for 0.64 s; from 9 s on the
 # guide sits in its browser loop with nothing to do.
+CLK_TCK=$(getconf CLK_TCK)
+IDLE_MEASURE_S=10
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Voluntary context switches of all of a process's threads: its wakes.
+wakes() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'; }
+idle_figures() {  # PID -> "cpu_percent wakes_per_second" over IDLE_MEASURE_S
+  local ticks0 ticks1 wakes0 wakes1 wall0 wall1
+  ticks0=$(cpu_ticks "$1"); wakes0=$(wakes "$1"); wall0=$EPOCHREALTIME
+  sleep "$IDLE_MEASURE_S"
+  ticks1=$(cpu_ticks "$1"); wakes1=$(wakes "$1"); wall1=$EPOCHREALTIME
+  awk -v t0="$ticks0" -v t1="$ticks1" -v k0="$wakes0" -v k1="$wakes1" -v w0="$wall0" -v w1="$wall1" -v hz="$CLK_TCK" \
+    'BEGIN { printf "%.2f %.1f\n", 100 * (t1 - t0) / hz / (w1 - w0), (k1 - k0) / (w1 - w0) }'
+}
 sleep 9
 kill -0 "$GUIDE_PID" 2>/dev/null || { echo "run-figures.sh: the guide ended early:" >&2; cat "$WORK/guide.log" >&2; exit 1; }
-CLK_TCK=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GUIDE_PID/stat"; }
-ticks0=$(cpu_ticks); wall0=$EPOCHREALTIME
-sleep 5
-ticks1=$(cpu_ticks); wall1=$EPOCHREALTIME
-idle=$(awk -v t0="$ticks0" -v t1="$ticks1" -v w0="$wall0" -v w1="$wall1" -v hz="$CLK_TCK" \
-        'BEGIN { printf "%.2f", 100 * (t1 - t0) / hz / (w1 - w0) }')
-row "Idle cost, 5 s after the title, no input" "$idle % of one core" "under 2 %" \
-    "$(verdict "$(awk -v p="$idle" 'BEGIN { print (p < 2) }')")"
+read -r idle idle_wakes < <(idle_figures "$GUIDE_PID")
 
 MOVES=0
 PAGES=0
@@ -225,6 +300,25 @@ fi
 if kill -0 "$GUIDE_PID" 2>/dev/null; then kill "$GUIDE_PID"; fi
 wait "$GUIDE_PID" 2>/dev/null || true
 GUIDE_PID=
+
+# The same idle for the build before, in a guide of its own.
+idle_before=""
+if [ -n "$BEFORE_BIN" ] && [ -x "$BEFORE_BIN/screen-guide" ]; then
+  "$BEFORE_BIN/screen-guide" --data "$DATA" >"$WORK/guide-before.log" 2>&1 &
+  IDLE_PID=$!
+  sleep 9
+  if kill -0 "$IDLE_PID" 2>/dev/null; then
+    read -r cpu_before wakes_before < <(idle_figures "$IDLE_PID")
+    idle_before="; the build before: $cpu_before %, $wakes_before wakes a second"
+    kill "$IDLE_PID" 2>/dev/null || true
+  fi
+  wait "$IDLE_PID" 2>/dev/null || true
+  IDLE_PID=
+fi
+row "Idle, ${IDLE_MEASURE_S} s from 2 s after the title, no input" \
+    "$idle % of one core, $idle_wakes wakes a second (voluntary context switches, all threads)$idle_before" \
+    "under 2 %; at most 5 wakes a second" \
+    "$(verdict "$(awk -v p="$idle" -v w="$idle_wakes" 'BEGIN { print (p < 2 && w <= 5) }')")"
 
 # Start-up: the first presented frame with anything lit is the title's
 # first fade step (the title is drawn while the palette is black).

@@ -8,7 +8,9 @@
 //     frame under Xvfb, in the same run;
 //   - the page's CPU while the guide waits for input, 10 s after the title:
 //     the renderer process's CPU time over wall time (/proc), and the
-//     browser's own count of the page's busy time (CDP Performance metrics);
+//     browser's own count of the page's busy time (CDP Performance metrics),
+//     the times the page resumed the program (counted in the page), and a
+//     blank page's renderer over as long in the same run;
 //   - the fades' pace: the program's pauses traced by the web host, from
 //     the first of a fade's 64 to the wake after its last;
 //   - a pointer move to the frame presented with it: the browser's event
@@ -101,12 +103,27 @@ const cpuTicks = (pids) => pids.reduce((sum, pid) => {
 const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics
   .find((metric) => metric.name === 'TaskDuration').value;
 const pids = renderers();
-const ticks0 = cpuTicks(pids), tasks0 = await taskSeconds(), wall0 = performance.now();
+const wakes = async () => page.evaluate(() => window.guidePage.state().wakes);
+const ticks0 = cpuTicks(pids), tasks0 = await taskSeconds(), wakes0 = await wakes(), wall0 = performance.now();
 await page.waitForTimeout(IDLE_MEASURE_MS);
-const ticks1 = cpuTicks(pids), tasks1 = await taskSeconds(), wall1 = performance.now();
+const ticks1 = cpuTicks(pids), tasks1 = await taskSeconds(), wakes1 = await wakes(), wall1 = performance.now();
 const clockTicks = 100;  // USER_HZ on Linux
 const idleRenderer = (100 * (ticks1 - ticks0) / clockTicks) / ((wall1 - wall0) / 1000);
 const idleTasks = (100 * (tasks1 - tasks0)) / ((wall1 - wall0) / 1000);
+const idleWakes = (wakes1 - wakes0) / ((wall1 - wall0) / 1000);
+const tickPercent = (100 / clockTicks) / ((wall1 - wall0) / 1000);  // one clock tick over the time measured
+
+// A blank page beside it, its own renderer measured as long.
+const blank = await context.newPage();
+await blank.goto('data:text/html,<!doctype html><title>blank</title>');
+await blank.waitForTimeout(1000);
+const blankPids = renderers().filter((pid) => !pids.includes(pid));
+const blankTicks0 = cpuTicks(blankPids), blankWall0 = performance.now();
+await blank.waitForTimeout(IDLE_MEASURE_MS);
+const blankTicks1 = cpuTicks(blankPids), blankWall1 = performance.now();
+await blank.close();
+const blankRenderer = blankPids.length === 0 ? NaN
+  : (100 * (blankTicks1 - blankTicks0) / clockTicks) / ((blankWall1 - blankWall0) / 1000);
 
 // Pointer moves over picture 0, a quarter second apart.
 await page.evaluate(() => {
@@ -219,8 +236,13 @@ row('navigation to the title\'s first frame',
   + (Array.isArray(desktop) ? `desktop window ${median(desktop).toFixed(0)} ms (median of ${DESKTOP_STARTS})`
     : `desktop window not measured: ${desktop}`), 'under 300 ms', firstFrame < 300);
 row(`idle, ${IDLE_AFTER_TITLE_MS / 1000} s after the title, no input`,
-  `${idleRenderer.toFixed(2)} % of one core (renderer process; the page's tasks ${idleTasks.toFixed(2)} %)`,
-  'under 1 %', idleRenderer < 1);
+  `${idleRenderer.toFixed(2)} % of one core (renderer process; the page's tasks ${idleTasks.toFixed(2)} %); `
+  + `a blank page's renderer ${Number.isNaN(blankRenderer) ? 'not found' : `${blankRenderer.toFixed(2)} %`}`,
+  'under 1 %, and at most 1.5 × a blank page (to the one clock tick that resolves)', idleRenderer < 1
+    && (Number.isNaN(blankRenderer) || idleRenderer <= Math.max(1.5 * blankRenderer, tickPercent)));
+row(`idle wakes, ${IDLE_AFTER_TITLE_MS / 1000} s after the title, no input`,
+  `${idleWakes.toFixed(2)} a second (${wakes1 - wakes0} in ${((wall1 - wall0) / 1000).toFixed(1)} s, counted in the page)`,
+  'at most 1 a second', idleWakes <= 1);
 const pace = (list, nominal) => list.length === 0 ? 'not seen'
   : `${median(list).toFixed(0)} ms (${(median(list) / nominal).toFixed(3)} × ${nominal} ms; ${list.length} fades, `
     + `${Math.min(...list).toFixed(0)}–${Math.max(...list).toFixed(0)} ms)`;

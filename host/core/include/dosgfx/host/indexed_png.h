@@ -73,7 +73,7 @@ uint32_t png_channels(uint8_t colour_type);
 // libdeflate level (1..12) chosen by measurement, where an encode costs a
 // few hundred memcpy's of the picture and the files stay within a few per
 // cent of zlib's at its default level (README, Figures).
-inline constexpr int SNAPSHOT_DEFLATE_LEVEL = 6;
+inline constexpr int SNAPSHOT_DEFLATE_LEVEL = 5;
 
 // The bytes of an 8-bit indexed PNG with a 256-entry palette (and with an
 // aspect a pHYs chunk), made in memory: one IDAT, the rows unfiltered,
