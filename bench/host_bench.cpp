@@ -91,7 +91,7 @@ void BM_SnapshotEncode(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(png.data());
   }
-  state.counters["bytes"] = static_cast<double>(png.size());
+  state.SetLabel(std::to_string(png.size()) + " bytes");
 }
 BENCHMARK(BM_SnapshotEncode);
 
@@ -136,7 +136,7 @@ void BM_SnapshotEncodeWithLibpngAndZlib(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(png.data());
   }
-  state.counters["bytes"] = static_cast<double>(png.size());
+  state.SetLabel(std::to_string(png.size()) + " bytes");
 }
 BENCHMARK(BM_SnapshotEncodeWithLibpngAndZlib);
 
@@ -176,10 +176,10 @@ void run_wait(benchmark::State& state, uint64_t wait_ms, bool declared) {
 }
 
 void BM_HeadlessWaitADay(benchmark::State& state) { run_wait(state, 86'400'000, true); }
-BENCHMARK(BM_HeadlessWaitADay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessWaitADay);
 
 void BM_HeadlessWaitAMinuteFrameByFrame(benchmark::State& state) { run_wait(state, 60'000, false); }
-BENCHMARK(BM_HeadlessWaitAMinuteFrameByFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeadlessWaitAMinuteFrameByFrame);
 
 }  // namespace
 

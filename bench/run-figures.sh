@@ -103,7 +103,7 @@ for program in raster_bench platform_bench host_bench; do
   "$BIN/$program" --benchmark_format=csv --benchmark_min_time=0.2 >"$WORK/$program.csv" 2>/dev/null
   csv_times "$WORK/$program.csv" | sed "s/^/$program /" >>"$WORK/times"
 done
-csv_column "$WORK/host_bench.csv" bytes | sed "s/^/host_bench /" >"$WORK/bytes"
+csv_column "$WORK/host_bench.csv" label | sed 's/"//g; s/ bytes$//' | sed "s/^/host_bench /" >"$WORK/bytes"
 if [ -n "$BEFORE_BIN" ]; then
   "$BEFORE_BIN/raster_bench" --benchmark_format=csv --benchmark_min_time=0.2 >"$WORK/before.csv" 2>/dev/null
   csv_times "$WORK/before.csv" | sed "s/^/before /" >>"$WORK/times"
