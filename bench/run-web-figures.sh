@@ -8,7 +8,7 @@
 #
 #   bench/run-web-figures.sh [BUILD_DIR [WEB_BUILD_DIR]]   (defaults: build, build-web)
 #
-# Needs the native build (bin/, data/), the web build (site/), Chromium, Xvfb
+# Needs the native build (bin/, share/screen-guide/demo-data/), the web build (site/), Chromium, Xvfb
 # and the npm packages of tests/web (./build.sh test brings them all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,5 +20,5 @@ WEB_BUILD=${2:-build-web}
 [ -x "$BUILD/bin/screen-guide" ] || { echo "run-web-figures.sh: $BUILD/bin/screen-guide is missing; build first" >&2; exit 2; }
 [ -f "$WEB_BUILD/site/index.html" ] || { echo "run-web-figures.sh: no site in $WEB_BUILD; run ./build.sh web first" >&2; exit 2; }
 [ -d tests/web/node_modules/playwright-core ] || (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
-GUIDE_SITE_DIR="$PWD/$WEB_BUILD/site" GUIDE_NATIVE_BIN="$PWD/$BUILD/bin" GUIDE_DEMO_DATA="$PWD/$BUILD/data" \
+GUIDE_SITE_DIR="$PWD/$WEB_BUILD/site" GUIDE_NATIVE_BIN="$PWD/$BUILD/bin" GUIDE_DEMO_DATA="$PWD/$BUILD/share/screen-guide/demo-data" \
   exec node tests/web/web-figures.mjs
