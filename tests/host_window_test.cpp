@@ -5,9 +5,12 @@
 // by name, so no display is needed (the dummy driver keeps a software frame
 // buffer that the host's renderer draws into).
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/console.h>
+#include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/memory.h>
 #include <dosgfx/platform/ports.h>
 #include <dosgfx/platform/scanout.h>
@@ -644,6 +648,57 @@ TEST_F(WindowHost, CtrlF5SavesTheScreenshotTellsWhereAndShowsANotice) {
   EXPECT_EQ(status, 0);
   // The paths of the saved pictures, one a line, for whoever started the program.
   EXPECT_EQ(out, folder + "/window-test-0002.png\n" + folder + "/window-test-0003.png\n");
+}
+
+// A program whose polls only wait for input: the host sleeps until input
+// comes, but still wakes to show a frame drawn before and to end a notice on
+// time (the frame trace tells when it presented).
+TEST_F(WindowHost, WaitingForInputStillShowsTheLastFrameAndEndsTheNoticeOnTime) {
+  const std::string folder = make_temp_dir("shots");
+  const std::string trace = output_path("frames.trace");
+  setenv("GUIDE_TRACE_FRAMES", trace.c_str(), 1);
+  testing::internal::CaptureStdout();
+  uint64_t noticed_us = 0, waited_from_us = 0;
+  const int status = run(
+      3,
+      [&]() {
+        pc::declare_empty_polls_wait_for_input();
+        draw_quadrants();
+        pc::delay_ms(30);
+        const Frame clean = frame_now();
+        host::push_window_input(key("f5", true));
+        noticed_us = pc::now_us();
+        EXPECT_FALSE(pc::key_waiting());  // the host's own key: a screenshot and its notice
+        EXPECT_NE(host::window_title(), "window-test");
+        pc::write_byte(pc::VIDEO_SEGMENT, 100 * 320 + 50, 4);  // a pixel not shown yet
+        waited_from_us = pc::now_us();
+        EXPECT_FALSE(pc::key_waiting());  // idles a frame
+        EXPECT_FALSE(pc::key_waiting());  // waits for input, which does not come
+        EXPECT_GE(pc::now_us() - waited_from_us, pc::INPUT_WAIT_CAP_US);
+        EXPECT_EQ(host::window_title(), "window-test");
+        int lowest = 0;
+        const int changed = changed_in_picture(clean, frame_now(), &lowest);
+        EXPECT_GT(changed, 0) << "the pixel drawn before the wait is not shown";
+        EXPECT_LT(changed, 100) << "more than that pixel changed (the notice stayed?)";
+        return 0;
+      },
+      Aspect::Vga, folder);
+  (void)testing::internal::GetCapturedStdout();
+  unsetenv("GUIDE_TRACE_FRAMES");
+  EXPECT_EQ(status, 0);
+  // Presents within a frame or two of the pixel and of the notice's end,
+  // long before the wait's end.
+  std::istringstream lines(read_file(trace));
+  bool pixel_shown = false, notice_ended = false;
+  const uint64_t notice_end_us = noticed_us + uint64_t{host::SCREENSHOT_NOTICE_MS} * 1000;
+  for (std::string line; std::getline(lines, line);) {
+    unsigned long long at = 0;
+    if (std::sscanf(line.c_str(), "present t_us=%llu", &at) != 1) continue;
+    if (at > waited_from_us && at < waited_from_us + 50'000) pixel_shown = true;
+    if (at >= notice_end_us && at < notice_end_us + 50'000) notice_ended = true;
+  }
+  EXPECT_TRUE(pixel_shown) << "no frame presented soon after the pixel was drawn";
+  EXPECT_TRUE(notice_ended) << "no frame presented when the notice ended";
 }
 
 TEST_F(WindowHost, ScreenshotScaleAddsASharpFourThreeCopy) {
