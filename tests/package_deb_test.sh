@@ -97,7 +97,7 @@ help=$(screen-guide --help) || fail "screen-guide --help failed"
 grep -q "/usr/share/screen-guide/demo-data" <<<"$help" || fail "--help does not name the installed demo data"
 for program in screen-guide make-demo-data gfx-convert gfx-view gfx-demo; do
   [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not the installed one"
-  [ "$("$program" --version)" = "$program $(dpkg-query -W -f='${Version}' "$PACKAGE")" ] ||
+  [ "$("$program" --version | head -n 1)" = "$program $(dpkg-query -W -f='${Version}' "$PACKAGE")" ] ||
     fail "$program --version does not say the package's version"
 done
 

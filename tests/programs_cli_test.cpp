@@ -22,7 +22,8 @@ TEST_P(EveryProgram, SaysItsVersionAndHelp) {
   const std::string program = GetParam();
   const ProgramRun version = run_binary(program, {"--version"});
   EXPECT_EQ(version.status, 0) << describe(version);
-  EXPECT_EQ(version.out, program + " " GUIDE_VERSION "\n") << describe(version);
+  EXPECT_EQ(version.out, program + " " GUIDE_VERSION "\n" GUIDE_LICENCE_LINE "\n") << describe(version);
+  EXPECT_NE(version.out.find("MIT"), std::string::npos) << describe(version);
   const ProgramRun help = run_binary(program, {"--help"});
   EXPECT_EQ(help.status, 0) << describe(help);
   EXPECT_EQ(help.out.rfind("usage: " + program, 0), 0u) << describe(help);

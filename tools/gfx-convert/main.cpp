@@ -391,7 +391,7 @@ static int run_convert(int argc, char** argv) {
       return 0;
     }
     if (!options_done && argument == "--version") {
-      std::printf("gfx-convert %s\n", GUIDE_VERSION);
+      std::printf("gfx-convert %s\n%s\n", GUIDE_VERSION, GUIDE_LICENCE_LINE);
       return 0;
     }
     if (!options_done && argument == "--") {

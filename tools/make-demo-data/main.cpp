@@ -225,7 +225,7 @@ static int run_make(int argc, char** argv) {
       return 0;
     }
     if (arg == "--version") {
-      std::printf("%s %s\n", PROGRAM, GUIDE_VERSION);
+      std::printf("%s %s\n%s\n", PROGRAM, GUIDE_VERSION, GUIDE_LICENCE_LINE);
       return 0;
     }
     if (arg == "--force") {

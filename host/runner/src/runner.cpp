@@ -406,7 +406,7 @@ int run_program_unguarded(int argc, char** argv, const ProgramInfo& program) {
     return 0;
   }
   if (line.version) {
-    std::cout << program.name << " " << VERSION << "\n";
+    std::cout << program.name << " " << VERSION << "\n" << GUIDE_LICENCE_LINE << "\n";
     return 0;
   }
   const int count = static_cast<int>(line.arguments.size());
