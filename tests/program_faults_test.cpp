@@ -39,8 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr long SWEPT_WHOLE = 48;  // a kind with at most this many points has every one fail in turn
-constexpr long SAMPLED = 24;      // otherwise this many, spread evenly from the first to the last
+constexpr long SWEPT_WHOLE = 1000;  // a kind with at most this many points (every kind, today) has every one fail
+constexpr long SAMPLED = 24;        // otherwise this many, spread evenly from the first to the last
 const char* const ROM_FONT = "/usr/share/consolefonts/default8x9.psf.gz";
 
 struct PointKind {
@@ -125,11 +125,6 @@ class ProgramFaults : public testing::TestWithParam<std::tuple<ProgramCase, Poin
     if (std::string(GUIDE_FAULT_PRELOAD).empty()) {
       GTEST_SKIP() << "a sanitized build: its runtime must come first and owns malloc, so the preloaded faults "
                       "run in the plain build only";
-    }
-    if (std::string(std::get<0>(GetParam()).name) == "ViewPicture" &&
-        std::get<1>(GetParam()).kind == std::string("alloc")) {
-      GTEST_SKIP() << "gfx-view leaves a stream open when one of its allocations fails (point 37 of 140): "
-                      "a known fault, not yet fixed";
     }
     if (!fs::exists(ROM_FONT)) GTEST_SKIP() << ROM_FONT << " is missing (Debian package console-data)";
     inputs_ = make_inputs();

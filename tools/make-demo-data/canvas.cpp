@@ -39,9 +39,11 @@ bool font_loaded_whole(const std::string& font_path) {
   if (font_glyphs == nullptr) return false;
   constexpr size_t HEADER = 4;  // width and height, 16 bits each
   const size_t table = size_t{256} * glyph_width * glyph_height;
+  // One byte more than the font: a longer file is no match either. Made
+  // before the file is open, so that a failed allocation leaves nothing open.
+  std::vector<uint8_t> bytes(HEADER + table + 1);
   std::FILE* file = std::fopen(font_path.c_str(), "rb");
   if (file == nullptr) return false;
-  std::vector<uint8_t> bytes(HEADER + table + 1);  // one more: a longer file is no match either
   const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);

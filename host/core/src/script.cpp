@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include <dosgfx/host/keys.h>
@@ -320,7 +321,9 @@ bool load_script(const std::filesystem::path& file, const std::string& name, con
                  Script* script, std::string* error) {
   // A regular file only: a FIFO or a terminal named as the script is
   // refused, never waited on.
-  std::FILE* in = pc::open_file(file.c_str());
+  // The stream is closed on every way out, a failed allocation of the
+  // growing text among them.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(pc::open_file(file.c_str()), &std::fclose);
   if (in == nullptr) {
     if (error != nullptr) *error = name + ": cannot open the script: " + pc::open_failure(file.c_str(), errno);
     return false;
@@ -328,10 +331,8 @@ bool load_script(const std::filesystem::path& file, const std::string& name, con
   std::string text;
   char chunk[4096];
   size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
-  const bool failed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (failed) {
+  while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) text.append(chunk, got);
+  if (std::ferror(in.get()) != 0) {
     if (error != nullptr) *error = name + ": cannot read the script";
     return false;
   }
