@@ -42,7 +42,7 @@ functions() {
     load_font) echo '::(load_font|anon::release_owned_table|font_file_width|font_file_height)$' ;;
     guide_startup) echo '^dosgfx::' ;;
     psf) echo '^tools::(psf_to_tf8|anon::.*)$' ;;
-    png) echo '::(read_indexed_png|parse_png_header|anon::(read_png_stream|check_indexed_header|on_png_error|on_png_warning|read_be32|set_error))$' ;;
+    png) echo '::(read_indexed_png|parse_png_header|anon::(read_png_stream|PngReadRecord::.*|refuse|check_indexed_header|on_png_error|on_png_warning|read_be32|set_error))$' ;;
     png_colours) echo '^tools::' ;;
     picture_formats)
       echo '::(parse_picture|parse_tf8|anon::(exact_length_problem|sprite_size_problem|sprite_file_bytes|size_text|bytes_text|table_bytes|cell_problem))$' ;;

@@ -195,24 +195,40 @@ bool check_indexed_header(const PngHeader& header, uint64_t file_size, PngMessag
   return true;
 }
 
+bool refuse(PngMessages* messages, const char* reason) {
+  std::snprintf(messages->error, sizeof messages->error, "%s", reason);
+  return false;
+}
+
+// libpng's read and info records, destroyed together on every way out. Made
+// by the caller of read_png_stream, which calls setjmp and so keeps plain
+// locals only (see the banner).
+class PngReadRecord {
+ public:
+  explicit PngReadRecord(PngMessages* messages)
+      : png_(png_create_read_struct(PNG_LIBPNG_VER_STRING, messages, on_png_error, on_png_warning)),
+        info_(png_ != nullptr ? png_create_info_struct(png_) : nullptr) {}
+  ~PngReadRecord() { png_destroy_read_struct(&png_, info_ != nullptr ? &info_ : nullptr, nullptr); }
+  PngReadRecord(const PngReadRecord&) = delete;
+  PngReadRecord& operator=(const PngReadRecord&) = delete;
+
+  bool made() const { return png_ != nullptr && info_ != nullptr; }
+  png_structp png() const { return png_; }
+  png_infop info() const { return info_; }
+
+ private:
+  png_structp png_;
+  png_infop info_;
+};
+
 // Reads the image into *image (sized here), once check_indexed_header has
-// passed checked, the header of the same file. Plain locals only (see the banner).
-bool read_png_stream(FILE* file, const PngHeader& checked, IndexedImage* image, PngMessages* messages) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, messages, on_png_error, on_png_warning);
-  if (png == nullptr) {
-    std::snprintf(messages->error, sizeof messages->error, "out of memory");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    std::snprintf(messages->error, sizeof messages->error, "out of memory");
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
+// passed checked, the header of the same file, through record, made for it.
+bool read_png_stream(FILE* file, const PngHeader& checked, const PngReadRecord& record, IndexedImage* image,
+                     PngMessages* messages) {
+  if (!record.made()) return refuse(messages, "out of memory");
+  png_structp png = record.png();
+  png_infop info = record.info();
+  if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
   png_set_user_limits(png, MAX_PNG_SIDE, MAX_PNG_SIDE);
   png_read_info(png, info);
@@ -223,16 +239,12 @@ bool read_png_stream(FILE* file, const PngHeader& checked, IndexedImage* image, 
   // The file may have changed since its header was checked.
   if (width != checked.width || height != checked.height || png_get_color_type(png, info) != checked.colour_type ||
       bit_depth != checked.bit_depth) {
-    std::snprintf(messages->error, sizeof messages->error, "changed while it was read");
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
+    return refuse(messages, "changed while it was read");
   }
   png_colorp colours = nullptr;
   int colour_count = 0;
   if (png_get_PLTE(png, info, &colours, &colour_count) == 0 || colours == nullptr) {
-    std::snprintf(messages->error, sizeof messages->error, "palette PNG without a palette");
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
+    return refuse(messages, "palette PNG without a palette");
   }
   png_uint_32 per_unit_x = 0, per_unit_y = 0;
   int unit = 0;
@@ -255,21 +267,15 @@ bool read_png_stream(FILE* file, const PngHeader& checked, IndexedImage* image, 
   if (bit_depth < 8) png_set_packing(png);  // one index per byte, values unchanged
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != width) {
-    std::snprintf(messages->error, sizeof messages->error, "unexpected row layout");
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
+  if (png_get_rowbytes(png, info) != width) return refuse(messages, "unexpected row layout");
   image->width = static_cast<int>(width);
   image->height = static_cast<int>(height);
   // Sized within the header's checked limit, and still a request that may fail:
-  // no exception may leave with libpng's record and the file open.
+  // no exception may leave through libpng's frames.
   try {
     image->indices.assign(static_cast<size_t>(width) * height, 0);
   } catch (const std::bad_alloc&) {
-    std::snprintf(messages->error, sizeof messages->error, "out of memory");
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
+    return refuse(messages, "out of memory");
   }
   for (int pass = 0; pass < passes; ++pass) {
     for (png_uint_32 y = 0; y < height; ++y) {
@@ -277,7 +283,6 @@ bool read_png_stream(FILE* file, const PngHeader& checked, IndexedImage* image, 
     }
   }
   png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
 
@@ -457,7 +462,11 @@ bool read_indexed_png(const std::string& path, IndexedImage* image, std::string*
   PngMessages messages;
   struct stat status {};
   const uint64_t file_size = fstat(fileno(file), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
-  const bool ok = check_indexed_header(header, file_size, &messages) && read_png_stream(file, header, &read, &messages);
+  bool ok = check_indexed_header(header, file_size, &messages);
+  if (ok) {
+    const PngReadRecord record(&messages);
+    ok = read_png_stream(file, header, record, &read, &messages);
+  }
   std::fclose(file);
   if (!ok) {
     set_error(error, path + ": " + (messages.error[0] != '\0' ? messages.error : "damaged PNG file"));
