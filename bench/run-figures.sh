@@ -19,7 +19,7 @@
 #     ratio to memcpy of the same rows.
 #
 #   bench/run-figures.sh [--library] [--against BEFORE_DIR] [BUILD_DIR]
-#     (default: build; needs bin/ and data/ in it)
+#     (default: build; needs its bin/ and share/screen-guide/demo-data/)
 #
 # --library stops after the library rows and the headless pace. --against
 # also measures a build of an earlier commit in the same run (its
