@@ -3,7 +3,9 @@
 // mouse makes it. Quick clicks (press and release in one batch of events)
 // reach the program once each, whether they come while it reads nothing or
 // while it polls; a window that grows for a larger picture stays on the
-// screen.
+// screen; fullscreen on this bare X server (no window manager, as on a
+// kiosk) shows the whole picture letterboxed, and the keys bring the window
+// back, as the screen itself shows.
 //
 // The window system works beside the program, so the test never guesses
 // how long it takes: it lets the host look at its events, bounded times,
@@ -11,6 +13,7 @@
 // reads nothing run on the host's virtual clock, which stands still while
 // the test waits for X: the program's reads then come at once after the
 // clicks on the host's clock, however long the X server took.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -27,6 +30,8 @@
 #include <dosgfx/platform/bios.h>
 #include <dosgfx/platform/clock.h>
 #include <dosgfx/platform/console.h>
+#include <dosgfx/platform/memory.h>
+#include <dosgfx/platform/scanout.h>
 
 #include "support/adapter_access.h"
 #include "support/x_server.h"
@@ -114,9 +119,10 @@ class RealWindow : public testing::Test {
     for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
     x_.reset();
   }
-  int run(const std::function<int()>& main, bool virtual_clock = false) {
+  int run(const std::function<int()>& main, bool virtual_clock = false, bool fullscreen = false) {
     host::WindowOptions options;
     options.scale = 3;
+    options.fullscreen = fullscreen;
     host::use_virtual_window_clock(virtual_clock);
     const int status = host::run_window(options, TITLE, main);
     host::use_virtual_window_clock(false);
@@ -254,5 +260,136 @@ TEST_F(RealWindow, AWindowGrownForALargerPictureStaysOnTheScreen) {
   });
   EXPECT_EQ(status, 0);
 }
+
+// ---- Fullscreen without a window manager ------------------------------------------
+
+// A picture whose colour changes every few pixels in both directions, so
+// that any zoom, crop or shift shows.
+void draw_busy_picture() {
+  bios_set_mode(0x13);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      pc::write_byte(pc::VIDEO_SEGMENT, static_cast<uint16_t>(y * 320 + x),
+                     static_cast<uint8_t>(1 + (x / 4 + (y / 4) * 7) % 255));
+    }
+  }
+}
+
+bool near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (difference > 2 || difference < -2) return false;  // the smooth rest of sharp scaling rounds
+  }
+  return true;
+}
+
+// What the screen shows against what it should: the window at window, the
+// picture in box, black elsewhere in the window.
+struct ScreenCheck {
+  Geometry window;    // as the X server has it
+  int wrong = -1;     // picture pixels (at their middles) of another colour; -1: not read
+  int lit_bars = -1;  // ... bar pixels not black
+  std::string error;
+};
+
+ScreenCheck check_screen(const std::string& display, const std::string& id, const Geometry& window,
+                         const Geometry& box) {
+  ScreenCheck check;
+  check.window = geometry_of(display, id);
+  ScreenImage screen;
+  if (!read_screen(display, &screen, &check.error)) return check;
+  std::vector<uint32_t> argb(320 * 200);
+  int width = 0, height = 0;
+  if (!pc::scan_out_argb(argb, &width, &height) || width != 320 || height != 200) {
+    check.error = "no 320x200 picture";
+    return check;
+  }
+  check.wrong = 0;
+  check.lit_bars = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int sx = box.x + static_cast<int>((2 * x + 1) * static_cast<int64_t>(box.w) / (2 * width));
+      const int sy = box.y + static_cast<int>((2 * y + 1) * static_cast<int64_t>(box.h) / (2 * height));
+      if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height ||
+          !near(screen.at(sx, sy), argb[static_cast<size_t>(y) * width + x] & 0xFFFFFF)) {
+        ++check.wrong;
+      }
+    }
+  }
+  for (int sy = std::max(window.y, 0); sy < std::min(window.y + window.h, screen.height); ++sy) {
+    for (int sx = std::max(window.x, 0); sx < std::min(window.x + window.w, screen.width); ++sx) {
+      const bool in_box = sx >= box.x && sx < box.x + box.w && sy >= box.y && sy < box.y + box.h;
+      if (!in_box && screen.at(sx, sy) != 0) ++check.lit_bars;
+    }
+  }
+  return check;
+}
+
+struct FullscreenCase {
+  const char* name;
+  bool start_fullscreen;  // --fullscreen
+  const char* key;        // what the user presses, as xdotool names it
+  friend void PrintTo(const FullscreenCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const FullscreenCase kFullscreenCases[] = {
+    {"F11", false, "F11"},
+    {"AltEnter", false, "alt+Return"},
+    {"StartedFullscreenThenF11", true, "F11"},
+};
+
+class BareXFullscreen : public RealWindow, public testing::WithParamInterface<FullscreenCase> {};
+
+// The 1280x1024 screen: the window fills it, the 320x200 picture at 1280x960
+// between black bars of 32 rows. In a window: 960x720 (--scale 3 with the
+// 4:3 look), centred, the picture filling it.
+TEST_P(BareXFullscreen, ShowsThePictureWholeAndTheKeysBringTheWindowBack) {
+  const FullscreenCase& c = GetParam();
+  ScreenImage probe;
+  std::string why_not;
+  if (!read_screen(display(), &probe, &why_not)) GTEST_SKIP() << why_not;
+  const Geometry screen{0, 0, 1280, 1024}, letterboxed{0, 32, 1280, 960}, windowed{160, 152, 960, 720};
+  const int status = run(
+      [&]() {
+        draw_busy_picture();
+        const std::string id = window_id(display());
+        EXPECT_NE(id, "") << "the window never showed";
+        if (id.empty()) return 1;
+        bool full = c.start_fullscreen;
+        for (int step = 0; step < 4; ++step) {
+          if (step > 0) {
+            // With no window manager the keys go to the window under the pointer.
+            int xdotool_status = 0;
+            xdotool(display(), "mousemove --window " + id + " 100 100 key " + c.key, &xdotool_status);
+            EXPECT_EQ(xdotool_status, 0);
+            full = !full;
+          }
+          const Geometry& window = full ? screen : windowed;
+          const Geometry& box = full ? letterboxed : windowed;
+          ScreenCheck check;
+          idle_until([&] {
+            check = check_screen(display(), id, window, box);
+            return check.window.x == window.x && check.window.y == window.y && check.window.w == window.w &&
+                   check.window.h == window.h && check.wrong == 0 && check.lit_bars == 0;
+          });
+          SCOPED_TRACE(std::string(full ? "fullscreen" : "in a window") + " after " + std::to_string(step) +
+                       " presses of " + c.key);
+          EXPECT_EQ(check.error, "");
+          EXPECT_EQ(check.window.x, window.x);
+          EXPECT_EQ(check.window.y, window.y);
+          EXPECT_EQ(check.window.w, window.w);
+          EXPECT_EQ(check.window.h, window.h);
+          EXPECT_EQ(check.wrong, 0) << "picture pixels shown wrong on the screen";
+          EXPECT_EQ(check.lit_bars, 0) << "pixels of the bars not black";
+          if (testing::Test::HasFailure()) return 1;
+        }
+        return 0;
+      },
+      false, c.start_fullscreen);
+  EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BareXFullscreen, testing::ValuesIn(kFullscreenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,5 @@
-// x_server.cpp - starting and stopping Xvfb, and running xdotool.
+// x_server.cpp - starting and stopping Xvfb, running xdotool, and reading
+// the screen through Xlib.
 #include "support/x_server.h"
 
 #include <fcntl.h>
@@ -10,6 +11,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+
+#ifdef TEST_HAVE_XLIB
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
 
 namespace {
 
@@ -90,4 +96,44 @@ std::string xdotool(const std::string& display, const std::string& args, int* st
   const int code = pclose(pipe);
   if (status != nullptr) *status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
   return out;
+}
+
+bool read_screen(const std::string& display, ScreenImage* image, std::string* error) {
+#ifdef TEST_HAVE_XLIB
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) {
+    *error = "cannot connect to " + display;
+    return false;
+  }
+  const Window root = DefaultRootWindow(connection);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(connection, root, &attributes);
+  XImage* shot = XGetImage(connection, root, 0, 0, static_cast<unsigned>(attributes.width),
+                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  bool read = false;
+  if (shot == nullptr) {
+    *error = "XGetImage of the root window failed";
+  } else if (shot->red_mask != 0xFF0000 || shot->green_mask != 0xFF00 || shot->blue_mask != 0xFF) {
+    *error = "the screen is not 24-bit colour";
+  } else {
+    image->width = attributes.width;
+    image->height = attributes.height;
+    image->rgb.resize(static_cast<size_t>(image->width) * static_cast<size_t>(image->height));
+    for (int y = 0; y < image->height; ++y) {
+      for (int x = 0; x < image->width; ++x) {
+        image->rgb[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)] =
+            static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
+      }
+    }
+    read = true;
+  }
+  if (shot != nullptr) XDestroyImage(shot);
+  XCloseDisplay(connection);
+  return read;
+#else
+  (void)display;
+  (void)image;
+  *error = "this build has no Xlib to read the screen with (Debian: libx11-dev)";
+  return false;
+#endif
 }

@@ -63,6 +63,7 @@ bool WindowHost::open(std::string* error) {
     *error = SDL_GetError();
     return false;
   }
+  choose_fullscreen_way();
   if (!view_.open(window_, error)) {
     close_window();
     return false;

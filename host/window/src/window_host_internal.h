@@ -7,6 +7,8 @@
 //   window_events.cpp     window events to the stand-in PC's mouse and keyboard; the window's key table
 //   window_pointer.cpp    window points to picture pixels; the system pointer over the bars
 //   window_host_keys.cpp  the host's own keys: fullscreen, screenshots and their notice
+//   window_fullscreen.cpp the window filling the screen and back, by SDL or (no window manager) by hand
+//   window_x11.cpp        whether the window system grants SDL's fullscreen (a bare X server does not)
 //   window_render.cpp     the picture into the window: texture, letterbox, sharp scaling, the notice;
 //                         the window's size for a picture
 //   window_testing.cpp    the entry points of window_host_testing.h
@@ -170,10 +172,16 @@ class WindowHost final : public pc::Host {
 
   // window_host_keys.cpp
   bool host_key(const SDL_KeyboardEvent& key);  // the host's own keys; true when taken
-  void toggle_fullscreen();
   void save_screenshot();
   void notify(const std::string& notice);  // over the picture and in the title, for SCREENSHOT_NOTICE_MS
   void end_notice_if_due();
+
+  // window_fullscreen.cpp
+  void toggle_fullscreen();
+  void choose_fullscreen_way();                   // after the window is made: SDL's, or by hand
+  Box current_window_box() const;                 // the window's position and size, in points
+  bool fill_screen_by_hand(const Box& windowed);  // windowed: where put_window_back returns it
+  void put_window_back();
 
   // window_render.cpp
   void present();
@@ -186,6 +194,8 @@ class WindowHost final : public pc::Host {
   SDL_Window* window_ = nullptr;
   PictureView view_;
   bool fullscreen_ = false;                 // the window fills the desktop
+  bool fullscreen_by_hand_ = false;         // ... sized to the screen by the host (no window manager to ask)
+  Box windowed_;                            // where the window was before the host sized it to the screen
   int sized_width_ = 0, sized_height_ = 0;  // the window size we last set, in points
   bool system_pointer_shown_ = true;        // as SDL_ShowCursor last set it
   std::string notice_;                      // shown over the picture and in the title until notice_end_us_
@@ -210,5 +220,9 @@ extern bool g_virtual_clock;  // the next run_window runs on a virtual clock (wi
 // The largest scale up to `scale` at which a window for a picture of this
 // display size, with its frame, fits the usable area of display (1 at least).
 int fitting_scale(int display, const Box& size, int scale, int frame_w, int frame_h);
+
+// window_x11.cpp: whether SDL's desktop fullscreen makes window fill its
+// screen. False on an X server without a window manager that grants it.
+bool desktop_fullscreen_works(SDL_Window* window);
 
 }  // namespace dosgfx::host::window

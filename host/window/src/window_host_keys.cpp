@@ -1,6 +1,7 @@
 // window_host_keys.cpp - the host's own keys, which the program never sees:
-// Alt+Enter and F11 switch fullscreen, Ctrl+F5 saves a screenshot; and the
-// notice that tells of it over the picture and in the title.
+// Alt+Enter and F11 switch fullscreen (window_fullscreen.cpp), Ctrl+F5 saves
+// a screenshot; and the notice that tells of it over the picture and in the
+// title.
 #include <filesystem>
 #include <iostream>
 
@@ -25,22 +26,6 @@ bool WindowHost::host_key(const SDL_KeyboardEvent& key) {
     return true;
   }
   return false;
-}
-
-bool WindowHost::is_fullscreen() const {
-  return window_ != nullptr &&
-         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
-
-void WindowHost::toggle_fullscreen() {
-  if (window_ == nullptr) return;
-  const bool want = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    notify(std::string("Fullscreen not available: ") + SDL_GetError());
-    return;
-  }
-  fullscreen_ = want;
-  repaint_ = true;
 }
 
 void WindowHost::save_screenshot() {
