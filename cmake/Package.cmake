@@ -8,6 +8,15 @@
 #
 # The package's dependencies are the shared libraries its programs use, as
 # dpkg-shlibdeps finds them (package dpkg-dev).
+#
+# The package lays its files out as Debian does, which a plain `cmake
+# --install` to another prefix does not (Install.cmake):
+#   usr/lib/<triplet>/             the static libraries, cmake/dosgfx/ and pkgconfig/
+#                                  (GUIDE_PACKAGE_LIBDIR, the multiarch folder)
+#   usr/share/doc/<package name>/  copyright (machine-readable, from LICENSE),
+#                                  changelog.gz (packaging/debian/changelog) and
+#                                  the pages of docs/
+# cpack installs the components that make up the package, and only those.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dungeon-screen-guide)
@@ -36,5 +45,67 @@ palettes and fades, five picture formats, bitmap text, panels, the
 unchained layout, hardware scrolling) runs on a stand-in PC, shown in an
 SDL2 window or run headless from a script; gfx-view, gfx-convert and
 gfx-demo are its tools.")
+
+# ---- The package's documents ---------------------------------------------------
+
+set(GUIDE_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+set(package_staging ${PROJECT_BINARY_DIR}/package/package-documents)
+
+# copyright in the machine-readable format (DEP-5): LICENSE's holder and
+# text, each line of the text indented, its empty lines as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n+(Permission is hereby granted.*)$")
+  message(FATAL_ERROR "LICENSE: no \"Copyright (c) ...\" line followed by the permission notice, "
+                      "which the package's copyright file is made of")
+endif()
+set(GUIDE_COPYRIGHT ${CMAKE_MATCH_1})
+string(STRIP "${CMAKE_MATCH_2}" licence_text)
+string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" licence_text "${licence_text}")
+string(REPLACE "\n" "\n " licence_text "${licence_text}")
+set(GUIDE_LICENSE_TEXT " ${licence_text}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in ${package_staging}/copyright @ONLY)
+
+# changelog.gz: the version is the upstream one, without a Debian revision,
+# so the package is a native one, whose changelog Debian names changelog.gz.
+# Its latest entry must be this version.
+set(changelog ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+file(STRINGS ${changelog} changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^${CPACK_PACKAGE_NAME} \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/debian/changelog: the latest entry is \"${changelog_head}\"; "
+                      "the package is ${CPACK_PACKAGE_NAME} ${PROJECT_VERSION}: add an entry for it")
+endif()
+find_program(GUIDE_GZIP gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${package_staging}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${changelog} ${package_staging}/changelog
+  COMMAND ${GUIDE_GZIP} -9nf ${package_staging}/changelog  # -n: the same bytes every build
+  DEPENDS ${changelog}
+  COMMENT "Compressing the package's changelog"
+  VERBATIM)
+add_custom_target(package_changelog ALL DEPENDS ${package_staging}/changelog.gz)
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${GUIDE_PACKAGE_DOCDIR} COMPONENT package-documents
+        EXCLUDE_FROM_ALL)
+install(FILES ${package_staging}/copyright ${package_staging}/changelog.gz DESTINATION ${GUIDE_PACKAGE_DOCDIR}
+        COMPONENT package-documents EXCLUDE_FROM_ALL)
+
+# ---- What the package holds ------------------------------------------------------
+
+# One package of these components: the programs and their desktop files,
+# the manual pages, the development files in the multiarch folder and the
+# documents above. Not the plain install's reference folder
+# (share/doc/<project>) nor, where they differ, its development files.
+set(GUIDE_PACKAGE_COMPONENTS programs documents ${GUIDE_PACKAGE_DEVELOPMENT} package-documents)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL ${GUIDE_PACKAGE_COMPONENTS})
+
+# The test that installs the package's layout into a scratch prefix.
+if(TARGET package_install_test)
+  add_dependencies(package_install_test package_changelog)
+  string(REPLACE ";" "," package_components "${GUIDE_PACKAGE_COMPONENTS}")
+  target_compile_definitions(package_install_test PRIVATE GUIDE_PACKAGE_LIBDIR="${GUIDE_PACKAGE_LIBDIR}"
+                                                          GUIDE_PACKAGE_COMPONENTS="${package_components}")
+endif()
 
 include(CPack)

@@ -3,7 +3,9 @@
 // example project of examples/rectangle configured, built and run against
 // that prefix through find_package(dosgfx), and built again from
 // pkg-config's flags alone; a program of globals named as the library's
-// own; and the rule that the libraries define nothing outside dosgfx.
+// own; and the rule that the libraries define nothing outside dosgfx. The
+// Debian package's layout (its components, the libraries in the multiarch
+// folder) is installed and built against the same way.
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,18 +49,49 @@ ProgramRun run_tool(const std::string& program, const std::vector<std::string>& 
   return run_binary(program, arguments, options);
 }
 
-// A fresh prefix outside the build tree, with this build installed into it.
-// Left in place (and named) when the test fails, removed otherwise.
+// Where an install puts things: a plain `cmake --install` (every component
+// but the package's own), or the Debian package's components alone, as
+// cpack installs them (cmake/Package.cmake).
+struct InstallLayout {
+  const char* name;
+  std::vector<std::string> components;  // empty: a plain install
+  fs::path lib_dir;                     // under the prefix
+  friend void PrintTo(const InstallLayout& layout, std::ostream* out) { *out << layout.name; }
+};
+
+std::vector<std::string> package_components() {
+  std::vector<std::string> components;
+  std::istringstream list(GUIDE_PACKAGE_COMPONENTS);
+  for (std::string component; std::getline(list, component, ',');) components.push_back(component);
+  return components;
+}
+
+const InstallLayout PLAIN_LAYOUT{"Plain", {}, GUIDE_INSTALL_LIBDIR};
+const InstallLayout kLayouts[] = {PLAIN_LAYOUT, {"DebianPackage", package_components(), GUIDE_PACKAGE_LIBDIR}};
+
+// A fresh prefix outside the build tree, with this build installed into it
+// as layout() says. Left in place (and named) when the test fails, removed
+// otherwise.
 class PackageInstall : public ::testing::Test {
  protected:
+  virtual const InstallLayout& layout() const { return PLAIN_LAYOUT; }
+
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "dosgfx-package-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a scratch folder";
     root_ = pattern;
     prefix_ = root_ / "prefix";
-    const ProgramRun install =
-        run_tool(GUIDE_CMAKE_COMMAND, {"--install", BINARY_DIR.string(), "--prefix", prefix_.string()});
-    ASSERT_EQ(install.status, 0) << describe(install);
+    const std::vector<std::string> install = {"--install", BINARY_DIR.string(), "--prefix", prefix_.string()};
+    if (layout().components.empty()) {
+      const ProgramRun run = run_tool(GUIDE_CMAKE_COMMAND, install);
+      ASSERT_EQ(run.status, 0) << describe(run);
+    }
+    for (const std::string& component : layout().components) {
+      std::vector<std::string> arguments = install;
+      arguments.insert(arguments.end(), {"--component", component});
+      const ProgramRun run = run_tool(GUIDE_CMAKE_COMMAND, arguments);
+      ASSERT_EQ(run.status, 0) << describe(run);
+    }
   }
 
   void TearDown() override {
@@ -72,15 +105,21 @@ class PackageInstall : public ::testing::Test {
 
   fs::path include_root() const { return prefix_ / "include"; }  // -I for #include <dosgfx/...>
   fs::path include_dir() const { return include_root() / "dosgfx"; }
-  fs::path lib_dir() const { return prefix_ / GUIDE_INSTALL_LIBDIR; }
+  fs::path lib_dir() const { return prefix_ / layout().lib_dir; }
 
   fs::path root_;
   fs::path prefix_;
 };
 
+// The tests whose files lie where the layout puts the libraries: run for each.
+class InstalledLayout : public PackageInstall, public ::testing::WithParamInterface<InstallLayout> {
+ protected:
+  const InstallLayout& layout() const override { return GetParam(); }
+};
+
 bool is_header(const fs::path& path) { return path.extension() == ".h"; }
 
-TEST_F(PackageInstall, PutsEveryPartInItsPlace) {
+TEST_P(InstalledLayout, PutsEveryPartInItsPlace) {
   const std::vector<fs::path> expected = {
       "include/dosgfx/platform/machine.h", "include/dosgfx/platform/scanout.h", "include/dosgfx/platform/vga_regs.h",
       "include/dosgfx/raster/linear.h",    "include/dosgfx/raster/pixel.h",     "include/dosgfx/raster/pixel_line.inl",
@@ -148,7 +187,7 @@ TEST_F(PackageInstall, EveryHeaderCompilesOnItsOwn) {
   EXPECT_EQ(compile.status, 0) << describe(compile);
 }
 
-TEST_F(PackageInstall, FindPackageExampleBuildsAndRuns) {
+TEST_P(InstalledLayout, FindPackageExampleBuildsAndRuns) {
   const fs::path build = root_ / "example-build";
   const ProgramRun configure =
       run_tool(GUIDE_CMAKE_COMMAND,
@@ -204,7 +243,7 @@ ProgramRun build_with_pkg_config(const fs::path& lib_dir, const std::vector<std:
   return run_tool(GUIDE_CXX_COMPILER, arguments);
 }
 
-TEST_F(PackageInstall, PkgConfigFlagsBuildTheExample) {
+TEST_P(InstalledLayout, PkgConfigFlagsBuildTheExample) {
   const std::vector<std::string> flags = pkg_config_flags(lib_dir(), {"dosgfx"});
   EXPECT_NE(std::find(flags.begin(), flags.end(), "-I" + include_root().string()), flags.end());
 
@@ -272,5 +311,8 @@ TEST_F(PackageInstall, EveryLibraryDefinesItsNamesInsideTheNamespace) {
   }
   EXPECT_GE(libraries, 7) << "too few libraries under " << lib_dir();
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, InstalledLayout, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
