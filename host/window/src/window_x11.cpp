@@ -63,8 +63,8 @@ bool announces_fullscreen(const Xlib& x, Display* display, Window root) {
   int format = 0;
   unsigned long count = 0, left = 0;
   unsigned char* data = nullptr;
-  if (x.get_window_property(display, root, supported, 0, MAX_SUPPORTED_ATOMS, False, XA_ATOM, &type, &format,
-                            &count, &left, &data) != Success) {
+  if (x.get_window_property(display, root, supported, 0, MAX_SUPPORTED_ATOMS, False, XA_ATOM, &type, &format, &count,
+                            &left, &data) != Success) {
     return false;
   }
   bool found = false;
