@@ -16,6 +16,9 @@ bool WindowHost::is_fullscreen() const {
 void WindowHost::toggle_fullscreen() {
   if (window_ == nullptr) return;
   const bool want = !fullscreen_;
+  // Asked anew each time: a window manager may have come or gone. Leaving
+  // goes the way the window went in.
+  if (want) fullscreen_by_hand_ = !desktop_fullscreen_works(window_);
   if (fullscreen_by_hand_) {
     if (want) {
       if (!fill_screen_by_hand(current_window_box())) return;
