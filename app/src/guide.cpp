@@ -17,6 +17,7 @@
 #include <dosgfx/app/guide.h>
 #include <dosgfx/app/pointer.h>
 #include <dosgfx/app/popup.h>
+#include <dosgfx/app/region_outlines.h>
 #include <dosgfx/app/title.h>
 #include <dosgfx/gfx/display.h>
 #include <dosgfx/gfx/palette.h>
@@ -101,6 +102,11 @@ static void show_paged_picture() {
   if (current_picture == picture3_mark) fade_palette(std_palette, hldpal_palette, PAGE_FADE_SPEED);
   if (current_picture == picture4_mark) fade_palette(hldpal_palette, newgame_palette, PAGE_FADE_SPEED);
   if (current_picture == FIRST_PICTURE) fade_palette(newgame_palette, std_palette, PAGE_FADE_SPEED);
+  if (show_regions) {
+    pointer_erase();
+    outline_help_regions();
+    pointer_draw();
+  }
 
   shown_picture = current_picture;
   while (mouse_buttons != 0) poll_mouse();
@@ -147,13 +153,16 @@ static void load_scroll_and_pictures() {
 }
 
 // Picture 0 drawn in black under the hidden driver pointer, then its
-// colours fade in; the browser starts on it at help page 0.
+// colours fade in; the browser starts on it at help page 0. With
+// --show-regions the regions are outlined once the colours are in (the
+// outlines take the colours on the screen), here and after every page.
 static void show_first_picture() {
   mouse_hide();
   blit_copy(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, picture_at(current_picture), DIR_DRAW);
   fade_in_first_picture();
   shown_picture = current_picture;
   help_page = 0;
+  outline_help_regions();
 }
 
 // ---- Public functions -----------------------------------------------------

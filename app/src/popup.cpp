@@ -21,8 +21,6 @@ namespace {
 
 constexpr uint16_t HELP_FORE_COLOUR = 239;  // ink of the help lines
 constexpr uint16_t HELP_BACK_COLOUR = 245;  // cell background of the help lines
-constexpr int16_t HELP_TEXT_INDENT = 10;    // line k at (popup_x + 10, popup_y + 10 * k)
-constexpr int16_t HELP_LINE_STEP = 10;
 
 constexpr uint16_t MAX_SCROLL_HEIGHT = 200;  // so that the popup fits on the screen
 
@@ -31,12 +29,6 @@ constexpr uint16_t MAX_SCROLL_HEIGHT = 200;  // so that the popup fits on the sc
 // holds ten lines of 21 glyphs of 8 pixels from the text origin.
 constexpr uint16_t FALLBACK_WIDTH = 178;
 constexpr uint16_t FALLBACK_HEIGHT = 124;
-
-struct PopupArea {
-  uint16_t width;  // pixels captured under the popup and put back
-  uint16_t height;
-  bool has_scroll;  // draw the scroll's pixels, or write the lines on the bare picture
-};
 
 // The popup's size. Of the scroll's header only the low byte of each word
 // counts: W = low byte of width - 1, plus 1, and H likewise, so W and H are
@@ -47,16 +39,7 @@ struct PopupArea {
 // then written on a picture area of the fallback size instead, so nothing
 // outside scroll_sprite or work_buffer is touched and the picture is still
 // put back whole.
-PopupArea popup_area() {
-  const PopupArea fallback{FALLBACK_WIDTH, FALLBACK_HEIGHT, false};
-  if (scroll_sprite == nullptr || !scroll_file_read) return fallback;
-  const uint16_t width = static_cast<uint16_t>((sprite_width_minus_1(scroll_sprite) & 0xFF) + 1);
-  const uint16_t height = static_cast<uint16_t>((sprite_height_minus_1(scroll_sprite) & 0xFF) + 1);
-  if (height > MAX_SCROLL_HEIGHT) return fallback;
-  const size_t pixels = static_cast<size_t>(width) * height;
-  if (SPRITE_HEADER_SIZE + pixels > SCROLL_SPRITE_SIZE || pixels > WORK_BUFFER_SIZE) return fallback;
-  return {width, height, true};
-}
+PopupSize popup_area() { return popup_size_of(scroll_sprite, scroll_file_read); }
 
 // Polls until every button is up.
 void wait_for_release() {
@@ -78,9 +61,20 @@ void wait_for_click_or_key() {
 
 }  // namespace
 
+PopupSize popup_size_of(const uint8_t* header, bool scroll_read) {
+  const PopupSize fallback{FALLBACK_WIDTH, FALLBACK_HEIGHT, false};
+  if (header == nullptr || !scroll_read) return fallback;
+  const uint16_t width = static_cast<uint16_t>((sprite_width_minus_1(header) & 0xFF) + 1);
+  const uint16_t height = static_cast<uint16_t>((sprite_height_minus_1(header) & 0xFF) + 1);
+  if (height > MAX_SCROLL_HEIGHT) return fallback;
+  const size_t pixels = static_cast<size_t>(width) * height;
+  if (SPRITE_HEADER_SIZE + pixels > SCROLL_SPRITE_SIZE || pixels > WORK_BUFFER_SIZE) return fallback;
+  return {width, height, true};
+}
+
 void popup_step() {
   if (work_buffer == nullptr) return;  // nowhere to keep the picture: open nothing
-  const PopupArea area = popup_area();
+  const PopupSize area = popup_area();
   int16_t x = mouse_x;
   int16_t y = mouse_y;
   if (x > SCREEN_WIDTH - static_cast<int16_t>(area.width)) x = static_cast<int16_t>(SCREEN_WIDTH - area.width);

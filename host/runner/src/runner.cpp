@@ -64,7 +64,7 @@ std::string usage_line(const ProgramInfo& program) {
                      " [--headless SCRIPT] [--data DIR] [--scale N] [--aspect 4:3|square] [--fullscreen]"
                      " [--screenshots DIR] [--screenshot-scale N] [--help] [--version]";
   for (const ProgramOption& option : program.options)
-    line += std::string(" [") + option.name + " " + option.value + "]";
+    line += std::string(" [") + option.name + (option.flag ? "" : std::string(" ") + option.value) + "]";
   if (program.arguments != nullptr && program.arguments[0] != '\0') line += std::string(" ") + program.arguments;
   return line;
 }
@@ -73,7 +73,7 @@ std::string usage_line(const ProgramInfo& program) {
 std::string program_options_help(const ProgramInfo& program) {
   std::string text;
   for (const ProgramOption& option : program.options) {
-    std::string head = std::string("  ") + option.name + " " + option.value;
+    std::string head = std::string("  ") + option.name + (option.flag ? "" : std::string(" ") + option.value);
     head += head.size() < 21 ? std::string(21 - head.size(), ' ') : "\n" + std::string(21, ' ');
     std::string help = option.help;
     for (size_t at = help.find('\n'); at != std::string::npos && at + 1 < help.size(); at = help.find('\n', at + 1)) {
@@ -303,6 +303,14 @@ bool parse_command_line(int argc, char** argv, const ProgramInfo& program, Comma
       }
       line->window.scale = *scale;
     } else if (const ProgramOption* own = find_option(program, arg)) {
+      if (own->flag) {
+        if (arg != own->name) {
+          *error = std::string("option ") + own->name + " takes no value";
+          return false;
+        }
+        if (!own->set("", error)) return false;
+        continue;
+      }
       auto value = option_value(own->name, arg, &i, argc, argv, error);
       if (!value) return false;
       if (!own->set(*value, error)) return false;
@@ -419,6 +427,13 @@ int run_program_unguarded(int argc, char** argv, const ProgramInfo& program) {
                           ? std::to_string(program.min_arguments)
                           : std::to_string(program.min_arguments) + " to " + std::to_string(program.max_arguments)) +
                      " argument(s), given " + std::to_string(count));
+  }
+
+  if (program.instead) {
+    if (const std::optional<int> status = program.instead()) {
+      std::cout.flush();
+      return *status;
+    }
   }
 
   std::error_code fs_error;

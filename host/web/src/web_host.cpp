@@ -27,7 +27,8 @@
 // This file replaces runner.cpp in the web build: run_program takes only the
 // program's own options from the command line (the page makes one from its
 // address: ?language=en gives --language en) and runs the program on the web
-// host; the page writes the data files into the current folder itself.
+// host; the page writes the data files into the current folder itself. The
+// program's check runs first, on those files, as the runner runs it.
 // Depends on emscripten, the PC's host interface, input feeds and scan-out.
 #include <algorithm>
 #include <array>
@@ -322,12 +323,25 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     const std::string_view name = argv[i];
     const auto option = std::find_if(program.options.begin(), program.options.end(),
                                      [&](const ProgramOption& o) { return name == o.name; });
-    if (option == program.options.end() || i + 1 >= argc) {
+    if (option == program.options.end() || (!option->flag && i + 1 >= argc)) {
       std::fprintf(stderr, "%s: '%s' passed over: not an option of this program with a value\n", program.name, argv[i]);
       continue;
     }
     std::string error;
-    if (!option->set(argv[++i], &error)) std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    if (!option->set(option->flag ? "" : argv[++i], &error))
+      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+  }
+  // The page has written the data files (and any file an option names)
+  // into the current folder: the program may refuse them before it starts,
+  // as on the desktop.
+  if (program.check) {
+    const int refused = program.check({});
+    if (refused != 0) {
+      std::fflush(stdout);
+      std::fflush(stderr);
+      web_program_ended(refused);
+      return refused;
+    }
   }
   pc::reset_machine();
   WebHost web;

@@ -21,4 +21,18 @@ namespace dosgfx {
 void popup_step();             // a left click of the browser loop: open, show_help, close
 void show_help(int16_t page);  // waits for the release, writes the lines, waits for a click or key and its release
 
+// Help line k (1 to 10) is written at (popup_x + HELP_TEXT_INDENT, popup_y + HELP_LINE_STEP * k).
+inline constexpr int16_t HELP_TEXT_INDENT = 10;
+inline constexpr int16_t HELP_LINE_STEP = 10;
+
+// The area popup_step captures and puts back, for a scroll Sprite whose
+// first four bytes are header (the scroll file's, as read) when scroll_read,
+// else the fallback area.
+struct PopupSize {
+  uint16_t width;  // pixels captured under the popup and put back
+  uint16_t height;
+  bool has_scroll;  // draw the scroll's pixels, or write the lines on the bare picture
+};
+PopupSize popup_size_of(const uint8_t* header, bool scroll_read);
+
 }  // namespace dosgfx

@@ -60,7 +60,8 @@ struct AppState {
   // The help popup (popup.h).
   int16_t popup_x = 0;  // top-left corner of the open popup, the origin of its text
   int16_t popup_y = 0;
-  const HelpPages* help_text_pages = &help_pages;  // the help tables written: German unless main chose English
+  const HelpPages* help_text_pages = &help_pages;  // the help tables written: German unless main chose others
+  bool show_regions = false;                       // outline the shown picture's help regions (main's --show-regions)
 };
 
 extern AppState app_state;
@@ -88,6 +89,7 @@ inline int16_t& mouse_buttons = app_state.mouse_buttons;
 inline int16_t& popup_x = app_state.popup_x;
 inline int16_t& popup_y = app_state.popup_y;
 inline const HelpPages*& help_text_pages = app_state.help_text_pages;
+inline bool& show_regions = app_state.show_regions;
 
 // The first byte of picture index in picture_block; index is 0..4 (wrapped).
 inline uint8_t* picture_at(int16_t index) {

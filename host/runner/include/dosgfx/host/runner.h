@@ -18,6 +18,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,13 +26,15 @@
 namespace dosgfx::host {
 
 // An option of the program's own, beside the common ones: "--name VALUE"
-// or "--name=VALUE", given to set before the program starts.
+// or "--name=VALUE", given to set before the program starts; a flag is
+// "--name" alone, and set gets "".
 struct ProgramOption {
   const char* name;   // "--language"
-  const char* value;  // how --help shows the value: "de|en"
+  const char* value;  // how --help shows the value: "de|en"; "" for a flag
   const char* help;   // what it does, for --help (lines after the first indented by the runner)
   // Takes the value; false with a reason in *error for a value it refuses.
   std::function<bool(const std::string& value, std::string* error)> set;
+  bool flag = false;  // takes no value
 };
 
 struct ProgramInfo {
@@ -51,6 +54,11 @@ struct ProgramInfo {
   // opens, no script runs) and returns 0 to go on, or the exit status to end
   // with, having said why on stderr. For refusing input at once.
   std::function<int(std::span<const std::string> arguments)> check = {};
+  // Optional: work the options asked for in place of the run (an export,
+  // say), asked once the command line is read, before the data folder is
+  // chosen and any host starts; the exit status to end with, or nullopt to
+  // run the program.
+  std::function<std::optional<int>()> instead = {};
 };
 
 int run_program(int argc, char** argv, const ProgramInfo& program);
