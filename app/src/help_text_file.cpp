@@ -5,8 +5,6 @@
 // nothing of a line it refuses, and fills a HelpRegion only through the
 // checks of its limits: a line of at most 21 code page 437 bytes, at most
 // ten lines, a rectangle on the screen, at most MAX_HELP_REGIONS a page.
-#include <dosgfx/app/help_text_file.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -15,6 +13,7 @@
 #include <optional>
 
 #include <dosgfx/app/data_files.h>
+#include <dosgfx/app/help_text_file.h>
 #include <dosgfx/app/popup.h>
 #include <dosgfx/app/state.h>
 #include <dosgfx/platform/cp437.h>
@@ -111,7 +110,7 @@ class Reader {
   HelpTextFile* out_;
   HelpTextFault fault_;
   bool format_seen_ = false;
-  int page_ = -1;            // the page being read; -1 before the first
+  int page_ = -1;             // the page being read; -1 before the first
   bool region_open_ = false;  // the last region of page_ may take more lines
 };
 
@@ -139,8 +138,8 @@ bool Reader::format_line(int number, const std::vector<std::string_view>& words)
     format_seen_ = true;
     return true;
   }
-  return refuse(number, "not a help-texts file: its first line that is not blank or a comment must be '" +
-                            expected + "'");
+  return refuse(number,
+                "not a help-texts file: its first line that is not blank or a comment must be '" + expected + "'");
 }
 
 bool Reader::page_line(int number, const std::vector<std::string_view>& words) {
@@ -170,8 +169,8 @@ bool Reader::region_line(int number, const std::vector<std::string_view>& words)
   if (*x1 > *x2 || *y1 > *y2) return refuse(number, "a region's first corner is its top left: X1 <= X2 and Y1 <= Y2");
   std::vector<HelpRegion>& regions = out_->regions[static_cast<size_t>(page_)];
   if (regions.size() >= static_cast<size_t>(MAX_HELP_REGIONS))
-    return refuse(number, "page " + std::to_string(page_) + " has more than " + std::to_string(MAX_HELP_REGIONS) +
-                              " regions");
+    return refuse(number,
+                  "page " + std::to_string(page_) + " has more than " + std::to_string(MAX_HELP_REGIONS) + " regions");
   HelpRegion region{};
   region.x1 = static_cast<int16_t>(*x1);
   region.y1 = static_cast<int16_t>(*y1);
@@ -196,8 +195,7 @@ bool Reader::text_line(int number, std::string_view text) {
   for (size_t column = 1; !text.empty(); ++column) {
     char32_t character = 0;
     const size_t bytes = cp437::decode_utf8(text, &character);
-    if (bytes == 0)
-      return refuse(number, "the help line is not UTF-8 at character " + std::to_string(column));
+    if (bytes == 0) return refuse(number, "the help line is not UTF-8 at character " + std::to_string(column));
     const std::optional<uint8_t> code = cp437::from_unicode(character);
     if (!code)
       return refuse(number, "character " + std::to_string(column) + ", " +

@@ -60,7 +60,8 @@ void outline_help_regions() {
     // Only the part on the screen: the built-in tables and a checked file
     // hold nothing else, and put_pixel does not clip.
     const int16_t x1 = std::max<int16_t>(region.x1, 0), y1 = std::max<int16_t>(region.y1, 0);
-    const int16_t x2 = std::min<int16_t>(region.x2, SCREEN_WIDTH - 1), y2 = std::min<int16_t>(region.y2, SCREEN_HEIGHT - 1);
+    const int16_t x2 = std::min<int16_t>(region.x2, SCREEN_WIDTH - 1),
+                  y2 = std::min<int16_t>(region.y2, SCREEN_HEIGHT - 1);
     if (x1 > x2 || y1 > y2) continue;
     dashed_rectangle(x1, y1, x2, y2, colours);
   }

@@ -33,8 +33,8 @@ inline constexpr int HELP_TEXT_FORMAT_VERSION = 1;          // the number after 
 
 // Where each part of a region stood in its file, for messages.
 struct HelpRegionSource {
-  int region_line = 0;                     // the "region" statement
-  int text_lines[MAX_HELP_LINES] = {};     // its help lines, first to last
+  int region_line = 0;                  // the "region" statement
+  int text_lines[MAX_HELP_LINES] = {};  // its help lines, first to last
 };
 
 // Help tables read from a file: the regions of each page with where they
