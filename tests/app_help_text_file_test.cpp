@@ -59,9 +59,10 @@ std::string five_pages(const std::string& page0, const std::string& head = "help
 }
 
 TEST(HelpTextFile, TakesCommentsIndentsBlankLinesCrLfAndAByteOrderMark) {
-  const std::string text = "\xEF\xBB\xBF# made by hand\r\n\r\nhelp-texts 1\r\n  page 0\r\n\t region 0 0 319 199\r\n"
-                           "  |  two spaces, one kept\r\n  |\r\n  # a comment in a region\r\n  |°ä|\r\n"
-                           "page 1\npage 2\npage 3\npage 4";
+  const std::string text =
+      "\xEF\xBB\xBF# made by hand\r\n\r\nhelp-texts 1\r\n  page 0\r\n\t region 0 0 319 199\r\n"
+      "  |  two spaces, one kept\r\n  |\r\n  # a comment in a region\r\n  |°ä|\r\n"
+      "page 1\npage 2\npage 3\npage 4";
   HelpTextFile file;
   HelpTextFault fault;
   ASSERT_TRUE(parse_help_texts(text, &file, &fault)) << fault.line << ": " << fault.reason;
