@@ -194,12 +194,18 @@ TEST_P(HelpTextsRefused, SaysFileAndLineWithStatus2) {
 INSTANTIATE_TEST_SUITE_P(Files, HelpTextsRefused, testing::ValuesIn(program_refusals()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HelpTextsFile, AMissingFileOrAFolderIsRefused) {
+TEST(HelpTextsFile, AMissingFileAFolderOrATooLargeFileIsRefused) {
   for (const std::string& name : {output_path("no-such-file.txt"), make_temp_dir("a-folder")}) {
     const ProgramRun run = run_headless("screen-guide", kQuit, {"--data", kDemo, "--help-texts", name});
     EXPECT_EQ(run.status, 2) << describe(run);
     EXPECT_EQ(run.err.rfind(name + ": cannot be read: ", 0), 0u) << describe(run);
   }
+  // One byte more than a help-texts file may hold: refused without being parsed.
+  const std::string large = output_path("large.txt");
+  ASSERT_TRUE(write_file(large, "help-texts 1\n" + std::string((1 << 20) - 12, '#')));
+  const ProgramRun run = run_headless("screen-guide", kQuit, {"--data", kDemo, "--help-texts", large});
+  EXPECT_EQ(run.status, 2) << describe(run);
+  EXPECT_EQ(run.err, large + ": larger than a help-texts file may be (1048576 bytes)\n") << describe(run);
 }
 
 // Glyphs a pixel wider (the header says 9 x 8, the same table size): the

@@ -1,7 +1,7 @@
 // program_faults_test.cpp - faults survived by every program: gfx-convert
 // (pictures, PNGs of a palette and of colours, the font converter, glyph
-// sheets), make-demo-data, make-icons, gfx-view, gfx-demo and the guide,
-// each run with tests/faults/preload.cpp in front of the C library. For
+// sheets), make-demo-data, make-icons, gfx-view, gfx-demo and the guide
+// (also with a help-texts file, and writing one), each run with tests/faults/preload.cpp in front of the C library. For
 // each kind of point (allocation, open, read, write, flush, rename, close;
 // ENOSPC and EIO where a file system gives them) a run first counts the
 // points, then the N-th fails, for every N when there are few, or for an
@@ -78,6 +78,10 @@ const ProgramCase PROGRAM_CASES[] = {
     // Without its font the demo labels in the ROM font.
     {"Demo", "gfx-demo", {}, "wait 500\nsnapshot demo.png\nkey esc\nwait 100\n", true},
     {"Guide", "screen-guide", {"--data", "."}, "wait 3000\nsnapshot guide.png\nkey esc\nwait 500\n", true},
+    {"ExportHelpTexts", "screen-guide", {"--export-help-texts", "exported.txt"}, nullptr, false},
+    // A help-texts file that cannot be read whole is refused (status 2, a message) before the guide runs.
+    {"GuideWithHelpTexts", "screen-guide", {"--data", ".", "--help-texts", "guide-help.txt"},
+     "wait 3000\nsnapshot guide.png\nkey esc\nwait 500\n", true},
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
@@ -141,6 +145,8 @@ class ProgramFaults : public testing::TestWithParam<std::tuple<ProgramCase, Poin
     EXPECT_EQ(png.status, 0) << describe(png);
     EXPECT_TRUE(write_blank_png(dir + "/colour.png", 24, 16, 8, 2));
     EXPECT_TRUE(write_file(dir + "/rom.psf.gz", read_file(ROM_FONT)));
+    const ProgramRun help = run_binary("screen-guide", {"--export-help-texts", dir + "/guide-help.txt"});
+    EXPECT_EQ(help.status, 0) << describe(help);
     return files_under(dir);
   }
 

@@ -266,19 +266,25 @@ bool read_help_texts(const std::string& path, HelpTextFile* out, HelpTextFault* 
     *fault = {0, "cannot be read: " + pc::open_failure(path.c_str(), errno)};
     return false;
   }
-  std::string text(MAX_HELP_TEXT_FILE_SIZE + 1, '\0');
-  const size_t got = std::fread(text.data(), 1, text.size(), file);
+  // In pieces, so a small file takes a small buffer; one byte more than
+  // the limit tells a file that is too large.
+  std::string text;
+  char piece[16384];
+  errno = 0;
+  size_t got = 0;
+  while (text.size() <= MAX_HELP_TEXT_FILE_SIZE && (got = std::fread(piece, 1, sizeof piece, file)) > 0)
+    text.append(piece, got);
+  const int read_error = errno;
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) {
-    *fault = {0, "cannot be read: a read failed"};
+    *fault = {0, std::string("cannot be read: ") + std::strerror(read_error)};
     return false;
   }
-  if (got > MAX_HELP_TEXT_FILE_SIZE) {
+  if (text.size() > MAX_HELP_TEXT_FILE_SIZE) {
     *fault = {0, "larger than a help-texts file may be (" + std::to_string(MAX_HELP_TEXT_FILE_SIZE) + " bytes)"};
     return false;
   }
-  text.resize(got);
   return parse_help_texts(text, out, fault);
 }
 
