@@ -29,6 +29,7 @@ readers() {
     png_colours) echo tools/common/png_colours.cpp ;;
     picture_formats) echo "tools/common/picture_formats.cpp tools/common/tf8_font.cpp" ;;
     script) echo host/core/src/script.cpp ;;
+    help_texts) echo "app/src/help_text_file.cpp app/src/region_outlines.cpp" ;;
   esac
 }
 
@@ -46,6 +47,7 @@ functions() {
     png_colours) echo '^tools::' ;;
     picture_formats)
       echo '::(parse_picture|parse_tf8|anon::(exact_length_problem|sprite_size_problem|sprite_file_bytes|size_text|bytes_text|table_bytes|cell_problem))$' ;;
+    help_texts) echo '::(parse_help_texts|format_help_texts|check_help_fit|outline_help_regions|HelpTextFile::pages|anon::.*)$' ;;
     script) echo '::(parse_script|anon::(ScriptBuilder::.*|split_words|parse_button|parse_number|lower|command_names)|decode_utf8|from_unicode)$' ;;
   esac
 }

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build-fuzz}
 DATA=$BUILD_DIR/share/screen-guide/demo-data
 CONVERT=$BUILD_DIR/bin/gfx-convert
+GUIDE=$BUILD_DIR/bin/screen-guide
 SEEDS=$BUILD_DIR/fuzz/seeds
 ROM_FONT=${GUIDE_ROM_FONT_PSF:-/usr/share/consolefonts/default8x9.psf.gz}
 
@@ -16,13 +17,13 @@ if [[ ${1:-} == -h || ${1:-} == --help ]]; then
   sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'
   exit 0
 fi
-if [[ ! -f $DATA/SCREEN.TSC || ! -x $CONVERT ]]; then
-  echo "make-seeds.sh: $DATA or $CONVERT missing: build the fuzz tree first (ninja -C $BUILD_DIR fuzz_all gfx-convert)" >&2
+if [[ ! -f $DATA/SCREEN.TSC || ! -x $CONVERT || ! -x $GUIDE ]]; then
+  echo "make-seeds.sh: $DATA, $CONVERT or $GUIDE missing: build the fuzz tree first (ninja -C $BUILD_DIR fuzz_all)" >&2
   exit 1
 fi
 
 rm -rf "$SEEDS"
-for target in picture_loaders show_picture_file load_font guide_startup psf png png_colours picture_formats script; do
+for target in picture_loaders show_picture_file load_font guide_startup psf png png_colours picture_formats script help_texts; do
   mkdir -p "$SEEDS/${target}_fuzz"
 done
 WORK=$(mktemp -d)
@@ -160,3 +161,13 @@ wait 500
   >"$SEEDS/script_fuzz/session.txt"
 
 for dir in "$SEEDS"/*; do echo "$(basename "$dir"): $(ls "$dir" | wc -l) seeds, $(du -sk "$dir" | cut -f1) KiB"; done
+
+# Help texts: the guide's own, German and English, as it writes them, and
+# small files of our own: the least it takes, and one with every statement
+# in its several forms (comments, indents, CR LF, a byte order mark, an
+# empty line, the longest line, characters of the code page beyond ASCII).
+"$GUIDE" --export-help-texts "$SEEDS/help_texts_fuzz/de.txt"
+"$GUIDE" --export-help-texts "$SEEDS/help_texts_fuzz/en.txt" --language en
+printf 'help-texts 1\npage 0\npage 1\npage 2\npage 3\npage 4\n' >"$SEEDS/help_texts_fuzz/empty-pages.txt"
+printf '\xef\xbb\xbf# by hand\r\nhelp-texts 1\r\n page 0\r\n\tregion 0 0 319 199\r\n  |\r\n  | 123456789012345678901\r\n| \xc3\xa4\xc2\xb0\xe2\x95\x94\xe2\x98\xba\r\npage 1\nregion 5 5 5 5\n|x\npage 2\npage 3\npage 4' \
+  >"$SEEDS/help_texts_fuzz/by-hand.txt"

@@ -16,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-TARGETS=(picture_loaders show_picture_file load_font guide_startup psf png png_colours picture_formats script)
+TARGETS=(picture_loaders show_picture_file load_font guide_startup psf png png_colours picture_formats script help_texts)
 
 usage() {
   echo "usage: fuzz/run.sh TARGET|all SECONDS [BUILD_DIR]" >&2
@@ -44,6 +44,7 @@ max_len() {
     psf) echo 40000 ;;              # 512 glyphs of 32 bytes and a Unicode table
     png | png_colours) echo 20000 ;;
     script) echo 4096 ;;
+    help_texts) echo 8192 ;;        # a few pages of regions; the reader's own limit is 1 MiB
     load_font) echo 66000 ;;        # a 255-byte cell: 65284 bytes
     *) echo 70000 ;;                # picture files end at 65535 bytes
   esac
