@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Written back and read again: the same tables.
   const HelpPages pages = file.pages();
   HelpTextFile again;
-  fuzz::require(parse_help_texts(format_help_texts(pages, "fuzz"), &again, &fault), "an accepted file not written back");
+  fuzz::require(parse_help_texts(format_help_texts(pages, "fuzz"), &again, &fault),
+                "an accepted file not written back");
   for (size_t page = 0; page < pages.size(); ++page) {
     fuzz::require(again.regions[page].size() == file.regions[page].size(), "a page changed by writing it back");
     for (size_t r = 0; r < file.regions[page].size(); ++r)
@@ -64,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Measured in the demo font and scroll, in a 1 x 1 scroll and in tall glyphs.
-  for (const HelpFitGeometry geometry : {HelpFitGeometry{8, 9, 178, 124}, HelpFitGeometry{8, 9, 1, 1},
-                                         HelpFitGeometry{15, 17, 256, 200}}) {
+  for (const HelpFitGeometry geometry :
+       {HelpFitGeometry{8, 9, 178, 124}, HelpFitGeometry{8, 9, 1, 1}, HelpFitGeometry{15, 17, 256, 200}}) {
     for (const HelpFitNote& note : check_help_fit(file, geometry))
       fuzz::require(note.line >= 1 && !note.reason.empty(), "a line that does not fit, without its line");
   }

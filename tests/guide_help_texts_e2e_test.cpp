@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kDemo = GUIDE_DEMO_DATA_DIR;
-constexpr const char* kTitle = "wait 8500\n";                       // the title has played, picture 0 is in
+constexpr const char* kTitle = "wait 8500\n";                         // the title has played, picture 0 is in
 constexpr const char* kNextPage = "click right 160 50\nwait 2000\n";  // forward, the fade done
 constexpr const char* kQuit = "key esc\nwait 300\n";
 
@@ -46,8 +46,9 @@ std::string every_popup_script(const std::string& prefix, std::vector<std::strin
     for (size_t r = 0; r < help_pages[page].size(); ++r) {
       const HelpRegion& region = help_pages[page][r];
       const std::string png = output_path(prefix + "-" + std::to_string(page) + "-" + std::to_string(r + 1) + ".png");
-      script += "move " + std::to_string((region.x1 + region.x2) / 2) + " " + std::to_string((region.y1 + region.y2) / 2) +
-                "\nwait 50\nclick left\nwait 200\nsnapshot " + png + "\nkey space\nwait 200\n";
+      script += "move " + std::to_string((region.x1 + region.x2) / 2) + " " +
+                std::to_string((region.y1 + region.y2) / 2) + "\nwait 50\nclick left\nwait 200\nsnapshot " + png +
+                "\nkey space\nwait 200\n";
       snapshots->push_back(png);
     }
     script += kNextPage;
@@ -126,8 +127,8 @@ TEST(HelpTextsFile, AnEditedLineShows) {
 
 struct ProgramRefusal {
   const char* name;
-  std::string text;                           // the help-texts file, written as "broken.txt"
-  std::string said;                           // what stderr starts with
+  std::string text;                            // the help-texts file, written as "broken.txt"
+  std::string said;                            // what stderr starts with
   std::vector<std::string> data_changes = {};  // "FILE=HEX" header bytes written over a copy of the demo data
 };
 
@@ -145,7 +146,8 @@ const std::vector<ProgramRefusal>& program_refusals() {
       {"NotAHelpTextsFile", "P5 320 200\n", "broken.txt:1: not a help-texts file"},
       // A scroll 40 pixels high (header byte 2: H - 1): line 4 of a region
       // ends below the screen where the popup opens at the bottom.
-      {"BelowTheScreen", one_region("region 1 1 9 9\n| 1\n| 2\n| 3\n| 4\n"),
+      {"BelowTheScreen",
+       one_region("region 1 1 9 9\n| 1\n| 2\n| 3\n| 4\n"),
        "broken.txt:7: help line 4 would be drawn below the screen",
        {"ROLLE.TIM=b10027"}},
   };
@@ -163,7 +165,8 @@ std::string changed_demo_data(const std::vector<std::string>& changes) {
     const std::string path = data + "/" + change.substr(0, equals);
     std::string bytes = read_file(path);
     const std::string hex = change.substr(equals + 1);
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes[i / 2] = static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+      bytes[i / 2] = static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
     EXPECT_TRUE(write_file(path, bytes));
   }
   return data;
@@ -183,9 +186,8 @@ TEST_P(HelpTextsRefused, SaysFileAndLineWithStatus2) {
   fs::remove(png);
   RunOptions options;
   options.working_dir = work;
-  const ProgramRun run =
-      run_headless("screen-guide", "snapshot " + png + "\n" + kTitle + kQuit, {"--data", data, "--help-texts", "broken.txt"},
-                   options);
+  const ProgramRun run = run_headless("screen-guide", "snapshot " + png + "\n" + kTitle + kQuit,
+                                      {"--data", data, "--help-texts", "broken.txt"}, options);
   EXPECT_EQ(run.status, 2) << describe(run);
   EXPECT_EQ(run.err.substr(0, c.said.size()), c.said) << describe(run);
   EXPECT_FALSE(fs::exists(png)) << "the guide ran";
@@ -213,7 +215,8 @@ TEST(HelpTextsFile, AMissingFileAFolderOrATooLargeFileIsRefused) {
 TEST(HelpTextsFile, ALinePastTheScrollIsAWarning) {
   const std::string data = changed_demo_data({"tt.tf8=09000800"});
   const std::string file = exported("wide.txt");
-  const ProgramRun run = run_headless("screen-guide", std::string(kTitle) + kQuit, {"--data", data, "--help-texts", file});
+  const ProgramRun run =
+      run_headless("screen-guide", std::string(kTitle) + kQuit, {"--data", data, "--help-texts", file});
   EXPECT_EQ(run.status, 0) << describe(run);
   EXPECT_NE(run.err.find(file + ":"), std::string::npos) << describe(run);
   EXPECT_NE(run.err.find(": warning: help line 3 is 199 pixels wide"), std::string::npos) << describe(run);
@@ -267,7 +270,8 @@ TEST(ShowRegions, OutlinesThePageShownAndKeepsThemUnderThePopup) {
                     second = output_path("regions-1.png");
   const std::string script = std::string(kTitle) + "move 200 150\nwait 100\nsnapshot " + first +
                              "\nclick left 98 72\nwait 200\nkey space\nwait 200\nmove 200 150\nwait 100\nsnapshot " +
-                             after_popup + "\n" + kNextPage + "move 200 150\nwait 100\nsnapshot " + second + "\n" + kQuit;
+                             after_popup + "\n" + kNextPage + "move 200 150\nwait 100\nsnapshot " + second + "\n" +
+                             kQuit;
   const ProgramRun run = run_headless("screen-guide", script, {"--data", kDemo, "--show-regions"});
   ASSERT_EQ(run.status, 0) << describe(run);
   EXPECT_TRUE(snapshot_matches(first, outlined(PICTURE_FILES[0], STD_PALETTE_FILE, 0)));

@@ -80,8 +80,11 @@ const ProgramCase PROGRAM_CASES[] = {
     {"Guide", "screen-guide", {"--data", "."}, "wait 3000\nsnapshot guide.png\nkey esc\nwait 500\n", true},
     {"ExportHelpTexts", "screen-guide", {"--export-help-texts", "exported.txt"}, nullptr, false},
     // A help-texts file that cannot be read whole is refused (status 2, a message) before the guide runs.
-    {"GuideWithHelpTexts", "screen-guide", {"--data", ".", "--help-texts", "guide-help.txt"},
-     "wait 3000\nsnapshot guide.png\nkey esc\nwait 500\n", true},
+    {"GuideWithHelpTexts",
+     "screen-guide",
+     {"--data", ".", "--help-texts", "guide-help.txt"},
+     "wait 3000\nsnapshot guide.png\nkey esc\nwait 500\n",
+     true},
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }

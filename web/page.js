@@ -17,7 +17,8 @@
   const DATA_FILES = (body.dataset.files || '').split(/\s+/).filter(Boolean);
   const DATA_DIR = 'data/';
 
-  const HEAD_BYTES = 1 << 20;      // of a picked file the program gets this much; it reads far less
+  const HEAD_BYTES = 1 << 20;      // of a picked file the program gets this much (a help-texts file's most); it reads far less
+  const HELP_TEXTS_NAME = /help\.txt$/i;  // a picked file of this name holds help texts (screen-guide --help-texts)
   const LONG_PRESS_MS = 450;       // a touch held this long is the right button
   const TOUCH_SLOP_PX = 12;        // a touch moved further is a drag, not a tap
   const POSITION_UNITS = 16;       // pointer positions go to the host in 1/16 CSS pixels
@@ -82,6 +83,7 @@
       this.timerless = false;      // the program waits for input with no timer set
       this.generation = -1;        // display generation of the frame shown
       this.firstLitMs = null;      // page clock at the first frame with anything lit
+      this.messages = [];          // what the program wrote to standard error, for an ending that failed
       this.channel = new MessageChannel();
       this.channel.port1.onmessage = () => { const next = this.onMessage; this.onMessage = null; if (next) next(); };
       this.onMessage = null;
@@ -209,7 +211,9 @@
     ended(status) {
       if (this.dead) return;
       this.dead = true;
-      showEnded(`${TITLE} has ended${status !== 0 ? ` (exit status ${status})` : ''}.`);
+      // A refusal says why (a help-texts file's FILE:LINE: reason, say).
+      const why = status !== 0 && this.messages.length > 0 ? ` ${this.messages.slice(-3).join(' ')}` : '';
+      showEnded(`${TITLE} has ended${status !== 0 ? ` (exit status ${status})` : ''}.${why}`);
     }
 
     drop() {
@@ -282,6 +286,7 @@
   let compiled = null;         // the WebAssembly.Module, compiled once
   let demoFiles = null;        // Map name -> { bytes, size } of the demo data
   let files = null;            // the files the next run gets
+  let helpTexts = null;        // { name, bytes, size } of a help-texts file picked, or null
   let run = null;              // { host, module }
 
   const wasmReady = (async () => {
@@ -336,6 +341,7 @@
       return;
     }
     const chosen = files;
+    const chosenHelp = helpTexts;
     const factory = window[FACTORY];
     if (typeof factory !== 'function') {
       showEnded(`${TITLE} could not be loaded: ${PROGRAM}.js is missing.`);
@@ -343,7 +349,7 @@
     }
     factory({
       webHost: host,
-      arguments: programArguments(),
+      arguments: programArguments(chosenHelp),
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
         return {};
@@ -352,10 +358,14 @@
         const FS = module.FS;
         FS.mkdir('/data');
         for (const [name, file] of chosen) putFile(FS, `/data/${name}`, file);
+        if (chosenHelp) putFile(FS, `/data/${chosenHelp.name}`, chosenHelp);
         FS.chdir('/data');
       }],
       print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      printErr: (text) => {
+        console.warn(text);
+        host.messages.push(text);
+      },
       onAbort: (what) => {
         if (host.dead) return;
         host.drop();
@@ -370,16 +380,22 @@
   }
 
   // The program's own options: of the page's address only ?language=de|en
-  // is taken (as --language), and the language choice on the page sets it;
-  // nothing else of an address reaches the program.
+  // (as --language) and ?regions=on (as --show-regions) are taken, and the
+  // page's choices set them; a help-texts file picked with the data files
+  // is given as --help-texts under its own name. Nothing else of an address
+  // reaches the program.
   const LANGUAGES = ['de', 'en'];
   function chosenLanguage() {
     const asked = new URLSearchParams(location.search).get('language');
     return LANGUAGES.includes(asked) ? asked : null;
   }
-  function programArguments() {
+  function regionsShown() { return new URLSearchParams(location.search).get('regions') === 'on'; }
+  function programArguments(help) {
     const language = chosenLanguage();
-    return language ? ['--language', language] : [];
+    const line = language ? ['--language', language] : [];
+    if (PROGRAM === 'screen-guide' && regionsShown()) line.push('--show-regions');
+    if (help) line.push('--help-texts', help.name);
+    return line;
   }
 
   function showEnded(text) {
@@ -499,6 +515,19 @@
     });
   }
 
+  // The help regions outlined (the guide's page only): kept in the address too.
+  const regionsChoice = $('show-regions');
+  if (regionsChoice) {
+    regionsChoice.checked = regionsShown();
+    regionsChoice.addEventListener('change', () => {
+      const address = new URL(location.href);
+      if (regionsChoice.checked) address.searchParams.set('regions', 'on');
+      else address.searchParams.delete('regions');
+      history.replaceState(null, '', address);
+      start();
+    });
+  }
+
   $('fullscreen').addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
@@ -535,9 +564,12 @@
   const dosName = (name) => name.replace(/[a-z]/g, (letter) => String.fromCharCode(letter.charCodeAt(0) - 32));
 
   // "Use my own files": the twelve names are taken from what was picked (a
-  // file list or a whole folder), each read here, in the browser; anything
-  // else picked is left alone. The guide restarts on them, whatever is
-  // missing or broken: it has its own guards, as on the desktop.
+  // file list or a whole folder), each read here, in the browser, and a
+  // help-texts file, named *help.txt (HELP_TEXTS_NAME); anything else picked
+  // is left alone. The guide restarts on them, whatever is missing or
+  // broken: it has its own guards, as on the desktop, and refuses a broken
+  // help-texts file with its line. A pick of only a help-texts file keeps
+  // the data files the guide had.
   async function takeOwnFiles(list) {
     const picked = Array.from(list || []);
     if (picked.length === 0) {
@@ -551,6 +583,7 @@
     // the files it opens.
     const wanted = new Map(DATA_FILES.map((name) => [dosName(name), name]));
     const chosen = new Map();
+    let help = null;
     let others = 0;
     const before = (a, b) => {
       for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return a[i] < b[i];
@@ -558,6 +591,11 @@
     };
     for (const file of picked) {
       const name = wanted.get(dosName(file.name));
+      if (!name && PROGRAM === 'screen-guide' && HELP_TEXTS_NAME.test(file.name)) {
+        const entry = { file, rank: [(file.webkitRelativePath || file.name).split('/').length, 0, file.name] };
+        if (!help || before(entry.rank, help.rank)) help = entry;
+        continue;
+      }
       if (!name) {
         others += 1;
         continue;
@@ -579,14 +617,27 @@
         unreadable.push(name);
       }
     }
+    let helpTaken = null;
+    if (help) {
+      try {
+        const bytes = new Uint8Array(await help.file.slice(0, HEAD_BYTES).arrayBuffer());
+        helpTaken = { name: help.file.name, bytes, size: help.file.size };
+      } catch (_) {
+        unreadable.push(help.file.name);
+      }
+    }
+    const onlyHelp = helpTaken && chosen.size === 0;
     const missing = DATA_FILES.filter((name) => !taken.has(name) && !unreadable.includes(name));
-    let line = `Your files: took ${taken.size} of the ${DATA_FILES.length} data files`;
-    if (missing.length > 0) line += `; missing: ${missing.join(', ')}`;
+    let line = onlyHelp ? 'Your help texts: the data files as they were'
+      : `Your files: took ${taken.size} of the ${DATA_FILES.length} data files`;
+    if (!onlyHelp && missing.length > 0) line += `; missing: ${missing.join(', ')}`;
+    if (helpTaken) line += `; the help lines from ${helpTaken.name}`;
     if (unreadable.length > 0) line += `; could not be read: ${unreadable.join(', ')}`;
     if (others > 0) line += `; ${others} other file${others === 1 ? '' : 's'} left alone`;
     line += '. They stay on this computer.';
     filesLine.textContent = line;
-    files = taken;
+    if (!onlyHelp) files = taken;
+    helpTexts = helpTaken;
     $('demo-files').hidden = false;
     start();
   }
@@ -602,6 +653,7 @@
     $('own-folder').addEventListener('change', (event) => takeOwnFiles(event.target.files));
     $('demo-files').addEventListener('click', () => {
       files = demoFiles;
+      helpTexts = null;
       filesLine.textContent = 'The demo files again.';
       $('demo-files').hidden = true;
       start();

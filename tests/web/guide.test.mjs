@@ -7,8 +7,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { spawnSync } from 'node:child_process';
 import {
-  DATA_FILES, DEMO_DATA, decodePng, expectPicture, launchBrowser, pageState, pixelPoint, runHeadless, samePicture, serveSite,
+  DATA_FILES, DEMO_DATA, NATIVE_BIN, decodePng, expectPicture, launchBrowser, pageState, pixelPoint, runHeadless, samePicture, serveSite,
   settle, waitFor,
 } from './support.mjs';
 
@@ -258,6 +259,69 @@ describe('the guide in the browser', () => {
     await expectPicture(page, 'chosen-english-help', reference.snapshots.english);
     assert.deepEqual(errors, []);
     await page.close();
+  });
+
+  test('help texts: a picked help-texts file shows its lines, its regions outlined on asking; a broken one is refused with its line', async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'guide-help-'));
+    const own = path.join(folder, 'mein-help.txt');
+    const exported = spawnSync(path.join(NATIVE_BIN, 'screen-guide'), ['--export-help-texts', own], { encoding: 'utf8' });
+    assert.equal(exported.status, 0, exported.stderr);
+    const text = fs.readFileSync(own, 'utf8');
+    assert.ok(text.includes('| Das ist das Spiel-\n| fenster...\n'));
+    fs.writeFileSync(own, text.replace('| Das ist das Spiel-\n| fenster...\n', '| Mein eigener Text\n| über das Fenster\n'));
+    const broken = path.join(folder, 'kaputt-help.txt');
+    fs.writeFileSync(broken, '# a line too long\nhelp-texts 1\npage 0\nregion 1 1 9 9\n| eine Zeile, zu lang für die Rolle\n');
+
+    const reference = runHeadless('screen-guide', [
+      `wait ${GUIDE_READY_MS}`, 'click left 100 70', `wait ${SETTLE_MS}`, 'snapshot own', 'key esc', 'wait 200',
+      'move 200 150', `wait ${SETTLE_MS}`, 'snapshot parked', 'key esc', 'wait 200',
+    ], { label: 'help', args: ['--help-texts', own] });
+    assert.equal(reference.status, 0, reference.stderr);
+    const outlined = runHeadless('screen-guide', [
+      `wait ${GUIDE_READY_MS}`, 'move 200 150', `wait ${SETTLE_MS}`, 'snapshot outlined', 'key esc', 'wait 200',
+    ], { label: 'regions', args: ['--help-texts', own, '--show-regions'] });
+    assert.equal(outlined.status, 0, outlined.stderr);
+    const builtIn = runHeadless('screen-guide', [
+      `wait ${GUIDE_READY_MS}`, 'click left 100 70', `wait ${SETTLE_MS}`, 'snapshot german', 'key esc', 'wait 200',
+      'key esc', 'wait 200',
+    ], { label: 'german' });
+    assert.ok(!samePicture(reference.snapshots.own, builtIn.snapshots.german), 'the edited lines show headless');
+    assert.ok(!samePicture(reference.snapshots.parked, outlined.snapshots.outlined), 'the regions are outlined headless');
+
+    // A pick of the help-texts file alone keeps the demo data.
+    const { page } = await openGuide();
+    await settle(page, 20000);
+    await page.locator('#own-files').setInputFiles([own]);
+    const state = await waitFor('the line about the help texts', async () => {
+      const s = await pageState(page);
+      return s.filesLine.startsWith('Your help texts') && s;
+    }, 5000);
+    assert.match(state.filesLine, /the data files as they were; the help lines from mein-help\.txt\./);
+    await settle(page, 20000);
+    await click(page, 'left', 100, 70);
+    await settle(page);
+    await expectPicture(page, 'own-help-texts', reference.snapshots.own);
+    await page.keyboard.press('Escape');  // closes the help
+
+    // Outlined: the guide restarts with the same help texts, and the address keeps the choice.
+    await page.check('#show-regions');
+    assert.match(await page.evaluate(() => location.search), /regions=on/);
+    await settle(page, 20000);
+    const parked = await pixelPoint(page, 200, 150);
+    await page.mouse.move(parked.x, parked.y);
+    await settle(page);
+    await expectPicture(page, 'outlined-regions', outlined.snapshots.outlined);
+
+    // A broken file: the guide does not start, and the page says where and why.
+    await page.locator('#own-files').setInputFiles([broken]);
+    const ended = await waitFor('the refusal', async () => {
+      const s = await pageState(page);
+      return s.ended && s;
+    }, 10000);
+    assert.match(ended.endedText, /exit status 2/);
+    assert.match(ended.endedText, /kaputt-help\.txt:5: the help line is longer than 21 characters/);
+    await page.close();
+    fs.rmSync(folder, { recursive: true, force: true });
   });
 
   test('idle: the guide waits for input with no timer set, and its page does not wake until input comes', async () => {

@@ -157,7 +157,17 @@ constexpr const char* GUIDE_HELP =
     "  Alt+Enter or F11  fullscreen on and off (the window's own keys)\n"
     "  Ctrl+F5           save a screenshot (the window's own key)\n"
     "\n"
-    "Exit status: 0 when the guide ends; the host's statuses as above.\n";
+    "\n"
+    "Help texts: a help-texts file is UTF-8 text, one statement a line, '#'\n"
+    "starting a comment line: 'help-texts 1' first, then 'page 0' to 'page 4'\n"
+    "in order, each followed by its regions, 'region X1 Y1 X2 Y2' (corners\n"
+    "included, 0..319 and 0..199), each followed by its lines, '| TEXT' (1 to\n"
+    "10 lines of at most 21 characters of code page 437); at most 64 regions a\n"
+    "page. --export-help-texts writes the built-in lines in this form.\n"
+    "\n"
+    "Exit status: 0 when the guide ends or the help texts were written; 1 when\n"
+    "they could not be written; 2 for a help-texts file refused; the host's\n"
+    "statuses as above.\n";
 
 }  // namespace
 
