@@ -4,7 +4,8 @@
 //
 // The guide speaks German, as it always did; help_text_pages (state.h)
 // points at the German tables unless the program's main has chosen the
-// English ones before the guide starts. Nothing in the guide changes it.
+// English ones, or tables read from a help-texts file (help_text_file.h),
+// before the guide starts. Nothing in the guide changes it.
 //
 // The lines are written in the source as UTF-8, so a reader can check them
 // against the German text, and turned into code page 437 at compile time:

@@ -1,6 +1,6 @@
-// region_outlines.h - the help regions outlined (--show-regions): every region of the shown picture
-// outlined on the screen, so that an author can check the rectangles of a
-// help-texts file against the picture.
+// region_outlines.h - the help regions outlined (--show-regions): every
+// region of the shown picture outlined on the screen, so that an author can
+// check the rectangles of a help-texts file against the picture.
 #pragma once
 
 namespace dosgfx {
