@@ -148,6 +148,10 @@ const OptionCase kOptionCases[] = {
     {"AspectUnknown", {"--aspect", "16:9"}, "--aspect takes 4:3 or square, not '16:9'"},
     {"AspectEmpty", {"--aspect="}, "--aspect takes 4:3 or square, not ''"},
     {"ScaleTooLarge", {"--scale", "17"}, "--scale takes a whole number from 1 to 16"},
+    // The guide's own: a help-texts file is checked before the window opens, too.
+    {"HelpTextsMissing", {"--help-texts", "/no/such/help.txt"}, "/no/such/help.txt: cannot be read"},
+    {"HelpTextsADevice", {"--help-texts", "/dev/null"}, "/dev/null: cannot be read: is a character device"},
+    {"ShowRegionsWithValue", {"--show-regions=yes"}, "option --show-regions takes no value"},
 };
 
 class WindowOptionErrors : public testing::TestWithParam<OptionCase> {};
