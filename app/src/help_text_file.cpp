@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include <dosgfx/app/data_files.h>
@@ -261,7 +262,8 @@ bool parse_help_texts(std::string_view text, HelpTextFile* out, HelpTextFault* f
 }
 
 bool read_help_texts(const std::string& path, HelpTextFile* out, HelpTextFault* fault) {
-  std::FILE* file = pc::open_file(path.c_str());
+  // Closed on every way out, a failed allocation of the text included.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(pc::open_file(path.c_str()), std::fclose);
   if (file == nullptr) {
     *fault = {0, "cannot be read: " + pc::open_failure(path.c_str(), errno)};
     return false;
@@ -272,13 +274,10 @@ bool read_help_texts(const std::string& path, HelpTextFile* out, HelpTextFault* 
   char piece[16384];
   errno = 0;
   size_t got = 0;
-  while (text.size() <= MAX_HELP_TEXT_FILE_SIZE && (got = std::fread(piece, 1, sizeof piece, file)) > 0)
+  while (text.size() <= MAX_HELP_TEXT_FILE_SIZE && (got = std::fread(piece, 1, sizeof piece, file.get())) > 0)
     text.append(piece, got);
-  const int read_error = errno;
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    *fault = {0, std::string("cannot be read: ") + std::strerror(read_error)};
+  if (std::ferror(file.get()) != 0) {
+    *fault = {0, std::string("cannot be read: ") + std::strerror(errno)};
     return false;
   }
   if (text.size() > MAX_HELP_TEXT_FILE_SIZE) {
