@@ -52,7 +52,7 @@ functions() {
   esac
 }
 
-TARGETS=(picture_loaders show_picture_file load_font guide_startup psf png png_colours picture_formats script)
+TARGETS=(picture_loaders show_picture_file load_font guide_startup psf png png_colours picture_formats script help_texts)
 for target in "${TARGETS[@]}"; do
   replay=$COVERAGE/fuzz/${target}_fuzz_replay
   [[ -x $replay ]] || { echo "coverage.sh: $replay missing: ninja -C $COVERAGE fuzz_all" >&2; exit 1; }
