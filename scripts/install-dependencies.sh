@@ -10,10 +10,10 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev
+  libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev libleptonica-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-data xvfb xauth xdotool strace clang-format
-  pngquant scdoc man-db dpkg-dev desktop-file-utils file
+  pngquant scdoc man-db dpkg-dev desktop-file-utils file imagemagick
 )
 web_packages=(emscripten node-acorn python3)
 for option in "$@"; do

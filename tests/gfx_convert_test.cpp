@@ -498,10 +498,9 @@ TEST_P(EverydayPngs, BecomeTheExpectedIndices) {
 INSTANTIATE_TEST_SUITE_P(Kinds, EverydayPngs, testing::ValuesIn(EVERYDAY_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A photo-like RGB picture of more colours than a palette holds is refused
-// with the commands that prepare it; where pngquant is installed, those
-// very commands give a file that converts.
-TEST_F(GfxConvertFiles, TooManyColoursNamesTheCommandsThatPrepareThePicture) {
+// A photo-like RGB picture of more colours than a palette holds is given a
+// palette made for it (carried by a TPS), and dithered into it.
+TEST_F(GfxConvertFiles, TooManyColoursGetAPaletteMadeForThePicture) {
   Bytes pixels;
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -510,20 +509,16 @@ TEST_F(GfxConvertFiles, TooManyColoursNamesTheCommandsThatPrepareThePicture) {
     }
   }
   write_raw_png(dir_ / "photo.png", 320, 200, PNG_COLOR_TYPE_RGB, 8, {}, pixels);
-  const ProgramRun refused = convert(dir_, {"photo.png", "photo.tps"});
-  EXPECT_EQ(refused.status, 1) << describe(refused);
-  EXPECT_NE(refused.err.find("photo.png: has "), std::string::npos) << refused.err;
-  const std::string quantize = "pngquant --force --output 'photo-256.png' 256 -- 'photo.png'";
-  const std::string again = "gfx-convert 'photo-256.png' 'photo.tps'";
-  EXPECT_NE(refused.err.find("\n  " + quantize + "\n"), std::string::npos) << refused.err;
-  EXPECT_NE(refused.err.find("\n  " + again + "\n"), std::string::npos) << refused.err;
-  EXPECT_NE(refused.err.find("gfx-convert --palette FILE.TPA 'photo.png' 'photo.tps'"), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir_ / "photo.tps"));
-
-  if (std::system("command -v pngquant >/dev/null 2>&1") != 0) GTEST_SKIP() << "pngquant is not installed";
-  const std::string commands = "cd '" + dir_.string() + "' && " + quantize + " && " + GUIDE_BIN_DIR "/" + again;
-  ASSERT_EQ(std::system(commands.c_str()), 0) << commands;
-  EXPECT_EQ(fs::file_size(dir_ / "photo.tps"), 64768u);
+  const ProgramRun run = convert(dir_, {"photo.png", "photo.tps"});
+  ASSERT_EQ(run.status, 0) << describe(run);
+  const Bytes tps = read_bytes(dir_ / "photo.tps");
+  ASSERT_EQ(tps.size(), 64768u);
+  // The top left pixel is black, the bottom right one near (63, 63, 62) in 6 bits.
+  const Bytes palette(tps.begin() + 64000, tps.end());
+  const size_t first = tps[0], last = tps[63999];
+  EXPECT_LE(palette[first * 3] + palette[first * 3 + 1] + palette[first * 3 + 2], 6);
+  EXPECT_GE(palette[last * 3] + palette[last * 3 + 1], 2 * 63 - 8);
+  EXPECT_EQ(entries(dir_), (std::vector<std::string>{"photo.png", "photo.tps"})) << "a TPS carries its palette";
 }
 
 // ---- Refusals ----------------------------------------------------------------
@@ -608,10 +603,11 @@ const Refusal REFUSALS[] = {
      1, "a.tf8: the header gives glyphs of 16x16 (256 bytes each), more than the 255"},
     {"Tf8EmptyGlyphs", [](const fs::path& d) { write_bytes(d / "a.tf8", {0, 0, 8, 0}); }, {"a.tf8", "a.png"}, 1,
      "a.tf8: the header gives glyphs of 0x8, which are empty"},
-    {"PngWrongSizeForTsc", [](const fs::path& d) { indexed_png(d / "a.png", 320, 199); }, {"a.png", "a.tsc"}, 1,
-     "a.png: a 320x199 picture cannot be a TSC, which is exactly 320x200"},
-    {"PngWrongSizeForTps", [](const fs::path& d) { indexed_png(d / "a.png", 200, 320); }, {"a.png", "a.tps"}, 1,
-     "a.png: a 200x320 picture cannot be a TPS"},
+    {"PngWrongSizeForTsc", [](const fs::path& d) { indexed_png(d / "a.png", 320, 199); },
+     {"--fit", "none", "a.png", "a.tsc"}, 1,
+     "a.png: is 320x199; a TSC is exactly 320x200, and --fit none keeps the size"},
+    {"PngWrongSizeForTps", [](const fs::path& d) { indexed_png(d / "a.png", 200, 320); },
+     {"--fit", "none", "a.png", "a.tps"}, 1, "a.png: is 200x320; a TPS is exactly 320x200"},
     {"PngTooLargeForTim", [](const fs::path& d) { indexed_png(d / "a.png", 20, 3449); }, {"a.png", "a.tim"}, 1,
      "a.png: a 20x3449 TIM would be 68984 bytes"},
     {"PngTooLargeForTpiWithItsPalette", [](const fs::path& d) { indexed_png(d / "a.png", 255, 255); },
@@ -625,14 +621,14 @@ const Refusal REFUSALS[] = {
      {"a.png", "a.tf8"}, 1, "a.png: not an indexed (palette) PNG"},
     {"RgbMorePixelsThanAnyPictureFile",
      [](const fs::path& d) { write_raw_png(d / "a.png", 300, 300, PNG_COLOR_TYPE_RGB, 8, {}, Bytes(270000, 9)); },
-     {"a.png", "a.tim"}, 1, "a.png: is 300x300, more pixels than any picture file holds"},
+     {"a.png", "a.tim"}, 1, "a.png: a 300x300 TIM would be 90004 bytes"},
     {"IndexedPngBeyondTheInputLimit", [](const fs::path& d) { huge_indexed_png(d / "a.png"); }, {"a.png", "a.tim"},
-     1, "a.png: is 16384x16384 (268435456 pixels), more than the 67108864 (64 Mi) a PNG may have here"},
+     1, "a.png: a 16384x16384 TIM would be 268435460 bytes"},
     {"IndexedPngBeyondTheInputLimitForItsPalette", [](const fs::path& d) { huge_indexed_png(d / "a.png"); },
      {"a.png", "a.tpa"}, 1, "a.png: is 16384x16384 (268435456 pixels), more than the 67108864"},
     {"RgbTooLargeRefusedBeforeItsChunksAreRead",
      [](const fs::path& d) { large_rgb_png_with_damaged_chunk(d / "a.png"); }, {"a.png", "a.tim"}, 1,
-     "a.png: is 300x300, more pixels than any picture file holds"},
+     "a.png: a 300x300 TIM would be 90004 bytes"},
     {"PaletteOptionForAPaletteFile",
      [](const fs::path& d) {
        indexed_png(d / "a.png", 4, 4);

@@ -25,6 +25,14 @@ size_t sprite_file_bytes(size_t width, size_t height, bool with_palette) {
   return SPRITE_HEADER_SIZE + width * height + (with_palette ? TPA_SIZE : 0);
 }
 
+std::string exact_length_problem(PictureFormat format, size_t size, size_t expected, const char* what) {
+  if (size == expected) return "";
+  return "is " + bytes_text(size) + "; a " + picture_format_name(format) + " file is exactly " + bytes_text(expected) +
+         " (" + what + ")";
+}
+
+}  // namespace
+
 // Why a width x height Sprite file cannot be, or "" when it can.
 std::string sprite_size_problem(PictureFormat format, size_t width, size_t height) {
   const char* name = picture_format_name(format);
@@ -41,14 +49,6 @@ std::string sprite_size_problem(PictureFormat format, size_t width, size_t heigh
   }
   return "";
 }
-
-std::string exact_length_problem(PictureFormat format, size_t size, size_t expected, const char* what) {
-  if (size == expected) return "";
-  return "is " + bytes_text(size) + "; a " + picture_format_name(format) + " file is exactly " + bytes_text(expected) +
-         " (" + what + ")";
-}
-
-}  // namespace
 
 bool picture_format_for_extension(const std::string& extension, PictureFormat* format) {
   std::string lower = extension;

@@ -60,6 +60,10 @@ bool picture_format_has_pixels(PictureFormat format);   // all but TPA
 // not what the format allows; *picture is then untouched.
 bool parse_picture(PictureFormat format, const uint8_t* data, size_t size, PictureFile* picture, std::string* why);
 
+// Why a width x height TIM or TPI cannot be (a side out of range, a file
+// beyond 65535 bytes), or "" when it can.
+std::string sprite_size_problem(PictureFormat format, size_t width, size_t height);
+
 // Builds format's bytes from picture. False with *why when the picture's
 // size does not fit the format or its palette holds a component above 63.
 bool build_picture(PictureFormat format, const PictureFile& picture, std::vector<uint8_t>* bytes, std::string* why);

@@ -50,8 +50,8 @@ bool check_header(const host::PngHeader& header, uint64_t file_size, size_t max_
   const uint64_t pixels = static_cast<uint64_t>(width) * height;
   if (width == 0 || height == 0 || pixels > max_pixels) {
     std::snprintf(messages->error, sizeof messages->error,
-                  "is %ux%u, more pixels than any picture file holds (%zu at most)", static_cast<unsigned>(width),
-                  static_cast<unsigned>(height), max_pixels);
+                  "is %ux%u (%llu pixels), more than the %zu a picture may have here", static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), static_cast<unsigned long long>(pixels), max_pixels);
     return false;
   }
   // A file shorter than its rows' smallest compressed size cannot hold them.

@@ -28,6 +28,7 @@
 
 #include "common/guarded_main.h"
 #include "file_check.h"
+#include "info.h"
 #include "wait_input.h"
 
 using namespace dosgfx;
@@ -142,11 +143,51 @@ constexpr const char* VIEWER_HELP =
     "it would show nothing (a name without one of the five endings, a sprite\n"
     "larger than its file); --palette for a file that has a palette of its\n"
     "own, 2. A file that goes missing after that check ends the viewer with\n"
-    "status 255, as the library ends a program whose file it cannot measure.\n";
+    "status 255, as the library ends a program whose file it cannot measure.\n"
+    "\n"
+    "gfx-view --info FILE... opens no window and needs no display: for each\n"
+    "FILE it tells the format and size, the palette (its own, or the one the\n"
+    "guide shows a picture of that name with), and whether the library's\n"
+    "show_picture_file and the guide take it, with the reason when not. Any\n"
+    "file may be given: an image (PNG, JPEG, ...) is named as one, to be made\n"
+    "into a picture file with gfx-convert. Status 0, or 1 when a FILE cannot\n"
+    "be read.\n";
+
+// gfx-view --info FILE...: the arguments after --info (or before it) are
+// files; any other option is refused.
+std::optional<int> run_info(int argc, char** argv) {
+  bool info = false;
+  std::vector<std::string> files;
+  std::string other_option;  // the first option besides --info, refused with it
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (!options_done && argument == "--info") {
+      info = true;
+    } else if (!options_done && argument == "--") {
+      options_done = true;
+    } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
+      if (other_option.empty()) other_option = argument;
+    } else {
+      files.push_back(argument);
+    }
+  }
+  if (!info) return std::nullopt;
+  if (!other_option.empty()) {
+    std::cerr << PROGRAM << ": --info takes only files, not " << other_option << " (see --help)\n";
+    return 2;
+  }
+  if (files.empty()) {
+    std::cerr << PROGRAM << ": --info needs at least one FILE (see --help)\n";
+    return 2;
+  }
+  return print_file_info(files);
+}
 
 }  // namespace
 
 static int run_view_tool(int argc, char** argv) {
+  if (const std::optional<int> status = run_info(argc, argv)) return *status;
   std::error_code error;
   g_start_dir = std::filesystem::current_path(error);
   host::ProgramInfo program{

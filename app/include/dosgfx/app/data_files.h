@@ -18,6 +18,11 @@ inline constexpr const char* PICTURE_FILES[] = {"SCREEN.TSC", "SCREENHG.TSC", "B
                                                 "NEWGAME.TSC"};  // the five pictures in block order
 
 inline constexpr int PICTURE_COUNT = 5;
+// The palette each of the five pictures is shown with: the title's fade
+// ends in STD.TPA, and paging fades to HLDPAL.TPA on picture 3, to
+// NEWGAME.TPA on picture 4 and back to STD.TPA on picture 0 (guide.cpp).
+inline constexpr const char* PICTURE_PALETTE_FILES[PICTURE_COUNT] = {
+    STD_PALETTE_FILE, STD_PALETTE_FILE, STD_PALETTE_FILE, HLDPAL_PALETTE_FILE, NEWGAME_PALETTE_FILE};
 inline constexpr int DATA_FILE_COUNT = 12;
 // All twelve in the order the start-up reads them.
 inline constexpr const char* DATA_FILES[DATA_FILE_COUNT] = {
