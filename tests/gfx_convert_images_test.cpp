@@ -54,8 +54,9 @@ void write_image(const fs::path& path, int format, int width, int height, Colour
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const Rgb c = colour(x, y);
-      pixSetPixel(pix, x, y,
-                  (l_uint32{c[0]} << L_RED_SHIFT) | (l_uint32{c[1]} << L_GREEN_SHIFT) | (l_uint32{c[2]} << L_BLUE_SHIFT));
+      pixSetPixel(
+          pix, x, y,
+          (l_uint32{c[0]} << L_RED_SHIFT) | (l_uint32{c[1]} << L_GREEN_SHIFT) | (l_uint32{c[2]} << L_BLUE_SHIFT));
     }
   }
   PIX* written = pix;
@@ -273,8 +274,8 @@ TEST_P(PaletteChoice, IsTheOneTheCaseNames) {
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [&](uint8_t i) { return i == c.expected_entry; }));
   } else {
     // Made for the picture: its one colour, in the file or beside it.
-    const Bytes palette = std::string(c.beside).empty() ? Bytes(out.begin() + 64000, out.end())
-                                                        : read_bytes(dir_ / c.beside);
+    const Bytes palette =
+        std::string(c.beside).empty() ? Bytes(out.begin() + 64000, out.end()) : read_bytes(dir_ / c.beside);
     ASSERT_EQ(palette.size(), 768u);
     const size_t index = pixels[0];
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [&](uint8_t i) { return i == index; }));
@@ -301,8 +302,9 @@ TEST(Dithering, ErrorDiffusionKeepsTheMeanThatTheNearestColourLoses) {
   for (size_t i = 3; i < palette.size(); ++i) palette[i] = 63;  // 0 black, the rest white
   for (tools::Dither dither : {tools::Dither::NONE, tools::Dither::FLOYD_STEINBERG, tools::Dither::ATKINSON}) {
     const std::vector<uint8_t> indices = tools::dither_to_palette(grey, palette, dither);
-    const double white = static_cast<double>(std::count_if(indices.begin(), indices.end(), [](uint8_t i) { return i != 0; })) /
-                         static_cast<double>(indices.size());
+    const double white =
+        static_cast<double>(std::count_if(indices.begin(), indices.end(), [](uint8_t i) { return i != 0; })) /
+        static_cast<double>(indices.size());
     if (dither == tools::Dither::NONE) {
       EXPECT_TRUE(white == 0.0 || white == 1.0) << white;
     } else {
@@ -511,8 +513,8 @@ TEST(GuideShowsAPhoto, WithinTheColourErrorOfImageMagicksFloydSteinberg) {
   EXPECT_NE(converted.err.find("STD.TPA"), std::string::npos) << converted.err;
   // Into the browser loop with the arrow parked in the top left corner.
   const std::string shot = output_path("photo-in-the-guide.png");
-  const ProgramRun guide = run_headless("screen-guide", "wait 8500\nmove 0 0\nwait 200\nsnapshot " + shot + "\nkey esc\nwait 100\n",
-                                        {"--data", dir});
+  const ProgramRun guide = run_headless(
+      "screen-guide", "wait 8500\nmove 0 0\nwait 200\nsnapshot " + shot + "\nkey esc\nwait 100\n", {"--data", dir});
   ASSERT_EQ(guide.status, 0) << describe(guide);
 
   const Picture reference = read_picture(work + "/reference.png");
@@ -523,8 +525,8 @@ TEST(GuideShowsAPhoto, WithinTheColourErrorOfImageMagicksFloydSteinberg) {
   constexpr int POINTER_CORNER = 20;  // the arrow and the blur's reach beyond it
   const double our_error = colour_error(ours, reference, 0, 0, POINTER_CORNER);
   const double their_error = colour_error(theirs, reference, 0, 0, POINTER_CORNER);
-  std::cout << "[ colour error ] the guide's picture " << our_error << ", ImageMagick's remap " << their_error
-            << ": " << our_error / their_error << " times\n";
+  std::cout << "[ colour error ] the guide's picture " << our_error << ", ImageMagick's remap " << their_error << ": "
+            << our_error / their_error << " times\n";
   EXPECT_LE(our_error, 1.15 * their_error);
 }
 

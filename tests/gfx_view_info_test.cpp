@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 
 struct InfoCase {
   const char* name;
-  const char* file;                    // in a copy of the demo data
+  const char* file;                       // in a copy of the demo data
   void (*setup)(const std::string& dir);  // changes to the copy, or nullptr
-  std::vector<std::string> lines;      // each in the report, in this order
+  std::vector<std::string> lines;         // each in the report, in this order
   int status;
 };
 

@@ -15,6 +15,7 @@
 // and no temporary (every file in it is an input as it was, or an output
 // whole, as a run without faults writes it), and on success the outputs of
 // a run without faults.
+#include <leptonica/allheaders.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -70,6 +71,10 @@ const ProgramCase PROGRAM_CASES[] = {
     {"ConvertPngToPicture", "gfx-convert", {"indexed.png", "OUT.TPS"}, nullptr, false},
     {"ConvertColourPng", "gfx-convert", {"colour.png", "OUT.TPI"}, nullptr, false},
     {"ConvertConsoleFont", "gfx-convert", {"rom.psf.gz", "out.tf8"}, nullptr, false},
+    // A JPEG through Leptonica: fitted, dithered into the guide's STD.TPA beside it.
+    {"ConvertJpegForTheGuide", "gfx-convert", {"photo.jpg", "guide/SCREEN.TSC"}, nullptr, false},
+    // A JPEG given a palette made for it (median cut), written beside the TSC.
+    {"ConvertJpegWithItsOwnPalette", "gfx-convert", {"photo.jpg", "photo.tsc"}, nullptr, false},
     {"ConvertFontToSheet", "gfx-convert", {"tt.tf8", "sheet.png"}, nullptr, false},
     {"MakeDemoData", "make-demo-data", {"set"}, nullptr, false},
     {"MakeIcons", "make-icons", {"icons"}, nullptr, false},
@@ -88,6 +93,21 @@ const ProgramCase PROGRAM_CASES[] = {
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
+
+// A small true-colour JPEG of smooth gradients, written by Leptonica.
+bool write_photo_jpeg(const std::string& path, int width, int height) {
+  PIX* pix = pixCreate(width, height, 32);
+  if (pix == nullptr) return false;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto red = static_cast<l_uint32>(x * 255 / width), green = static_cast<l_uint32>(y * 255 / height);
+      pixSetPixel(pix, x, y, red << L_RED_SHIFT | green << L_GREEN_SHIFT | l_uint32{90} << L_BLUE_SHIFT);
+    }
+  }
+  const bool written = pixWrite(path.c_str(), pix, IFF_JFIF_JPEG) == 0;
+  pixDestroy(&pix);
+  return written;
+}
 void PrintTo(const PointKind& k, std::ostream* os) { *os << k.name; }
 
 // Every regular file under dir (relative name -> bytes).
@@ -147,6 +167,9 @@ class ProgramFaults : public testing::TestWithParam<std::tuple<ProgramCase, Poin
     const ProgramRun png = run_binary("gfx-convert", {dir + "/B5.TPS", dir + "/indexed.png"});
     EXPECT_EQ(png.status, 0) << describe(png);
     EXPECT_TRUE(write_blank_png(dir + "/colour.png", 24, 16, 8, 2));
+    EXPECT_TRUE(write_photo_jpeg(dir + "/photo.jpg", 96, 72));
+    fs::create_directory(dir + "/guide");  // a guide's folder that holds its palette but not yet the picture
+    EXPECT_TRUE(write_file(dir + "/guide/STD.TPA", read_file(data + "/STD.TPA")));
     EXPECT_TRUE(write_file(dir + "/rom.psf.gz", read_file(ROM_FONT)));
     const ProgramRun help = run_binary("screen-guide", {"--export-help-texts", dir + "/guide-help.txt"});
     EXPECT_EQ(help.status, 0) << describe(help);
@@ -156,7 +179,10 @@ class ProgramFaults : public testing::TestWithParam<std::tuple<ProgramCase, Poin
   FaultRun run(const PointKind& kind, long at) {
     const ProgramCase& program = std::get<0>(GetParam());
     const std::string work = make_temp_dir("work");
-    for (const auto& [name, bytes] : inputs_) EXPECT_TRUE(write_file(work + "/" + name, bytes));
+    for (const auto& [name, bytes] : inputs_) {
+      fs::create_directories(fs::path(work + "/" + name).parent_path());
+      EXPECT_TRUE(write_file(work + "/" + name, bytes));
+    }
     const std::string report = output_path("fault-report-" + std::to_string(next_serial()));
     RunOptions options;
     options.working_dir = work;

@@ -98,18 +98,25 @@ std::vector<uint8_t> diffuse(const RgbaPicture& picture, const Palette6& palette
 }  // namespace
 
 bool parse_dither(const std::string& name, Dither* dither) {
-  if (name == "none") *dither = Dither::NONE;
-  else if (name == "floyd-steinberg") *dither = Dither::FLOYD_STEINBERG;
-  else if (name == "atkinson") *dither = Dither::ATKINSON;
-  else return false;
+  if (name == "none")
+    *dither = Dither::NONE;
+  else if (name == "floyd-steinberg")
+    *dither = Dither::FLOYD_STEINBERG;
+  else if (name == "atkinson")
+    *dither = Dither::ATKINSON;
+  else
+    return false;
   return true;
 }
 
 std::vector<uint8_t> dither_to_palette(const RgbaPicture& picture, const Palette6& palette, Dither dither) {
   switch (dither) {
-    case Dither::FLOYD_STEINBERG: return diffuse(picture, palette, FLOYD_STEINBERG_KERNEL);
-    case Dither::ATKINSON: return diffuse(picture, palette, ATKINSON_KERNEL);
-    case Dither::NONE: break;
+    case Dither::FLOYD_STEINBERG:
+      return diffuse(picture, palette, FLOYD_STEINBERG_KERNEL);
+    case Dither::ATKINSON:
+      return diffuse(picture, palette, ATKINSON_KERNEL);
+    case Dither::NONE:
+      break;
   }
   return map_to_palette(picture, palette);
 }

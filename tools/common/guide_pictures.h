@@ -31,7 +31,8 @@ inline std::string upper_name(std::string name) {
 // The guide's picture whose name path's last part is, or nullopt.
 inline std::optional<GuidePicture> guide_picture_named(const std::string& path) {
   const std::string name = upper_name(std::filesystem::path(path).filename().string());
-  if (name == dosgfx::TITLE_PICTURE_FILE) return GuidePicture{dosgfx::TITLE_PICTURE_FILE, dosgfx::TITLE_PALETTE_FILE, -1};
+  if (name == dosgfx::TITLE_PICTURE_FILE)
+    return GuidePicture{dosgfx::TITLE_PICTURE_FILE, dosgfx::TITLE_PALETTE_FILE, -1};
   for (int i = 0; i < dosgfx::PICTURE_COUNT; ++i) {
     if (name == dosgfx::PICTURE_FILES[i]) {
       return GuidePicture{dosgfx::PICTURE_FILES[i], dosgfx::PICTURE_PALETTE_FILES[i], i};
@@ -41,16 +42,24 @@ inline std::optional<GuidePicture> guide_picture_named(const std::string& path) 
 }
 
 // The entry of folder named name without regard to case, as the guide
-// would open it; "" when there is none or the folder cannot be read.
-inline std::string entry_in_folder(const std::filesystem::path& folder, const std::string& name) {
-  std::error_code error;
+// would open it, in *found ("" when there is none). False with *error when
+// the folder cannot be read: not knowing is no answer.
+inline bool entry_in_folder(const std::filesystem::path& folder, const std::string& name, std::string* found,
+                            std::string* error) {
+  std::error_code failure;
   const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
-  std::string found;
-  for (std::filesystem::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
+  std::string match;
+  std::filesystem::directory_iterator it(where, failure);
+  for (const std::filesystem::directory_iterator end; !failure && it != end; it.increment(failure)) {
     const std::string entry = it->path().filename().string();
-    if (upper_name(entry) == name && (found.empty() || entry < found)) found = entry;
+    if (upper_name(entry) == name && (match.empty() || entry < match)) match = entry;
   }
-  return found.empty() ? "" : (where / found).string();
+  if (failure) {
+    *error = where.string() + ": cannot read the folder: " + failure.message();
+    return false;
+  }
+  *found = match.empty() ? "" : (where / match).string();
+  return true;
 }
 
 // Whether name is one of the guide's twelve data files.

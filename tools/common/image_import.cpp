@@ -6,9 +6,8 @@
 // in the message of the file concerned, never on standard error by itself.
 #include "common/image_import.h"
 
-#include <sys/stat.h>
-
 #include <leptonica/allheaders.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -109,13 +108,13 @@ bool read_whole(const std::string& path, std::vector<uint8_t>* bytes, std::strin
 std::string unknown_format(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const char* named = extension == ".png"                        ? "PNG"
+  const char* named = extension == ".png"                           ? "PNG"
                       : extension == ".jpg" || extension == ".jpeg" ? "JPEG"
-                      : extension == ".gif"                      ? "GIF"
-                      : extension == ".bmp"                      ? "BMP"
-                      : extension == ".webp"                     ? "WebP"
+                      : extension == ".gif"                         ? "GIF"
+                      : extension == ".bmp"                         ? "BMP"
+                      : extension == ".webp"                        ? "WebP"
                       : extension == ".tif" || extension == ".tiff" ? "TIFF"
-                                                                 : nullptr;
+                                                                    : nullptr;
   return path + ": " + (named != nullptr ? std::string("not a ") + named + " file, nor any other" : "not an") +
          " image format gfx-convert reads (" + readable_image_kinds() + ")";
 }
@@ -208,15 +207,14 @@ PIX* crop_to_pix(const RgbaPicture& picture, const FitPlan& plan, bool alpha) {
   const int words_per_line = pixGetWpl(pix);
   l_uint32* data = pixGetData(pix);
   for (int y = 0; y < plan.source_height; ++y) {
-    const uint8_t* in =
-        picture.rgba.data() + offset(plan.source_y + y, picture.width, plan.source_x) * 4;
+    const uint8_t* in = picture.rgba.data() + offset(plan.source_y + y, picture.width, plan.source_x) * 4;
     l_uint32* line = data + offset(y, words_per_line, 0);
     for (int x = 0; x < plan.source_width; ++x, in += 4) {
       if (alpha) {
         SET_DATA_BYTE(line, x, in[3]);
       } else {
-        line[x] = (l_uint32{in[0]} << L_RED_SHIFT) | (l_uint32{in[1]} << L_GREEN_SHIFT) |
-                  (l_uint32{in[2]} << L_BLUE_SHIFT);
+        line[x] =
+            (l_uint32{in[0]} << L_RED_SHIFT) | (l_uint32{in[1]} << L_GREEN_SHIFT) | (l_uint32{in[2]} << L_BLUE_SHIFT);
       }
     }
   }
@@ -236,13 +234,20 @@ int rounded(double value) { return static_cast<int>(std::lround(value)); }
 
 const char* image_kind_name(ImageKind kind) {
   switch (kind) {
-    case ImageKind::PNG: return "PNG";
-    case ImageKind::JPEG: return "JPEG";
-    case ImageKind::GIF: return "GIF";
-    case ImageKind::BMP: return "BMP";
-    case ImageKind::WEBP: return "WebP";
-    case ImageKind::TIFF: return "TIFF";
-    case ImageKind::UNKNOWN: break;
+    case ImageKind::PNG:
+      return "PNG";
+    case ImageKind::JPEG:
+      return "JPEG";
+    case ImageKind::GIF:
+      return "GIF";
+    case ImageKind::BMP:
+      return "BMP";
+    case ImageKind::WEBP:
+      return "WebP";
+    case ImageKind::TIFF:
+      return "TIFF";
+    case ImageKind::UNKNOWN:
+      break;
   }
   return "";
 }
@@ -308,11 +313,16 @@ bool read_image_rgba(const std::string& path, RgbaPicture* picture, std::string*
 }
 
 bool parse_fit(const std::string& name, Fit* fit) {
-  if (name == "contain") *fit = Fit::CONTAIN;
-  else if (name == "cover") *fit = Fit::COVER;
-  else if (name == "stretch") *fit = Fit::STRETCH;
-  else if (name == "none") *fit = Fit::NONE;
-  else return false;
+  if (name == "contain")
+    *fit = Fit::CONTAIN;
+  else if (name == "cover")
+    *fit = Fit::COVER;
+  else if (name == "stretch")
+    *fit = Fit::STRETCH;
+  else if (name == "none")
+    *fit = Fit::NONE;
+  else
+    return false;
   return true;
 }
 
@@ -322,8 +332,9 @@ FitPlan plan_fit(Fit fit, int width, int height) {
   const double screen_aspect = SCREEN_WIDTH_PIXELS / SCREEN_DISPLAY_HEIGHT;
   if (fit == Fit::CONTAIN) {
     if (aspect > screen_aspect) {
-      plan.dest_height = std::clamp(rounded(SCREEN_WIDTH_PIXELS / aspect * SCREEN_HEIGHT_PIXELS / SCREEN_DISPLAY_HEIGHT),
-                                    1, SCREEN_HEIGHT_PIXELS);
+      plan.dest_height =
+          std::clamp(rounded(SCREEN_WIDTH_PIXELS / aspect * SCREEN_HEIGHT_PIXELS / SCREEN_DISPLAY_HEIGHT), 1,
+                     SCREEN_HEIGHT_PIXELS);
     } else {
       plan.dest_width = std::clamp(rounded(SCREEN_DISPLAY_HEIGHT * aspect), 1, SCREEN_WIDTH_PIXELS);
     }

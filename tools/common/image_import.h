@@ -34,7 +34,7 @@ bool is_image_extension(const std::string& extension);
 // "PNG, JPEG, GIF, BMP, WebP or TIFF": for messages.
 const char* readable_image_kinds();
 
-inline constexpr size_t IMAGE_FILE_MAX = size_t{256} << 20;  // the longest image file read (256 MiB)
+inline constexpr size_t IMAGE_FILE_MAX = size_t{256} << 20;   // the longest image file read (256 MiB)
 inline constexpr size_t IMAGE_MAX_PIXELS = size_t{64} << 20;  // the most pixels decoded (64 Mi, as 8192x8192)
 
 struct ImageHeader {

@@ -240,11 +240,13 @@ std::string image_size_problem(const Request& request, tools::PictureFormat form
 }
 
 // The palette the guide shows a picture named like OUT with, when OUT's
-// folder holds it: its path, or "".
-std::string guide_palette_for(const std::string& out) {
+// folder holds it: its path in *path, or "". False with *error when the
+// folder cannot be read.
+bool guide_palette_for(const std::string& out, std::string* path, std::string* error) {
+  path->clear();
   const std::optional<tools::GuidePicture> picture = tools::guide_picture_named(out);
-  if (!picture) return "";
-  return tools::entry_in_folder(std::filesystem::path(out).parent_path(), picture->palette);
+  if (!picture) return true;
+  return tools::entry_in_folder(std::filesystem::path(out).parent_path(), picture->palette, path, error);
 }
 
 // Where the palette made for a TSC or TIM goes: beside it, named like it,
@@ -268,7 +270,8 @@ bool choose_palette(const Request& request, const tools::RgbaPicture& picture, t
     palette = *request.palette;
     return true;
   }
-  const std::string guide_palette = guide_palette_for(request.out);
+  std::string guide_palette;
+  if (!guide_palette_for(request.out, &guide_palette, &error)) return false;
   if (!guide_palette.empty()) {
     tools::PictureFile file;
     if (!read_picture_file(guide_palette, tools::PictureFormat::TPA, file, error)) return false;

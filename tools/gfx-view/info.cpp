@@ -27,7 +27,7 @@ using namespace dosgfx;
 namespace {
 
 constexpr size_t READ_AT_MOST = PICTURE_FILE_MAX + 1;  // enough to tell any picture file or font is too long
-constexpr size_t SCROLL_HEIGHT_MAX = 200;             // the tallest scroll the guide draws (it fits the screen)
+constexpr size_t SCROLL_HEIGHT_MAX = 200;              // the tallest scroll the guide draws (it fits the screen)
 
 std::string size_text(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -112,9 +112,13 @@ std::string guide_verdict(const std::string& path, const std::vector<uint8_t>& b
 std::string palette_line(const std::string& path, tools::PictureFormat format) {
   if (tools::picture_format_has_palette(format)) return "its own";
   if (const std::optional<tools::GuidePicture> picture = tools::guide_picture_named(path)) {
-    const std::string found = tools::entry_in_folder(std::filesystem::path(path).parent_path(), picture->palette);
+    std::string found, error;
+    const bool looked =
+        tools::entry_in_folder(std::filesystem::path(path).parent_path(), picture->palette, &found, &error);
     return std::string("none of its own; the guide shows it with ") + picture->palette +
-           (found.empty() ? " (not in its folder)" : " (" + found + ")");
+           (!looked         ? " (" + error + ")"
+            : found.empty() ? " (not in its folder)"
+                            : " (" + found + ")");
   }
   return "none of its own; shown in the colours mode 0x13 starts with, or in those of --palette FILE.TPA";
 }
@@ -128,15 +132,19 @@ Report report_on(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string why;
     const char* name = tools::picture_format_name(format);
     if (tools::parse_picture(format, bytes.data(), bytes.size(), &file, &why)) {
-      report.format = std::string(name) + (format == tools::PictureFormat::TPA ? " palette" : format == tools::PictureFormat::TIM || format == tools::PictureFormat::TPI ? " sprite" : " picture") +
+      report.format = std::string(name) +
+                      (format == tools::PictureFormat::TPA                                          ? " palette"
+                       : format == tools::PictureFormat::TIM || format == tools::PictureFormat::TPI ? " sprite"
+                                                                                                    : " picture") +
                       (tools::picture_format_has_pixels(format) ? ", " + size_text(file.width, file.height) : "");
     } else {
       report.format = std::string(name) + " by its name, but " + why;
     }
     report.palette = palette_line(path, format);
     const FileCheck check = check_picture_file(path);
-    report.library = check.refused != 0 ? "shows nothing of it: " + check.message
-                     : check.message.empty() ? "shows it" : "shows it, but " + check.message;
+    report.library = check.refused != 0      ? "shows nothing of it: " + check.message
+                     : check.message.empty() ? "shows it"
+                                             : "shows it, but " + check.message;
   } else if (extension == ".tf8") {
     tools::Tf8Font font;
     std::string why;
@@ -154,8 +162,8 @@ Report report_on(const std::string& path, const std::vector<uint8_t>& bytes) {
       report.library = "shows nothing of it: it is no picture file; make one with gfx-convert " +
                        std::filesystem::path(path).filename().string() + " SCREEN.TSC";
     } else {
-      report.format = "not a picture file, font or image read here (" + std::string(tools::readable_image_kinds()) +
-                      ")";
+      report.format =
+          "not a picture file, font or image read here (" + std::string(tools::readable_image_kinds()) + ")";
       report.library = "shows nothing of it: only TSC, TPA, TIM, TPI and TPS files";
     }
     report.palette = "-";
