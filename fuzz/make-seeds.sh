@@ -23,7 +23,7 @@ if [[ ! -f $DATA/SCREEN.TSC || ! -x $CONVERT || ! -x $GUIDE ]]; then
 fi
 
 rm -rf "$SEEDS"
-for target in picture_loaders show_picture_file load_font guide_startup psf png png_colours picture_formats script help_texts; do
+for target in picture_loaders show_picture_file load_font guide_startup psf png png_colours image_import picture_formats script help_texts; do
   mkdir -p "$SEEDS/${target}_fuzz"
 done
 WORK=$(mktemp -d)
@@ -108,6 +108,29 @@ PYTHON
   # A palette PNG with tRNS for the palette reader too.
   cp "$SEEDS/png_colours_fuzz/palette-trns.png" "$SEEDS/png_fuzz/"
 fi
+
+# Images of other formats for gfx-convert's image reader: the colour PNGs,
+# a BMP and a GIF written here, and a JPEG, WebP and TIFF where ImageMagick's
+# convert is installed (the first one on PATH may be another program).
+cp "$SEEDS/png_colours_fuzz/"*.png "$SEEDS/image_import_fuzz/"
+{
+  # A 2x2 24-bit BMP: file header, info header, two rows of 2 pixels padded to 8 bytes.
+  printf 'BM\x46\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00'
+  printf '\x28\x00\x00\x00\x02\x00\x00\x00\x02\x00\x00\x00\x01\x00\x18\x00'
+  printf '\x00\x00\x00\x00\x10\x00\x00\x00\x13\x0b\x00\x00\x13\x0b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+  printf '\x00\x00\xff\x00\xff\x00\x00\x00\xff\x00\x00\xff\xff\xff\x00\x00'
+} >"$SEEDS/image_import_fuzz/2x2.bmp"
+# A 1x1 GIF: header, screen with a 2-colour table, one image, LZW data.
+printf 'GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;' \
+  >"$SEEDS/image_import_fuzz/1x1.gif"
+for im in $(type -ap convert); do
+  if "$im" -version 2>/dev/null | grep -q '^Version: ImageMagick'; then
+    for format in jpg webp tif; do
+      "$im" -size 24x16 gradient:red-blue "$SEEDS/image_import_fuzz/gradient.$format" || true
+    done
+    break
+  fi
+done
 
 # The guide: the twelve files in one input (fuzz/guide_parts.h). The
 # pictures are cut to their first kilobyte, which keeps the seeds small; a

@@ -9,16 +9,15 @@
 #include <string>
 #include <vector>
 
-#include <dosgfx/gfx/picture_file.h>
-
+#include "common/image_import.h"
 #include "common/png_colours.h"
 #include "fuzz_support.h"
 #include "png_mutator.h"
 
 namespace {
 
-// gfx-convert's limit for one input: what any picture file holds.
-constexpr size_t MAX_PIXELS = dosgfx::PICTURE_FILE_MAX;
+// gfx-convert's limit for one image read by its colours.
+constexpr size_t MAX_PIXELS = tools::IMAGE_MAX_PIXELS;
 
 // A palette with a colour in every step of each component: nearest-colour
 // matching has real choices to make.

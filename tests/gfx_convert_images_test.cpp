@@ -357,7 +357,7 @@ const MessageCase MESSAGE_CASES[] = {
     {"DamagedJpeg", [](const fs::path& d) { write_bytes(d / "a.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J'}); },
      {"a.jpg", "a.tsc"}, 1, "a.jpg: damaged JPEG file"},
     {"FolderAsInput", [](const fs::path& d) { fs::create_directory(d / "in.png"); }, {"in.png", "a.tsc"}, 1,
-     "in.png: is a folder, not a regular file"},
+     "in.png: cannot open: is a folder, not a regular file"},
     {"FolderAsOutput",
      [](const fs::path& d) {
        fs::create_directory(d / "out");

@@ -623,7 +623,7 @@ static int run_convert(int argc, char** argv) {
   // A folder is told as such before its name is read for a conversion.
   std::error_code ignored;
   if (std::filesystem::is_directory(request.in, ignored)) {
-    std::fprintf(stderr, "gfx-convert: %s: is a folder, not a regular file: IN is the file to convert\n",
+    std::fprintf(stderr, "gfx-convert: %s: cannot open: is a folder, not a regular file (IN is the file to convert)\n",
                  request.in.c_str());
     return EXIT_BAD_INPUT;
   }
