@@ -233,6 +233,7 @@ std::vector<uint8_t> map_to_palette(const RgbaPicture& picture, const std::array
 bool own_colours(const RgbaPicture& picture, std::vector<uint8_t>* indices, std::array<uint8_t, 768>* palette6,
                  size_t* colour_count) {
   const bool keyed = has_transparent_pixels(picture);
+  const size_t room = keyed ? 255 : 256;
   std::unordered_map<uint32_t, size_t> number;  // 6-bit colour -> order of first appearance
   std::vector<uint32_t> colours;
   const size_t pixels = picture.rgba.size() / 4;
@@ -245,9 +246,9 @@ bool own_colours(const RgbaPicture& picture, std::vector<uint8_t>* indices, std:
     auto [at, added] = number.emplace(key, colours.size());
     if (added) colours.push_back(key);
     order[p] = at->second;
+    if (colours.size() > room) break;  // one too many is answer enough
   }
   *colour_count = colours.size();
-  const size_t room = keyed ? 255 : 256;
   if (colours.size() > room) return false;
   // From 1 while there is room, so that colour 0 keeps its keyed meaning.
   const size_t first = keyed || colours.size() < 256 ? 1 : 0;

@@ -54,8 +54,8 @@ std::vector<uint8_t> map_to_palette(const RgbaPicture& picture, const std::array
 // The picture's own colours, each narrowed to the DAC's 6 bits, numbered
 // from 1 in the order they first appear (row by row); colour 0 stays for
 // the transparent pixels, and takes a colour only when the picture has 256
-// and no transparent pixel. False with the number of distinct colours in
-// *colour_count when they do not fit.
+// and no transparent pixel. False when they do not fit, *colour_count then
+// one more than fit (the count stops there).
 bool own_colours(const RgbaPicture& picture, std::vector<uint8_t>* indices, std::array<uint8_t, 768>* palette6,
                  size_t* colour_count);
 
