@@ -6,12 +6,15 @@
 // matched that way too.
 #pragma once
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include <dosgfx/app/data_files.h>
 
@@ -42,23 +45,37 @@ inline std::optional<GuidePicture> guide_picture_named(const std::string& path) 
 }
 
 // The entry of folder named name without regard to case, as the guide
-// would open it, in *found ("" when there is none). False with *error when
-// the folder cannot be read: not knowing is no answer.
+// would open it, in *found ("" when there is none, or no such folder).
+// False with *error when the folder cannot be read: not knowing is no
+// answer. (POSIX's directory calls: std::filesystem's iterator ends the
+// program when an allocation fails inside it.)
 inline bool entry_in_folder(const std::filesystem::path& folder, const std::string& name, std::string* found,
                             std::string* error) {
-  std::error_code failure;
-  const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
-  std::string match;
-  std::filesystem::directory_iterator it(where, failure);
-  for (const std::filesystem::directory_iterator end; !failure && it != end; it.increment(failure)) {
-    const std::string entry = it->path().filename().string();
-    if (upper_name(entry) == name && (match.empty() || entry < match)) match = entry;
-  }
-  if (failure) {
-    *error = where.string() + ": cannot read the folder: " + failure.message();
+  const std::string where = folder.empty() ? std::string(".") : folder.string();
+  found->clear();
+  DIR* dir = ::opendir(where.c_str());
+  if (dir == nullptr) {
+    if (errno == ENOENT) return true;
+    *error = where + ": cannot read the folder: " + std::strerror(errno);
     return false;
   }
-  *found = match.empty() ? "" : (where / match).string();
+  struct Closer {
+    DIR* dir;
+    ~Closer() { ::closedir(dir); }
+  } closer{dir};
+  std::string match;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string candidate = entry->d_name;
+    if (upper_name(candidate) == name && (match.empty() || candidate < match)) match = candidate;
+  }
+  if (errno != 0) {
+    *error = where + ": cannot read the folder: " + std::strerror(errno);
+    return false;
+  }
+  if (!match.empty()) *found = (std::filesystem::path(where) / match).string();
   return true;
 }
 
