@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include <dosgfx/platform/dosfile.h>
@@ -38,15 +39,15 @@ bool same_name(std::string_view a, std::string_view b) {
 // The entry of folder that matches name without regard to case, the first
 // in byte order; "" if there is none (or the folder cannot be read).
 std::string matching_entry(const std::string& folder, std::string_view name) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  // Closed on every way out: keeping a long name may fail to allocate.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), &::closedir);
   if (dir == nullptr) return "";
   std::string best;
-  while (const dirent* entry = ::readdir(dir)) {
+  while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view candidate = entry->d_name;
     if (!same_name(candidate, name)) continue;
     if (best.empty() || candidate < best) best = candidate;
   }
-  ::closedir(dir);
   return best;
 }
 
