@@ -26,6 +26,7 @@
   const RECORD_BYTES = 48, KEY_OFFSET = 24, KEY_BYTES = 24;  // host/web_host.cpp's WebInput
   const TEXT_MODE = 3;
   const SPIN_MS = 0.5;             // a delay's last moments are waited out without yielding
+  const FIRST_PAINT_MS = 500;      // the program is fetched by then even if no paint was reported
 
   const $ = (id) => document.getElementById(id);
   const canvas = $('picture');
@@ -289,21 +290,48 @@
   let helpTexts = null;        // { name, bytes, size } of a help-texts file picked, or null
   let run = null;              // { host, module }
 
-  const wasmReady = (async () => {
+  // The program (its script, its module) and the demo data are fetched once
+  // the page's text is on screen (its first contentful paint, as the
+  // browser reports it once shown): the text and the controls show at once,
+  // and the bytes that follow never hold them back. A page that paints
+  // nothing (a background tab) or cannot say so starts after FIRST_PAINT_MS.
+  const firstPainted = new Promise((resolve) => {
+    const fallback = setTimeout(resolve, FIRST_PAINT_MS);
+    const painted = () => { clearTimeout(fallback); resolve(); };
+    try {
+      const observer = new PerformanceObserver((list) => {
+        if (!list.getEntries().some((entry) => entry.name === 'first-contentful-paint')) return;
+        observer.disconnect();
+        painted();
+      });
+      observer.observe({ type: 'paint', buffered: true });
+    } catch (_) { /* no paint timing here: the timer alone */ }
+  });
+
+  // The program's script defines its module factory (window[FACTORY]);
+  // resolves once it ran, or failed to load.
+  const programReady = firstPainted.then(() => new Promise((resolve) => {
+    const script = document.createElement('script');
+    script.src = `${PROGRAM}.js`;
+    script.onload = script.onerror = () => resolve();
+    document.head.append(script);
+  }));
+
+  const wasmReady = firstPainted.then(async () => {
     const response = fetch(`${PROGRAM}.wasm`, { credentials: 'same-origin' });
     try {
       return await WebAssembly.compileStreaming(response);
     } catch (_) {
       return WebAssembly.compile(await (await response).clone().arrayBuffer());
     }
-  })();
+  });
 
-  const demoReady = Promise.all(DATA_FILES.map(async (name) => {
+  const demoReady = firstPainted.then(() => Promise.all(DATA_FILES.map(async (name) => {
     const response = await fetch(DATA_DIR + name);
     if (!response.ok) return null;
     const bytes = new Uint8Array(await response.arrayBuffer());
     return [name, { bytes, size: bytes.length }];
-  })).then((entries) => new Map(entries.filter(Boolean)));
+  }))).then((entries) => new Map(entries.filter(Boolean)));
 
   // Writes a file into the instance's file system. A file longer than
   // what was read of it keeps its true length (stat, seeks), and reads
@@ -325,6 +353,8 @@
     });
   }
 
+  const nextTask = (value) => new Promise((resolve) => setTimeout(() => resolve(value), 0));
+
   async function start() {
     if (run) run.host.drop();
     run = null;
@@ -336,10 +366,15 @@
     run = current;
     try {
       compiled = compiled || await wasmReady;
+      await programReady;
     } catch (error) {
       showEnded(`${TITLE} could not be loaded: ${error}`);
       return;
     }
+    // Making the module, instantiating it and the program's first steps
+    // each take a task of their own: the page stays responsive between them.
+    await nextTask();
+    if (host.dead) return;
     const chosen = files;
     const chosenHelp = helpTexts;
     const factory = window[FACTORY];
@@ -351,7 +386,9 @@
       webHost: host,
       arguments: programArguments(chosenHelp),
       instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+        WebAssembly.instantiate(compiled, imports).then(nextTask).then((instance) => {
+          if (!host.dead) receive(instance, compiled);
+        });
         return {};
       },
       preRun: [(module) => {
