@@ -5,6 +5,7 @@
 #   ./build.sh test   install what is missing, build twice (plain and with the
 #                     address and undefined-behaviour sanitizers), run every test,
 #                     then build the WebAssembly version and test it in Chromium
+#                     and in Firefox ESR
 #   ./build.sh build  install what is missing and build (no run, no tests)
 #   ./build.sh web    install what is missing, build the WebAssembly version
 #                     into build-web/site/ and serve it at http://127.0.0.1:8000/
@@ -42,17 +43,29 @@ build_web() {
   configure_and_build web
 }
 
-# The browser tests: Debian's Chromium driven by playwright-core (npm, as
-# locked in tests/web/package-lock.json; it downloads no browser).
+# The browser tests, every one in both browsers: Debian's Chromium driven by
+# playwright-core, then Debian's Firefox ESR driven by puppeteer-core
+# (npm, as locked in tests/web/package-lock.json; neither downloads a
+# browser). Lighthouse (npm too) judges the pages in the Chromium run.
 test_web() {
   scripts/install-dependencies.sh --browser
   build_web
   (
     cd tests/web
-    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
-    GUIDE_SITE_DIR="$OLDPWD/build-web/site" GUIDE_NATIVE_BIN="$OLDPWD/build/bin" \
-    GUIDE_DEMO_DATA="$OLDPWD/build/share/screen-guide/demo-data" GUIDE_TEST_OUTPUT="$OLDPWD/build-web/test-output" \
-      node --test --test-concurrency=1
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+    # Both runs, whatever the first gives; the step fails if either did.
+    failed=()
+    for browser in chromium firefox; do
+      echo "The browser tests in $browser:"
+      GUIDE_BROWSER=$browser GUIDE_SITE_DIR="$OLDPWD/build-web/site" GUIDE_NATIVE_BIN="$OLDPWD/build/bin" \
+      GUIDE_DEMO_DATA="$OLDPWD/build/share/screen-guide/demo-data" \
+      GUIDE_TEST_OUTPUT="$OLDPWD/build-web/test-output/$browser" \
+        node --test --test-concurrency=1 || failed+=("$browser")
+    done
+    if [ ${#failed[@]} -gt 0 ]; then
+      echo "build.sh: the browser tests failed in: ${failed[*]}" >&2
+      exit 1
+    fi
   )
 }
 

@@ -5,7 +5,8 @@
 #   scripts/install-dependencies.sh          the native build and its tests
 #   scripts/install-dependencies.sh --web    and the WebAssembly build (emscripten, with
 #                                            Debian's acorn for its optimiser, python3 to serve it)
-#   scripts/install-dependencies.sh --browser   and the browser tests (Chromium, Node.js and npm)
+#   scripts/install-dependencies.sh --browser   and the browser tests (Chromium, Firefox ESR,
+#                                               Node.js and npm)
 set -euo pipefail
 
 packages=(
@@ -19,7 +20,7 @@ web_packages=(emscripten node-acorn python3)
 for option in "$@"; do
   case "$option" in
     --web) packages+=("${web_packages[@]}") ;;
-    --browser) packages+=("${web_packages[@]}" chromium) ;;
+    --browser) packages+=("${web_packages[@]}" chromium firefox-esr) ;;
     *) echo "install-dependencies.sh: unknown option '$option' (--web, --browser)" >&2; exit 2 ;;
   esac
 done

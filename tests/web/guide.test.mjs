@@ -9,8 +9,8 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { spawnSync } from 'node:child_process';
 import {
-  DATA_FILES, DEMO_DATA, NATIVE_BIN, decodePng, expectPicture, launchBrowser, pageState, pixelPoint, runHeadless, samePicture, serveSite,
-  settle, waitFor,
+  BROWSER, DATA_FILES, DEMO_DATA, NATIVE_BIN, decodePng, expectPicture, launchBrowser, pageState, pixelPoint, runHeadless,
+  samePicture, serveSite, settle, touch as touchAt, waitFor,
 } from './support.mjs';
 
 const TITLE_HOLD_MS = 3600;     // the title picture stands from about 2.6 s to 4.6 s
@@ -102,14 +102,7 @@ describe('the guide in the browser', () => {
 
     const { page } = await openGuide();
     // Touches as a touch screen sends them (pointer events of type touch).
-    const cdp = await page.context().newCDPSession(page);
-    const touch = async (x, y, holdMs) => {
-      const point = await pixelPoint(page, x, y);
-      const touchPoints = [{ x: point.x, y: point.y }];
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
-      await page.waitForTimeout(holdMs);
-      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    };
+    const touch = async (x, y, holdMs) => touchAt(page, await pixelPoint(page, x, y), holdMs);
     await settle(page, 20000);
     await touch(100, 60, 30);
     await settle(page);
@@ -130,11 +123,13 @@ describe('the guide in the browser', () => {
     await expectPicture(page, 'arrow-back', shots['arrow-back']);
 
     // The page's own controls: a screenshot of the picture as shown, fullscreen.
-    const box = await page.locator('#picture').boundingBox();
-    const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#screenshot').click()]);
-    assert.match(download.suggestedFilename(), /^screen-guide-\d{8}-\d{6}\.png$/);
-    const shot = decodePng(fs.readFileSync(await download.path()));
-    assert.deepEqual([shot.width, shot.height], [Math.round(box.width), Math.round(box.height)]);
+    if (BROWSER === 'chromium') {  // puppeteer's Firefox hands the tests no downloads (WebDriver BiDi has none yet)
+      const box = await page.locator('#picture').boundingBox();
+      const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#screenshot').click()]);
+      assert.match(download.suggestedFilename(), /^screen-guide-\d{8}-\d{6}\.png$/);
+      const shot = decodePng(fs.readFileSync(await download.path()));
+      assert.deepEqual([shot.width, shot.height], [Math.round(box.width), Math.round(box.height)]);
+    }
     // The fullscreen button's icon is drawn by the page itself (no font has
     // to hold a glyph for it), and its name is the word under it.
     const icon = await page.locator('#fullscreen svg').boundingBox();
@@ -177,7 +172,10 @@ describe('the guide in the browser', () => {
     await settle(page, 20000);
     await page.locator('#own-files').setInputFiles([]);
     assert.equal((await pageState(page)).filesLine, 'No files were picked; nothing changed.');
-    await page.locator('#own-folder').setInputFiles(folder);
+    // Firefox's driver cannot pick a folder (WebDriver BiDi sets files, and
+    // more than one only into a list picker): there the folder's files go
+    // into the file list picker, which the page reads the same way.
+    await page.locator(BROWSER === 'firefox' ? '#own-files' : '#own-folder').setInputFiles(folder);
     const state = await waitFor('the line about the files taken', async () => {
       const s = await pageState(page);
       return s.filesLine.startsWith('Your files') && s;

@@ -1,17 +1,23 @@
 // support.mjs - what the browser tests share: the site served from a local
-// port, Debian's Chromium driven by playwright-core, the native program run
-// headless for the pictures the page must show, and picture comparison that
-// leaves the actual picture and a diff to look at on a mismatch.
+// port, the browser (Debian's Chromium driven by playwright-core, or Debian's
+// Firefox ESR driven by puppeteer-core over WebDriver BiDi, behind the same
+// playwright-style calls), the native program run headless for the pictures
+// the page must show, and picture comparison that leaves the actual picture
+// and a diff to look at on a mismatch.
 //
 // Settings (environment):
+//   GUIDE_BROWSER       chromium (the default) or firefox: the browser every test runs in
 //   GUIDE_SITE_DIR      the built site (default: build-web/site of this tree)
 //   GUIDE_NATIVE_BIN    the native build's bin/ (default: build/bin)
 //   GUIDE_DEMO_DATA     the demo data set (default: build/share/screen-guide/demo-data)
 //   GUIDE_TEST_OUTPUT   where mismatches are written (default: build-web/test-output)
-//   GUIDE_CHROMIUM      the browser to drive (default: chromium on PATH)
+//   GUIDE_CHROMIUM      the Chromium to drive (default: chromium on PATH)
+//   GUIDE_FIREFOX       the Firefox to drive (default: firefox-esr or firefox on PATH)
 //
 // playwright-core is held at 1.61.1 (package.json): the last release that
-// runs on Node.js 18, Debian 12's. Later ones need Node.js 20.
+// runs on Node.js 18, Debian 12's. Later ones need Node.js 20. Its Firefox
+// needs a build of playwright's own; puppeteer-core (24.43.1, the last
+// release on Node.js 18) drives the system's Firefox instead.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -20,6 +26,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import puppeteer from 'puppeteer-core';
 
 const TREE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const SITE_DIR = process.env.GUIDE_SITE_DIR || path.join(TREE, 'build-web', 'site');
@@ -38,16 +45,26 @@ export const DATA_FILES = ['tt.tf8', 'KURZ.TPA', 'KURZ.TSC', 'STD.TPA', 'HLDPAL.
 
 // ---- The browser --------------------------------------------------------------
 
-// Chromium from GUIDE_CHROMIUM or PATH; a test that cannot have one fails
-// saying so.
-export function findChromium() {
-  const named = process.env.GUIDE_CHROMIUM;
+const BROWSERS = { chromium: 'Chromium', firefox: 'Firefox' };
+// The browser this run's tests drive (GUIDE_BROWSER), and its name.
+export const BROWSER = process.env.GUIDE_BROWSER || 'chromium';
+if (!(BROWSER in BROWSERS)) throw new Error(`GUIDE_BROWSER is ${BROWSER}: chromium or firefox`);
+export const BROWSER_NAME = BROWSERS[BROWSER];
+
+// For a test or a step the other browser cannot take: `test(name, { skip:
+// onlyIn('chromium', 'why') }, ...)` skips it elsewhere, saying why.
+export const onlyIn = (browser, why) => (BROWSER === browser ? false : `${BROWSERS[browser]} only: ${why}`);
+
+// The program named by VARIABLE, else the first of names on PATH; a test
+// that cannot have one fails saying so and how to get it.
+function findProgram(variable, names, hint) {
+  const named = process.env[variable];
   if (named) {
-    if (!fs.existsSync(named)) throw new Error(`GUIDE_CHROMIUM names ${named}, which does not exist`);
+    if (!fs.existsSync(named)) throw new Error(`${variable} names ${named}, which does not exist`);
     return named;
   }
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
+    for (const name of names) {
       const candidate = path.join(dir, name);
       try {
         fs.accessSync(candidate, fs.constants.X_OK);
@@ -55,11 +72,22 @@ export function findChromium() {
       } catch (_) { /* not here */ }
     }
   }
-  throw new Error('no Chromium to run the browser tests in: install Debian\'s chromium (apt-get install chromium; '
-    + './build.sh test does) or name one in GUIDE_CHROMIUM');
+  throw new Error(`no ${names[0]} to run the browser tests in: ${hint} or name one in ${variable}`);
 }
 
-export async function launchBrowser() {
+export const findChromium = () => findProgram('GUIDE_CHROMIUM', ['chromium', 'chromium-browser'],
+  'install Debian\'s chromium (apt-get install chromium; ./build.sh test does)');
+export const findFirefox = () => findProgram('GUIDE_FIREFOX', ['firefox-esr', 'firefox'],
+  'install Debian\'s firefox-esr (apt-get install firefox-esr; ./build.sh test does)');
+
+// The browser GUIDE_BROWSER names, fresh profile, headless: { open(url),
+// close() }; open gives { page, errors } with a playwright page (in Firefox
+// the adapter below).
+export function launchBrowser() {
+  return BROWSER === 'firefox' ? launchFirefox() : launchChromium();
+}
+
+async function launchChromium() {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'guide-chromium-'));
   // A persistent context of our own gives the fresh profile folder; headless.
   const context = await chromium.launchPersistentContext(userDataDir, {
@@ -94,6 +122,154 @@ export async function launchBrowser() {
       fs.rmSync(userDataDir, { recursive: true, force: true });
     },
   };
+}
+
+// Firefox through puppeteer-core over WebDriver BiDi. The prefs keep it from
+// fetching anything from outside (updates, safe browsing, telemetry).
+const FIREFOX_PREFS = {
+  'app.update.enabled': false, 'browser.safebrowsing.malware.enabled': false,
+  'browser.safebrowsing.phishing.enabled': false, 'datareporting.policy.dataSubmissionEnabled': false,
+  'network.captive-portal-service.enabled': false, 'network.connectivity-service.enabled': false,
+  'browser.shell.checkDefaultBrowser': false, 'extensions.update.enabled': false,
+};
+
+async function launchFirefox() {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'guide-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: findFirefox(),
+    headless: true,
+    userDataDir,
+    extraPrefsFirefox: FIREFOX_PREFS,
+    defaultViewport: { width: 1000, height: 760 },
+  });
+  return {
+    browser,
+    // As launchChromium's: the page's uncaught errors and what its
+    // Content-Security-Policy refused.
+    async open(url) {
+      const page = await browser.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      await page.exposeFunction('guideTestPolicyViolation', (text) => { errors.push(`CSP violation: ${text}`); });
+      await page.evaluateOnNewDocument(() => {
+        addEventListener('securitypolicyviolation', (event) => window.guideTestPolicyViolation(
+          `${event.effectiveDirective} refused ${event.blockedURI || 'nothing named'} at ${event.sourceFile}:${event.lineNumber}`),
+        true);
+      });
+      page.on('console', (message) => {
+        if (/Content.Security.Policy/i.test(message.text())) errors.push(`CSP console: ${message.text()}`);
+      });
+      await page.goto(url);
+      return { page: new FirefoxPage(page), errors };
+    },
+    async close() {
+      await browser.close();
+      fs.rmSync(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// The playwright calls the tests make, on a puppeteer page. A call the
+// adapter does not have fails saying so (add it here), rather than passing
+// in one browser alone.
+class FirefoxPage {
+  constructor(page) {
+    this.puppeteer = page;   // the page itself, for what only puppeteer does
+    this.mouse = {
+      move: (x, y) => page.mouse.move(x, y),
+      down: ({ button = 'left' } = {}) => page.mouse.down({ button }),
+      up: ({ button = 'left' } = {}) => page.mouse.up({ button }),
+      click: (x, y, { button = 'left' } = {}) => page.mouse.click(x, y, { button }),
+    };
+    this.keyboard = {
+      press: (key) => page.keyboard.press(key),
+      down: (key) => page.keyboard.down(key),
+      up: (key) => page.keyboard.up(key),
+      type: (text) => page.keyboard.type(text),
+    };
+    return new Proxy(this, {
+      get(target, name, receiver) {
+        if (name in target || typeof name === 'symbol' || name === 'then') return Reflect.get(target, name, receiver);
+        throw new Error(`page.${String(name)} is not in the Firefox adapter (tests/web/support.mjs)`);
+      },
+    });
+  }
+
+  evaluate(fn, arg) { return this.puppeteer.evaluate(fn, arg); }
+  locator(selector) { return new FirefoxLocator(this.puppeteer, () => this.puppeteer.waitForSelector(selector)); }
+  // Buttons, links and the like by the name they show (their aria-label,
+  // else their text), as a screen reader names them in our pages.
+  getByRole(role, { name, exact = false } = {}) {
+    const find = () => this.puppeteer.waitForFunction((role, name, exact) => {
+      const TAGS = { button: 'button', link: 'a[href]', checkbox: 'input[type=checkbox]', combobox: 'select' };
+      const candidates = document.querySelectorAll(`${TAGS[role] || '*'}, [role="${role}"]`);
+      return Array.from(candidates).find((element) => {
+        const shown = (element.getAttribute('aria-label') || element.textContent).trim().replace(/\s+/g, ' ');
+        return exact ? shown === name : shown.toLowerCase().includes(name.toLowerCase());
+      });
+    }, { timeout: 5000 }, role, name, exact);
+    return new FirefoxLocator(this.puppeteer, find);
+  }
+  async selectOption(selector, value) { await this.puppeteer.select(selector, value); }
+  waitForTimeout(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
+  async waitForURL(pattern, { timeout = 10000 } = {}) {
+    await waitFor(`the address ${pattern}`, () => (pattern instanceof RegExp ? pattern.test(this.url()) : this.url() === pattern),
+      timeout);
+  }
+  async waitForLoadState(state = 'load') {
+    const ready = state === 'load' ? ['complete'] : ['interactive', 'complete'];
+    await this.puppeteer.waitForFunction((ready) => ready.includes(document.readyState), {}, ready);
+  }
+  url() { return this.puppeteer.url(); }
+  close() { return this.puppeteer.close(); }
+}
+
+class FirefoxLocator {
+  constructor(page, find) { this.page = page; this.find = find; }
+  async click() { await (await this.find()).click(); }
+  async boundingBox() { return (await this.find()).boundingBox(); }
+  async evaluate(fn, arg) { return (await this.find()).evaluate(fn, arg); }
+  async textContent() { return (await this.find()).evaluate((element) => element.textContent); }
+  async getAttribute(name) { return (await this.find()).evaluate((element, name) => element.getAttribute(name), name); }
+  async focus() { await (await this.find()).focus(); }
+  // Files or one folder, as playwright's setInputFiles takes them.
+  async setInputFiles(files) {
+    const list = Array.isArray(files) ? files : [files];
+    const input = await this.find();
+    if (list.length === 0) {
+      // No files picked: the list emptied and the change the page hears.
+      await input.evaluate((element) => {
+        element.value = '';
+        element.dispatchEvent(new Event('input', { bubbles: true }));
+        element.dispatchEvent(new Event('change', { bubbles: true }));
+      });
+      return;
+    }
+    // Firefox takes no folder over WebDriver BiDi: a folder's files go one
+    // by one, those in its folders too, without their paths inside it (so
+    // a test that needs a file's place in the folder cannot run there).
+    const filesIn = (name) => (!fs.statSync(name).isDirectory() ? [name]
+      : fs.readdirSync(name).sort().flatMap((entry) => filesIn(path.join(name, entry))));
+    const paths = list.flatMap(filesIn);
+    await input.uploadFile(...paths);
+  }
+}
+
+// A touch at page point (x, y) held for holdMs, as a touch screen sends it.
+export async function touch(page, { x, y }, holdMs) {
+  if (page instanceof FirefoxPage) {
+    await page.puppeteer.touchscreen.touchStart(x, y);
+    await new Promise((resolve) => setTimeout(resolve, holdMs));
+    await page.puppeteer.touchscreen.touchEnd();
+    return;
+  }
+  const cdp = await page.context().newCDPSession(page);
+  const touchPoints = [{ x, y }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
+  await page.waitForTimeout(holdMs);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
 }
 
 // ---- The site -------------------------------------------------------------------
