@@ -1,4 +1,4 @@
-// demo.test.mjs - the showcase's page in Chromium: it shows the first scene as
+// demo.test.mjs - the showcase's page in the browser (Chromium or Firefox): it shows the first scene as
 // the headless host does, a click goes to the next scene, Escape ends it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';

@@ -1,4 +1,4 @@
-// guide.test.mjs - the screen guide's page in Chromium: what it shows must be
+// guide.test.mjs - the screen guide's page in the browser (Chromium or Firefox): what it shows must be
 // what the headless host shows for the same inputs; touch, the user's own
 // files, the end and a restart, keyboard-only use, and an idle page that
 // does not wake.

@@ -1,4 +1,4 @@
-// policy.test.mjs - the pages' Content-Security-Policy in Chromium: each
+// policy.test.mjs - the pages' Content-Security-Policy in the browser: each
 // page lets in its own origin alone (and the compiling of its WebAssembly),
 // runs its program under the policy without a single violation, and the
 // policy holds: an inline script and another origin are refused.
