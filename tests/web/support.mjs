@@ -212,6 +212,8 @@ class FirefoxPage {
     return new FirefoxLocator(this.puppeteer, find);
   }
   async selectOption(selector, value) { await this.puppeteer.select(selector, value); }
+  check(selector) { return this.locator(selector).check(); }
+  uncheck(selector) { return this.locator(selector).uncheck(); }
   waitForTimeout(ms) { return new Promise((resolve) => setTimeout(resolve, ms)); }
   async waitForURL(pattern, { timeout = 10000 } = {}) {
     await waitFor(`the address ${pattern}`, () => (pattern instanceof RegExp ? pattern.test(this.url()) : this.url() === pattern),
@@ -233,6 +235,14 @@ class FirefoxLocator {
   async textContent() { return (await this.find()).evaluate((element) => element.textContent); }
   async getAttribute(name) { return (await this.find()).evaluate((element, name) => element.getAttribute(name), name); }
   async focus() { await (await this.find()).focus(); }
+  // A checkbox ticked (or not) by a click, as a user does it.
+  async check() { await this.setChecked(true); }
+  async uncheck() { await this.setChecked(false); }
+  async setChecked(checked) {
+    const box = await this.find();
+    if ((await box.evaluate((element) => element.checked)) !== checked) await box.click();
+    if ((await box.evaluate((element) => element.checked)) !== checked) throw new Error('the click did not change the box');
+  }
   // Files or one folder, as playwright's setInputFiles takes them.
   async setInputFiles(files) {
     const list = Array.isArray(files) ? files : [files];
