@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "common/dither.h"
 #include "common/image_import.h"
 #include "common/png_colours.h"
+#include "support/colour_error.h"
 #include "support/headless_run.h"
 #include "support/test_files.h"
 
@@ -391,76 +391,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, Messages, testing::ValuesIn(MESSAGE_CASES),
 
 // ---- The colour error as the guide shows a photo -----------------------------
 
-// ImageMagick's convert, when one on PATH is ImageMagick's own.
-std::string imagemagick_convert() {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::string candidate = folder + "/convert";
-    if (!fs::exists(candidate)) continue;
-    const std::string version = output_path("convert-version-" + std::to_string(next_serial()) + ".txt");
-    const std::string command = "'" + candidate + "' -version >'" + version + "' 2>/dev/null";
-    if (std::system(command.c_str()) == 0 && read_file(version).rfind("Version: ImageMagick", 0) == 0) return candidate;
-  }
-  return "";
-}
-
 bool run_command(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<float> rgb;  // width * height * 3
-};
-
-Picture read_picture(const std::string& path) {
-  tools::RgbaPicture rgba;
-  std::string error;
-  EXPECT_TRUE(tools::read_png_rgba(path, size_t{1} << 24, &rgba, &error)) << error;
-  Picture picture{rgba.width, rgba.height, {}};
-  for (size_t i = 0; i < rgba.rgba.size(); i += 4) {
-    picture.rgb.insert(picture.rgb.end(), {float(rgba.rgba[i]), float(rgba.rgba[i + 1]), float(rgba.rgba[i + 2])});
-  }
-  return picture;
-}
-
-// A 3x3 box blur, the edge repeated: dithering as the eye sees it.
-Picture blurred(const Picture& in) {
-  Picture out = in;
-  for (int y = 0; y < in.height; ++y) {
-    for (int x = 0; x < in.width; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        float sum = 0;
-        for (int dy = -1; dy <= 1; ++dy) {
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int sx = std::clamp(x + dx, 0, in.width - 1), sy = std::clamp(y + dy, 0, in.height - 1);
-            sum += in.rgb[(static_cast<size_t>(sy) * in.width + sx) * 3 + c];
-          }
-        }
-        out.rgb[(static_cast<size_t>(y) * in.width + x) * 3 + c] = sum / 9;
-      }
-    }
-  }
-  return out;
-}
-
-// The mean Euclidean RGB distance of the blurred pictures, leaving out the
-// pointer's corner (x < left_out_x and y < left_out_y).
-double colour_error(const Picture& a, const Picture& b, int skip_x, int skip_y, int skip_side) {
-  const Picture blur_a = blurred(a), blur_b = blurred(b);
-  double sum = 0;
-  long count = 0;
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) {
-      if (x >= skip_x && x < skip_x + skip_side && y >= skip_y && y < skip_y + skip_side) continue;
-      const size_t at = (static_cast<size_t>(y) * a.width + x) * 3;
-      const double dr = blur_a.rgb[at] - blur_b.rgb[at], dg = blur_a.rgb[at + 1] - blur_b.rgb[at + 1],
-                   db = blur_a.rgb[at + 2] - blur_b.rgb[at + 2];
-      sum += std::sqrt(dr * dr + dg * dg + db * db);
-      ++count;
-    }
-  }
-  return sum / static_cast<double>(count);
-}
 
 // A smooth true-colour scene: a sky of two gradients, a sun, rolling hills.
 Rgb scene_colour(int x, int y) {
@@ -517,14 +448,14 @@ TEST(GuideShowsAPhoto, WithinTheColourErrorOfImageMagicksFloydSteinberg) {
       "screen-guide", "wait 8500\nmove 0 0\nwait 200\nsnapshot " + shot + "\nkey esc\nwait 100\n", {"--data", dir});
   ASSERT_EQ(guide.status, 0) << describe(guide);
 
-  const Picture reference = read_picture(work + "/reference.png");
-  const Picture ours = read_picture(shot);
-  const Picture theirs = read_picture(work + "/imagemagick.png");
+  const RgbPicture reference = read_rgb_picture(work + "/reference.png");
+  const RgbPicture ours = read_rgb_picture(shot);
+  const RgbPicture theirs = read_rgb_picture(work + "/imagemagick.png");
   ASSERT_EQ(ours.width, 320);
   ASSERT_EQ(theirs.width, 320);
   constexpr int POINTER_CORNER = 20;  // the arrow and the blur's reach beyond it
-  const double our_error = colour_error(ours, reference, 0, 0, POINTER_CORNER);
-  const double their_error = colour_error(theirs, reference, 0, 0, POINTER_CORNER);
+  const double our_error = colour_error(ours, reference, {0, 0, POINTER_CORNER, POINTER_CORNER});
+  const double their_error = colour_error(theirs, reference, {0, 0, POINTER_CORNER, POINTER_CORNER});
   std::cout << "[ colour error ] the guide's picture " << our_error << ", ImageMagick's remap " << their_error << ": "
             << our_error / their_error << " times\n";
   EXPECT_LE(our_error, 1.15 * their_error);
