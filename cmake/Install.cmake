@@ -54,7 +54,7 @@ endif()
 set(DOSGFX_WITH_WINDOW ${GUIDE_BUILD_WINDOW})
 
 # dosgfx.pc is the library and the stand-in PC; dosgfx-host.pc adds the
-# hosts (run_program) with what they link, libpng, libdeflate and SDL2: the libraries
+# hosts (run_program) with what they link, libpng, libdeflate, giflib and SDL2: the libraries
 # are static, so those are needed with --static or without.
 set(DOSGFX_PC_HOST_LIBS "")
 foreach(host IN LISTS GUIDE_HOST_FLOORS ITEMS dosgfx_host)
@@ -63,10 +63,10 @@ endforeach()
 string(STRIP "${DOSGFX_PC_HOST_LIBS}" DOSGFX_PC_HOST_LIBS)
 if(GUIDE_BUILD_WINDOW)
   set(DOSGFX_PC_HOSTS "a window (SDL2) or a headless script")
-  set(DOSGFX_PC_HOST_REQUIRES "libpng, libdeflate, sdl2")
+  set(DOSGFX_PC_HOST_REQUIRES "libpng, libdeflate, libgif, sdl2")
 else()
   set(DOSGFX_PC_HOSTS "a headless script")
-  set(DOSGFX_PC_HOST_REQUIRES "libpng, libdeflate")
+  set(DOSGFX_PC_HOST_REQUIRES "libpng, libdeflate, libgif")
 endif()
 
 # dosgfx_install_development(LIBDIR COMPONENT EXPORT [EXCLUDE_FROM_ALL]) -

@@ -11,7 +11,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev libleptonica-dev
+  libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev libleptonica-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-data xvfb xauth xdotool strace clang-format
   pngquant scdoc man-db dpkg-dev desktop-file-utils file imagemagick

@@ -60,6 +60,12 @@ std::string schedule_of(const host::Script& script) {
       case host::Action::Snapshot:
         out << "snapshot " << fs::path(c.path).filename().string();
         break;
+      case host::Action::Record:
+        out << "record " << fs::path(c.path).filename().string();
+        break;
+      case host::Action::Stop:
+        out << "stop";
+        break;
     }
     out << "\n";
   }
@@ -93,6 +99,9 @@ const ParseCase kParseCases[] = {
      "0 scan 72\n0 scan 80\n0 scan 75\n0 scan 77\n0 scan 71\n0 scan 79\n0 scan 73\n0 scan 81\n0 scan 82\n"
      "0 scan 83\n0 scan 59\n0 scan 68\nend 0"},
     {"SnapshotAndCaseOfCommands", "WAIT 7\nSnapshot shot.png\nPress LEFT", "7 snapshot shot.png\n7 press 1\nend 7"},
+    {"RecordThenStop", "record run.gif\nwait 30\nStop\nrecord again.gif",
+     "0 record run.gif\n30 stop\n"
+     "30 record again.gif\nend 30"},
 };
 
 class ScriptParse : public testing::TestWithParam<ParseCase> {};
@@ -144,6 +153,10 @@ const ErrorCase kErrorCases[] = {
     {"KeyWithoutKey", "key", 1, "key takes one key"},
     {"SnapshotIntoMissingFolder", "snapshot no/such/folder/x.png", 1, "does not exist"},
     {"SnapshotWithSpaces", "snapshot a b.png", 1, "snapshot takes one file name"},
+    {"RecordIntoMissingFolder", "record no/such/folder/x.gif", 1, "record: folder"},
+    {"RecordWhileRecording", "record a.gif\nwait 5\nrecord b.gif", 3, "a recording is already on"},
+    {"StopWithoutRecording", "wait 5\nstop", 2, "no recording is on"},
+    {"StopWithAWord", "record a.gif\nstop now", 2, "stop takes nothing"},
 };
 
 class ScriptErrors : public testing::TestWithParam<ErrorCase> {};

@@ -43,6 +43,7 @@ TEST(ScriptCommands, TheParserTakesWhatTheTableSays) {
              {"[X Y]", "10 20"}, {"MS", "5"}, {"X Y", "10 20"}, {"B", "left"}, {"K", "esc"}, {"FILE", "a.png"}}) {
       if (const size_t at = line.find(word); at != std::string::npos) line.replace(at, word.size(), sample);
     }
+    if (command.verb == host::Verb::Stop) line = "record a.gif\n" + line;  // a stop ends a recording
     host::Script script;
     std::string error;
     EXPECT_TRUE(host::parse_script(line, "s", test_output_dir(), &script, &error)) << line << ": " << error;

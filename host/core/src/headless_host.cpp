@@ -10,8 +10,12 @@
 
 namespace dosgfx::host {
 
-HeadlessHost::HeadlessHost(Script script, std::string program_name, std::ostream& diagnostics)
-    : script_(std::move(script)), program_name_(std::move(program_name)), diagnostics_(diagnostics) {}
+HeadlessHost::HeadlessHost(Script script, std::string program_name, std::ostream& diagnostics,
+                           RecordingOptions recording)
+    : script_(std::move(script)),
+      program_name_(std::move(program_name)),
+      diagnostics_(diagnostics),
+      recorder_(recording) {}
 
 uint64_t HeadlessHost::now_us() { return now_; }
 
@@ -21,6 +25,7 @@ void HeadlessHost::sleep_until(uint64_t t_us) {
   advance_to(std::min(t_us, stall));
   if (now_ >= stall && next_ == script_.commands.size()) end_still_running("had not waited for input");
   now_ = std::max(now_, t_us);
+  recorder_.observe(now_);
 }
 
 void HeadlessHost::idle_until(uint64_t deadline_us) {
@@ -49,13 +54,55 @@ void HeadlessHost::poll() {
   }
 }
 
+// The picture stays as the program left it while the clock moves on here:
+// the recorder samples it at the frame starts passed, before the commands
+// due then and once more after them (a command may start a recording).
 void HeadlessHost::advance_to(uint64_t t_us) {
   while (next_ < script_.commands.size() && script_.commands[next_].at_us <= t_us) {
     const ScriptCommand& command = script_.commands[next_++];
     now_ = std::max(now_, command.at_us);
+    recorder_.observe(now_);
     apply(command);
+    recorder_.observe(now_);
   }
   now_ = std::max(now_, t_us);
+  recorder_.observe(now_);
+}
+
+void HeadlessHost::mode_set(uint8_t mode) {
+  (void)mode;
+  if (!recorder_.active()) return;
+  recorder_.mode_changed(now_);
+  if (!report_recording(record_line_)) throw pc::ProgramExit{1};
+}
+
+bool HeadlessHost::end_recording() {
+  recorder_.stop(now_);
+  return report_recording(record_line_);
+}
+
+bool HeadlessHost::report_recording(int line) {
+  bool all_written = true;
+  const std::string where = script_.name + ":" + std::to_string(line) + ": ";
+  for (const RecordingNote& note : recorder_.take_notes()) {
+    switch (note.kind) {
+      case RecordingNote::Kind::Saved:
+        break;
+      case RecordingNote::Kind::Failed:
+        diagnostics_ << program_name_ << ": " << where << "recording not written: " << note.error << "\n";
+        all_written = false;
+        break;
+      case RecordingNote::Kind::Empty:
+        diagnostics_ << program_name_ << ": warning: " << where
+                     << "no graphics picture was on screen while recording; no file written\n";
+        break;
+      case RecordingNote::Kind::SizeLimit:
+        diagnostics_ << program_name_ << ": warning: " << where << "the recording reached its limit of "
+                     << MAX_RECORDING_BYTES / (1024 * 1024) << " MiB at " << now_ / 1000 << " ms and stopped\n";
+        break;
+    }
+  }
+  return all_written;
 }
 
 void HeadlessHost::apply_due() { advance_to(now_); }
@@ -111,6 +158,18 @@ void HeadlessHost::apply(const ScriptCommand& command) {
       }
       break;
     }
+    case Action::Record: {
+      record_line_ = command.line;
+      const std::filesystem::path path = command.path;
+      recorder_.start(now_, [path](std::span<const uint8_t> gif, int part, std::string* saved, std::string* error) {
+        return save_recording_as(path, gif, part, saved, error);
+      });
+      break;
+    }
+    case Action::Stop:
+      recorder_.stop(now_);
+      if (!report_recording(record_line_)) throw pc::ProgramExit{1};
+      break;
   }
 }
 
@@ -122,18 +181,22 @@ void HeadlessHost::end_still_running(const char* how) {
 }
 
 int run_headless(const Script& script, const std::string& program_name, const std::function<int()>& main,
-                 std::ostream& diagnostics) {
+                 std::ostream& diagnostics, const RecordingOptions& recording) {
   pc::reset_machine();
-  HeadlessHost headless(script, program_name, diagnostics);
+  HeadlessHost headless(script, program_name, diagnostics, recording);
   struct Detach {
     ~Detach() { pc::attach_host(nullptr); }
   } detach;
   pc::attach_host(&headless);
+  int status = 0;
   try {
-    return main();
+    status = main();
   } catch (const pc::ProgramExit& exit) {
-    return exit.status;
+    status = exit.status;
   }
+  // A recording still on ends with the program, whatever ended it.
+  if (!headless.end_recording()) status = 1;
+  return status;
 }
 
 }  // namespace dosgfx::host

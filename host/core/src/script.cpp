@@ -40,6 +40,12 @@ constexpr ScriptVerb COMMANDS[] = {
      "the picture now as an 8-bit indexed PNG with the DAC as its palette; FILE counts from the folder the "
      "program was started in, and its folder must exist. In text mode: a warning and no file (an old one is "
      "removed)"},
+    {Verb::Record, "record", "record FILE", words(1), "one file name (without spaces)",
+     "start recording the picture as an animated GIF, sampled once a display frame (a frame only where it "
+     "changed; `--screenshot-scale N` makes them N times the display size), written when `stop` or the end of "
+     "the program ends it; FILE as for `snapshot`. A mode change goes on in a file of its own (`run.gif`, "
+     "`run-2.gif` ...); a recording stops by itself at 64 MiB"},
+    {Verb::Stop, "stop", "stop", words(0), "nothing", "end the recording and write its file"},
 };
 
 // The effect with {keys} filled in, quotes as `quote`.
@@ -145,7 +151,16 @@ class ScriptBuilder {
       case Verb::Key:
         return key(words[1]);
       case Verb::Snapshot:
-        return snapshot(words[1]);
+        return output_file(Action::Snapshot, "snapshot", words[1]);
+      case Verb::Record:
+        if (recording_) return "record: a recording is already on (stop it first)";
+        recording_ = true;
+        return output_file(Action::Record, "record", words[1]);
+      case Verb::Stop:
+        if (!recording_) return "stop: no recording is on";
+        recording_ = false;
+        add(Action::Stop);
+        return "";
     }
     return "";
   }
@@ -195,19 +210,20 @@ class ScriptBuilder {
     return "key: unknown key '" + std::string(token) + "' (a character, or " + key_name_list() + ")";
   }
 
-  std::string snapshot(std::string_view token) {
+  // A file the run writes: relative to the starting folder, in a folder that exists.
+  std::string output_file(Action action, const std::string& verb, std::string_view token) {
     // The system would see the name only up to the NUL: another file.
-    if (token.find('\0') != std::string_view::npos) return "snapshot: the file name holds a NUL byte";
+    if (token.find('\0') != std::string_view::npos) return verb + ": the file name holds a NUL byte";
     std::filesystem::path path(token);
     if (path.is_relative()) path = base_dir_ / path;
     path = path.lexically_normal();
     const std::filesystem::path folder = path.parent_path();
     std::error_code error;
     if (!std::filesystem::is_directory(folder.empty() ? std::filesystem::path(".") : folder, error)) {
-      return "snapshot: folder '" + folder.string() + "' does not exist";
+      return verb + ": folder '" + folder.string() + "' does not exist";
     }
-    if (!path.has_filename()) return "snapshot: '" + std::string(token) + "' names no file";
-    add(Action::Snapshot).path = path.string();
+    if (!path.has_filename()) return verb + ": '" + std::string(token) + "' names no file";
+    add(action).path = path.string();
     return "";
   }
 
@@ -215,6 +231,7 @@ class ScriptBuilder {
   std::filesystem::path base_dir_;
   uint64_t now_ = 0;  // virtual time of the line being read
   int line_ = 0;
+  bool recording_ = false;  // a record with no stop after it yet
 };
 
 // The words of a line before its comment.

@@ -501,7 +501,8 @@ int run_program_unguarded(int argc, char** argv, const ProgramInfo& program) {
   int status = 0;
   try {
     if (line.script) {
-      status = run_headless(script, program.name, main, std::cerr);
+      const RecordingOptions recording{.aspect = line.window.aspect, .scale = line.window.screenshot_scale};
+      status = run_headless(script, program.name, main, std::cerr, recording);
     } else {
 #ifdef GUIDE_HAVE_WINDOW
       status = run_window(line.window, program.name, main);

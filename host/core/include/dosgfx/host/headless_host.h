@@ -5,6 +5,13 @@
 // from before is removed). A file that cannot be written ends the run with
 // status 1.
 //
+// Recordings (recording.h): "record FILE" starts one at its moment and
+// "stop" ends it; one still on when the program ends is ended then. The
+// picture is sampled at every frame start the virtual clock reaches, after
+// the commands due then and before the program runs on, so a frame shows
+// what a snapshot at that moment shows. A file that cannot be written ends
+// the run with status 1, as a snapshot's does.
+//
 // Buttons go through a MouseFeed (mouse_feed.h), as in the window host, at
 // the moment of the script command that changes them; the driver takes them
 // then, as its interrupt would. "press left" and "release left" at one
@@ -30,6 +37,7 @@
 #include <string>
 
 #include <dosgfx/host/mouse_feed.h>
+#include <dosgfx/host/recording.h>
 #include <dosgfx/host/script.h>
 #include <dosgfx/platform/machine.h>
 
@@ -44,12 +52,17 @@ inline constexpr uint64_t POLL_STEP_US = 1000;          // ... by this much (abo
 class HeadlessHost : public pc::Host {
  public:
   // program_name prefixes the messages written to diagnostics.
-  HeadlessHost(Script script, std::string program_name, std::ostream& diagnostics);
+  HeadlessHost(Script script, std::string program_name, std::ostream& diagnostics, RecordingOptions recording = {});
 
   uint64_t now_us() override;
   void sleep_until(uint64_t t_us) override;
   void idle_until(uint64_t deadline_us) override;
   void poll() override;
+  void mode_set(uint8_t mode) override;
+
+  // Ends a recording still on (the program has ended); false when its file
+  // could not be written.
+  bool end_recording();
 
  private:
   void advance_to(uint64_t t_us);  // applies every command due on the way, each at its own time
@@ -57,6 +70,7 @@ class HeadlessHost : public pc::Host {
   void apply(const ScriptCommand& command);
   uint64_t next_event_us() const;  // next command, or the end of the script
   [[noreturn]] void end_still_running(const char* how);
+  bool report_recording(int line);  // the recorder's notes to diagnostics; false on a failure
 
   Script script_;
   std::string program_name_;
@@ -66,11 +80,14 @@ class HeadlessHost : public pc::Host {
   uint16_t buttons_ = 0;  // buttons held
   MouseFeed mouse_;
   uint32_t bare_polls_ = 0;  // polls since the last sleep or idle
+  Recorder recorder_;        // the script's recording, when one is on
+  int record_line_ = 0;      // the line that started it
 };
 
 // Runs main on a fresh stand-in PC attached to a headless host for script;
-// returns its exit status (its return value or ProgramExit), or 124.
+// returns its exit status (its return value or ProgramExit), or 124; 1 when
+// a recording could not be written.
 int run_headless(const Script& script, const std::string& program_name, const std::function<int()>& main,
-                 std::ostream& diagnostics);
+                 std::ostream& diagnostics, const RecordingOptions& recording = {});
 
 }  // namespace dosgfx::host

@@ -22,7 +22,7 @@ inline constexpr uint64_t CLICK_HOLD_US = 50'000;    // click: press to release,
 inline constexpr uint64_t MAX_WAIT_MS = 86'400'000;  // one wait: one virtual day at most
 
 // The script's commands.
-enum class Verb { Wait, Move, Press, Release, Click, Key, Snapshot };
+enum class Verb { Wait, Move, Press, Release, Click, Key, Snapshot, Record, Stop };
 
 struct ScriptVerb {
   Verb verb;
@@ -62,6 +62,8 @@ enum class Action {
   Key,       // a character code
   ScanKey,   // a key without one: 0, then code
   Snapshot,  // write the picture to path
+  Record,    // start recording to path
+  Stop,      // end the recording
 };
 
 // One input at its moment.
@@ -71,7 +73,7 @@ struct ScriptCommand {
   int x = 0, y = 0;     // Move: driver units
   uint16_t button = 0;  // Press, Release: bit 0 left, 1 right, 2 middle
   uint8_t code = 0;     // Key: character; ScanKey: scan code
-  std::string path;     // Snapshot: absolute path
+  std::string path;     // Snapshot, Record: absolute path
   int line = 0;         // script line it came from
 };
 
