@@ -165,8 +165,8 @@ TEST_F(Recording, AFrameInOtherColoursCarriesItsOwnTableAndAPixelChangeOnlyItsRe
   const std::vector<uint8_t> standard = dac_bytes();
   start();
   play(0, 40, [&](uint64_t n) {
-    if (n == 10) set_dac_entry(15, 10, 20, 30);                                     // a step of a fade
-    if (n == 20) set_dac_entry(15, standard[45], standard[46], standard[47]);       // back
+    if (n == 10) set_dac_entry(15, 10, 20, 30);                                    // a step of a fade
+    if (n == 20) set_dac_entry(15, standard[45], standard[46], standard[47]);      // back
     if (n == 30) pc::write_byte(SCREEN, static_cast<uint16_t>(7 * 320 + 9), 200);  // one pixel
   });
   recorder_.stop(pc::frame_start_us(40));

@@ -1,9 +1,9 @@
 // gif_frames.cpp - decoding through giflib's DGifSlurp.
 #include "support/gif_frames.h"
 
-#include <cstring>
-
 #include <gif_lib.h>
+
+#include <cstring>
 
 int GifMovie::total_cs() const {
   int total = 0;
@@ -68,10 +68,10 @@ bool decode_gif(const std::string& path, GifMovie* movie, std::string* error) {
     }
     for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < frame.width; ++x) {
-        const uint8_t index = image.RasterBits[static_cast<size_t>(y) * static_cast<size_t>(frame.width) +
-                                               static_cast<size_t>(x)];
-        const size_t at = static_cast<size_t>(frame.top + y) * static_cast<size_t>(gif->SWidth) +
-                          static_cast<size_t>(frame.left + x);
+        const uint8_t index =
+            image.RasterBits[static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)];
+        const size_t at =
+            static_cast<size_t>(frame.top + y) * static_cast<size_t>(gif->SWidth) + static_cast<size_t>(frame.left + x);
         indices[at] = index;
         std::memcpy(&rgb[3 * at], &frame.colours[3 * static_cast<size_t>(index)], 3);
       }

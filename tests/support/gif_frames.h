@@ -8,10 +8,10 @@
 #include <vector>
 
 struct GifFrame {
-  std::vector<uint8_t> indices;        // the whole picture after this frame, width * height colour indices
-  std::vector<uint8_t> rgb;            // ... as red, green, blue, each pixel in the table it was drawn with
-  std::array<uint8_t, 768> colours{};  // this frame's colour table (its own, else the global one), 8-bit
-  bool own_colours = false;            // the frame carries a colour table of its own
+  std::vector<uint8_t> indices;                  // the whole picture after this frame, width * height colour indices
+  std::vector<uint8_t> rgb;                      // ... as red, green, blue, each pixel in the table it was drawn with
+  std::array<uint8_t, 768> colours{};            // this frame's colour table (its own, else the global one), 8-bit
+  bool own_colours = false;                      // the frame carries a colour table of its own
   int left = 0, top = 0, width = 0, height = 0;  // the rectangle it draws
   int delay_cs = 0;                              // its delay in hundredths of a second
 };

@@ -1,12 +1,12 @@
 // recording.cpp - animated GIFs of what the adapter shows: the encoder over
 // giflib, the recorder's timing, and the files.
+#include <gif_lib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
-
-#include <gif_lib.h>
 
 #include <dosgfx/host/recording.h>
 #include <dosgfx/host/screenshot.h>
@@ -17,11 +17,11 @@
 namespace dosgfx::host {
 namespace {
 
-constexpr uint64_t MAX_DELAY_CS = 65'535;        // the Graphics Control Extension's field
-constexpr int GIF_COLOURS = 256;                 // every table holds the whole DAC
-constexpr int GIF_COLOUR_BITS = 8;               // ... of 2^8 entries
-constexpr int MAX_GIF_SIDE = 65'535;             // the format's 16-bit sides
-constexpr int MAX_RECORDING_NUMBER = 999'999;    // after this many files in one folder, give up looking
+constexpr uint64_t MAX_DELAY_CS = 65'535;             // the Graphics Control Extension's field
+constexpr int GIF_COLOURS = 256;                      // every table holds the whole DAC
+constexpr int GIF_COLOUR_BITS = 8;                    // ... of 2^8 entries
+constexpr int MAX_GIF_SIDE = 65'535;                  // the format's 16-bit sides
+constexpr int MAX_RECORDING_NUMBER = 999'999;         // after this many files in one folder, give up looking
 constexpr unsigned char LOOP_FOR_EVER[] = {1, 0, 0};  // NETSCAPE2.0 sub-block 1: loop count 0
 
 // giflib's output: the bytes go to the animation's buffer.
@@ -41,8 +41,8 @@ ColorMapObject* colour_map(const std::array<uint8_t, pc::DAC_BYTES>& dac) {
   ColorMapObject* map = GifMakeMapObject(GIF_COLOURS, nullptr);
   if (map == nullptr) return nullptr;
   for (size_t i = 0; i < GIF_COLOURS; ++i) {
-    map->Colors[i] = GifColorType{pc::widen_dac(dac[3 * i]), pc::widen_dac(dac[3 * i + 1]),
-                                  pc::widen_dac(dac[3 * i + 2])};
+    map->Colors[i] =
+        GifColorType{pc::widen_dac(dac[3 * i]), pc::widen_dac(dac[3 * i + 1]), pc::widen_dac(dac[3 * i + 2])};
   }
   return map;
 }
@@ -83,7 +83,10 @@ struct GifAnimation::Encoder {
 
 GifAnimation::GifAnimation(int width, int height, const std::array<uint8_t, pc::DAC_BYTES>& global_dac,
                            size_t max_bytes)
-    : width_(width), height_(height), global_dac_(global_dac), max_bytes_(max_bytes),
+    : width_(width),
+      height_(height),
+      global_dac_(global_dac),
+      max_bytes_(max_bytes),
       encoder_(std::make_unique<Encoder>()) {
   if (width < 1 || height < 1 || width > MAX_GIF_SIDE || height > MAX_GIF_SIDE) {
     error_ = "a GIF of " + std::to_string(width) + " x " + std::to_string(height) + " pixels cannot be made";
@@ -97,14 +100,13 @@ GifAnimation::GifAnimation(int width, int height, const std::array<uint8_t, pc::
   }
   EGifSetGifVersion(encoder_->gif, true);
   ColorMapObject* map = colour_map(global_dac);
-  const bool described = map != nullptr && EGifPutScreenDesc(encoder_->gif, width, height, GIF_COLOUR_BITS, 0,
-                                                              map) == GIF_OK;
+  const bool described =
+      map != nullptr && EGifPutScreenDesc(encoder_->gif, width, height, GIF_COLOUR_BITS, 0, map) == GIF_OK;
   GifFreeMapObject(map);
-  const bool looped =
-      described && EGifPutExtensionLeader(encoder_->gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-      EGifPutExtensionBlock(encoder_->gif, 11, "NETSCAPE2.0") == GIF_OK &&
-      EGifPutExtensionBlock(encoder_->gif, sizeof LOOP_FOR_EVER, LOOP_FOR_EVER) == GIF_OK &&
-      EGifPutExtensionTrailer(encoder_->gif) == GIF_OK;
+  const bool looped = described && EGifPutExtensionLeader(encoder_->gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+                      EGifPutExtensionBlock(encoder_->gif, 11, "NETSCAPE2.0") == GIF_OK &&
+                      EGifPutExtensionBlock(encoder_->gif, sizeof LOOP_FOR_EVER, LOOP_FOR_EVER) == GIF_OK &&
+                      EGifPutExtensionTrailer(encoder_->gif) == GIF_OK;
   if (!looped) {
     error_ = gif_error("cannot write the GIF's header", encoder_->gif->Error);
     return;
@@ -161,17 +163,16 @@ bool GifAnimation::put_frame(std::span<const uint8_t> pixels, const std::array<u
     return false;
   }
   ColorMapObject* own_colours = dac != global_dac_ ? colour_map(dac) : nullptr;
-  const bool described =
-      (dac == global_dac_ || own_colours != nullptr) &&
-      EGifPutImageDesc(gif, rect.x, rect.y, rect.w, rect.h, false, own_colours) == GIF_OK;
+  const bool described = (dac == global_dac_ || own_colours != nullptr) &&
+                         EGifPutImageDesc(gif, rect.x, rect.y, rect.w, rect.h, false, own_colours) == GIF_OK;
   GifFreeMapObject(own_colours);
   if (!described) {
     error_ = gif_error("cannot write a GIF frame", gif->Error);
     return false;
   }
   for (int y = rect.y; y < rect.y + rect.h; ++y) {
-    const uint8_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) +
-                         static_cast<size_t>(rect.x);
+    const uint8_t* row =
+        pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(rect.x);
     std::copy(row, row + rect.w, encoder_->line.begin());
     if (EGifPutLine(gif, encoder_->line.data(), rect.w) != GIF_OK) {
       error_ = gif_error("cannot write a GIF frame", gif->Error);

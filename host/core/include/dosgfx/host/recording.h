@@ -72,7 +72,7 @@ class GifAnimation {
   // added, and the file ends with the frames before it.
   bool add(std::span<const uint8_t> pixels, const std::array<uint8_t, pc::DAC_BYTES>& dac, uint64_t delay_cs);
 
-  int frames() const { return frames_; }     // frames added (not counting fill-ins for long delays)
+  int frames() const { return frames_; }       // frames added (not counting fill-ins for long delays)
   size_t size() const { return gif_.size(); }  // bytes so far, without the trailer
   // Ends the file (the trailer) and hands over its bytes; the animation is
   // done with.
@@ -86,8 +86,8 @@ class GifAnimation {
   int width_, height_;
   std::array<uint8_t, pc::DAC_BYTES> global_dac_;
   size_t max_bytes_;
-  std::vector<uint8_t> gif_;                   // the file so far
-  std::vector<uint8_t> canvas_;                // the indices shown after the last frame
+  std::vector<uint8_t> gif_;                    // the file so far
+  std::vector<uint8_t> canvas_;                 // the indices shown after the last frame
   std::array<uint8_t, pc::DAC_BYTES> shown_{};  // ... and the DAC they are shown in
   int frames_ = 0;
   std::string error_;
@@ -164,7 +164,7 @@ class Recorder {
   uint64_t sampled_generation_ = UINT64_MAX;  // display_generation() at the last sample
   std::unique_ptr<GifAnimation> gif_;         // the part being recorded; null between parts
   int gif_width_ = 0, gif_height_ = 0;
-  uint64_t origin_us_ = 0;       // the part's first frame start
+  uint64_t origin_us_ = 0;        // the part's first frame start
   std::optional<Frame> pending_;  // the frame added last, its delay not known yet
   std::optional<Frame> held_;     // a picture that came too soon after pending_: it takes its place
   std::vector<uint8_t> last_pixels_;
