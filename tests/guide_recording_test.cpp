@@ -70,7 +70,8 @@ TEST_F(GuideRecording, EachFrameIsTheSnapshotAtItsStartAndTheDelaysAddUpToTheTim
   const fs::path start_dir = fs::current_path();
   fs::current_path(GUIDE_DEMO_DATA_DIR);
   std::ostringstream diagnostics;
-  const int status = host::run_headless(script, "screen-guide", [] { return guide_main(); }, diagnostics);
+  const int status = host::run_headless(
+      script, "screen-guide", [] { return guide_main(); }, diagnostics);
   fs::current_path(start_dir);
   ASSERT_EQ(status, 0) << diagnostics.str();
 
@@ -80,10 +81,8 @@ TEST_F(GuideRecording, EachFrameIsTheSnapshotAtItsStartAndTheDelaysAddUpToTheTim
   EXPECT_EQ(static_cast<uint64_t>(movie.total_cs()), rounded_cs(STOP_MS * 1000 - origin_us));
 
   // The fades give frames of their own colours; the popup and the page change frames of the first colours.
-  const size_t coloured =
-      static_cast<size_t>(std::count_if(movie.frames.begin(), movie.frames.end(), [](const GifFrame& f) {
-        return f.own_colours;
-      }));
+  const size_t coloured = static_cast<size_t>(
+      std::count_if(movie.frames.begin(), movie.frames.end(), [](const GifFrame& f) { return f.own_colours; }));
   EXPECT_GE(coloured, 20u);
   EXPECT_GE(movie.frames.size() - coloured, 4u);
 

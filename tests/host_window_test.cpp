@@ -31,6 +31,7 @@
 #include <dosgfx/platform/vga_regs.h>
 
 #include "support/adapter_access.h"
+#include "support/gif_frames.h"
 #include "support/headless_run.h"
 
 using namespace dosgfx;
@@ -652,6 +653,54 @@ TEST_F(WindowHost, CtrlF5SavesTheScreenshotTellsWhereAndShowsANotice) {
   EXPECT_EQ(status, 0);
   // The paths of the saved pictures, one a line, for whoever started the program.
   EXPECT_EQ(out, folder + "/window-test-0002.png\n" + folder + "/window-test-0003.png\n");
+}
+
+// Ctrl+Shift+F5 starts a recording and says so, the notice then says it is
+// on, the chord again saves it where screenshots go and says where; one
+// still on when the program ends is saved then. The program sees no chord.
+TEST_F(WindowHost, CtrlShiftF5RecordsTellsThatItIsOnAndWhereItWasSaved) {
+  const std::string folder = make_temp_dir("recordings");
+  testing::internal::CaptureStdout();
+  const int status = run(
+      3,
+      [&]() {
+        draw_quadrants();
+        pc::delay_ms(30);
+        host::WindowInput chord = key("f5", true);
+        chord.shift = true;
+        host::push_window_input(chord);
+        let_host_look();
+        EXPECT_EQ(host::window_title(), "window-test - Recording started (Ctrl+Shift+F5 stops)");
+        for (uint8_t step = 1; step <= 3; ++step) {
+          pc::write_byte(pc::VIDEO_SEGMENT, 0, step);
+          pc::delay_ms(host::SCREENSHOT_NOTICE_MS);
+        }
+        EXPECT_EQ(host::window_title(), "window-test - recording");
+        host::push_window_input(chord);
+        let_host_look();
+        EXPECT_EQ(host::window_title(), "window-test - Recording saved: " + folder + "/window-test-0001.gif");
+        EXPECT_FALSE(pc::key_waiting());
+        // Left on when the program ends.
+        pc::delay_ms(host::SCREENSHOT_NOTICE_MS + 100);
+        host::push_window_input(chord);
+        let_host_look();
+        pc::write_byte(pc::VIDEO_SEGMENT, 0, 9);
+        pc::delay_ms(100);
+        return 0;
+      },
+      Aspect::Vga, folder);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, folder + "/window-test-0001.gif\n" + folder + "/window-test-0002.gif\n");
+  GifMovie first, second;
+  std::string error;
+  ASSERT_TRUE(decode_gif(folder + "/window-test-0001.gif", &first, &error)) << error;
+  ASSERT_TRUE(decode_gif(folder + "/window-test-0002.gif", &second, &error)) << error;
+  // Step 1 was drawn before the next frame start: the first frame shows it.
+  ASSERT_EQ(first.frames.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(first.frames[k].indices[0], k + 1) << k;
+  EXPECT_NEAR(first.total_cs(), 3 * host::SCREENSHOT_NOTICE_MS / 10, 2);
+  EXPECT_EQ(second.frames.back().indices[0], 9);
 }
 
 // A program whose polls only wait for input: the host sleeps until input

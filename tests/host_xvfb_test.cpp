@@ -5,7 +5,8 @@
 // while it polls; a window that grows for a larger picture stays on the
 // screen; fullscreen on this bare X server (no window manager, as on a
 // kiosk) shows the whole picture letterboxed, and the keys bring the window
-// back, as the screen itself shows.
+// back, as the screen itself shows; the recording chord pressed twice saves
+// an animated GIF.
 //
 // The window system works beside the program, so the test never guesses
 // how long it takes: it lets the host look at its events, bounded times,
@@ -34,6 +35,8 @@
 #include <dosgfx/platform/scanout.h>
 
 #include "support/adapter_access.h"
+#include "support/gif_frames.h"
+#include "support/test_files.h"
 #include "support/x_server.h"
 
 using namespace dosgfx;
@@ -119,10 +122,12 @@ class RealWindow : public testing::Test {
     for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
     x_.reset();
   }
-  int run(const std::function<int()>& main, bool virtual_clock = false, bool fullscreen = false) {
+  int run(const std::function<int()>& main, bool virtual_clock = false, bool fullscreen = false,
+          const std::string& screenshots_dir = "") {
     host::WindowOptions options;
     options.scale = 3;
     options.fullscreen = fullscreen;
+    options.screenshots_dir = screenshots_dir;
     host::use_virtual_window_clock(virtual_clock);
     const int status = host::run_window(options, TITLE, main);
     host::use_virtual_window_clock(false);
@@ -213,6 +218,43 @@ TEST_F(RealWindow, TenQuickClicksWhileTheProgramPollsAreTenPresses) {
     return 0;
   });
   EXPECT_EQ(status, 0);
+}
+
+// Ctrl+Shift+F5 as a user presses it: once to start, drawing between, once
+// to stop; the file lands where screenshots go and its path on stdout.
+TEST_F(RealWindow, TheRecordingChordPressedTwiceSavesAnAnimatedGif) {
+  const std::string folder = make_temp_dir("recordings");
+  testing::internal::CaptureStdout();
+  const int status = run(
+      [&]() {
+        bios_set_mode(0x13);
+        const std::string id = window_id(display(), true);
+        EXPECT_NE(id, "") << "the window never showed";
+        if (id.empty()) return 1;
+        EXPECT_TRUE(xdotool_and_wait(display(), "mousemove --window " + id + " 150 150 key ctrl+shift+F5", true));
+        for (uint8_t step = 1; step <= 20; ++step) {
+          pc::write_byte(pc::VIDEO_SEGMENT, 0, step);
+          pc::delay_ms(50);
+        }
+        EXPECT_TRUE(xdotool_and_wait(display(), "key ctrl+shift+F5", true));
+        EXPECT_FALSE(pc::key_waiting());  // the chord is the host's
+        return 0;
+      },
+      true, false, folder);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0);
+  const std::string gif = folder + "/" + TITLE + "-0001.gif";
+  EXPECT_EQ(out, gif + "\n");
+  GifMovie movie;
+  std::string error;
+  ASSERT_TRUE(decode_gif(gif, &movie, &error)) << error;
+  EXPECT_EQ(movie.width, 320);
+  EXPECT_EQ(movie.height, 200);
+  // The picture as it was when the chord came, then each step.
+  ASSERT_EQ(movie.frames.size(), 21u);
+  EXPECT_EQ(movie.frames.front().indices[0], 0);
+  for (size_t k = 1; k < movie.frames.size(); ++k) EXPECT_EQ(movie.frames[k].indices[0], k) << k;
+  EXPECT_NEAR(movie.total_cs(), 100, 2);  // 20 x 50 ms on the host's clock, from the first frame start on
 }
 
 struct Geometry {

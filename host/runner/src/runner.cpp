@@ -12,6 +12,7 @@
 
 #include <dosgfx/host/headless_host.h>
 #include <dosgfx/host/keys.h>
+#include <dosgfx/host/recording.h>
 #include <dosgfx/host/runner.h>
 #include <dosgfx/host/screenshot.h>
 #include <dosgfx/host/script.h>
@@ -159,7 +160,9 @@ std::string help_text(const ProgramInfo& program) {
       << "  --screenshot-scale N\n"
       << "                     save each screenshot also as a copy N times its 4:3 size,\n"
       << "                     N from 1 to " << MAX_SCREENSHOT_SCALE
-      << ", with sharp pixels (4: 1280x960 for 320x200)\n"
+      << ", with sharp pixels (4: 1280x960 for 320x200),\n"
+      << "                     and make recordings at that size (in the window and\n"
+      << "                     headless)\n"
       << program_options_help(program) << "  --help             show this text and exit\n"
       << "  --version          show the version and exit\n"
       << data_files_help(program) << "\n"
@@ -171,8 +174,15 @@ std::string help_text(const ProgramInfo& program) {
       << "saves the picture as an indexed PNG, as the script's snapshot does, with the\n"
       << "pixel shape it shows in, named " << program.name << "-0001.png (the first unused\n"
       << "number); its path goes to standard output and a notice shows over the picture.\n"
+      << "Ctrl+Shift+F5 starts recording the picture as an animated GIF and stops it\n"
+      << "again, saved as " << program.name << "-0001.gif (the first unused number) where the\n"
+      << "screenshots go, its path on standard output; a notice says that it started,\n"
+      << "that it is on and where it was saved. A change of video mode goes on in the\n"
+      << "next file; a recording stops by itself at " << MAX_RECORDING_BYTES / (1024 * 1024)
+      << " MiB, and the notice says so.\n"
       << "The system's pointer hides over the picture only. The window options are\n"
-      << "ignored with --headless.\n"
+      << "ignored with --headless, but for --aspect and --screenshot-scale, which shape\n"
+      << "a script's recordings.\n"
       << "\n"
       << "Script commands, one a line, '#' starts a comment, times in virtual ms:\n"
       << script_commands_help() << "\n"

@@ -46,7 +46,11 @@ WindowHost* g_running = nullptr;
 bool g_virtual_clock = false;
 
 WindowHost::WindowHost(const WindowOptions& options, std::string title, bool virtual_time)
-    : options_(options), title_(std::move(title)), clock_(virtual_time), fullscreen_(options.fullscreen) {}
+    : options_(options),
+      title_(std::move(title)),
+      clock_(virtual_time),
+      fullscreen_(options.fullscreen),
+      recorder_(RecordingOptions{.aspect = options.aspect, .scale = options.screenshot_scale}) {}
 
 bool WindowHost::open(std::string* error) {
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -92,6 +96,11 @@ void WindowHost::close_window() {
 }
 
 void WindowHost::mode_set(uint8_t mode) {
+  // A recording's file ends with the mode; it goes on in the next.
+  if (recorder_.active()) {
+    recorder_.mode_changed(now_us());
+    report_recording();
+  }
   if (mode == TEXT_MODE) {
     // Graphics are over: the window goes, as the monitor would leave the
     // picture. A later graphics mode opens it again.
@@ -172,11 +181,14 @@ int run_window(const WindowOptions& options, const std::string& program_name, co
   } detach;
   pc::attach_host(&window);
   g_running = &window;
+  int status = 0;
   try {
-    return main();
+    status = main();
   } catch (const pc::ProgramExit& exit) {
-    return exit.status;
+    status = exit.status;
   }
+  window.end_recording();
+  return status;
 }
 
 }  // namespace host

@@ -9,6 +9,7 @@
 //   window_host_keys.cpp  the host's own keys: fullscreen, screenshots and their notice
 //   window_fullscreen.cpp the window filling the screen and back, by SDL or (no window manager) by hand
 //   window_x11.cpp        whether the window system grants SDL's fullscreen (a bare X server does not)
+//   window_recording.cpp  recordings (Ctrl+Shift+F5) and their notices
 //   window_render.cpp     the picture into the window: texture, letterbox, sharp scaling, the notice;
 //                         the window's size for a picture
 //   window_testing.cpp    the entry points of window_host_testing.h
@@ -33,10 +34,14 @@
 #include <dosgfx/host/letterbox.h>
 #include <dosgfx/host/mouse_feed.h>
 #include <dosgfx/host/notice.h>
+#include <dosgfx/host/recording.h>
 #include <dosgfx/host/window_host.h>
 #include <dosgfx/platform/machine.h>
 
 namespace dosgfx::host::window {
+
+inline constexpr const char* RECORDING_CHORD = "Ctrl+Shift+F5";  // starts and stops a recording
+inline constexpr const char* RECORDING_ON_NOTICE = "REC";        // the notice while one is on
 
 // ---- Time: window_schedule.cpp --------------------------------------------------
 
@@ -120,6 +125,7 @@ class PictureView {
 class WindowHost final : public pc::Host {
  public:
   WindowHost(const WindowOptions& options, std::string title, bool virtual_time);
+  // (The recorder takes the screenshots' aspect and scale.)
   ~WindowHost() override { close_window(); }
 
   // window_host.cpp: creates the window (hidden until a graphics mode shows
@@ -174,7 +180,16 @@ class WindowHost final : public pc::Host {
   bool host_key(const SDL_KeyboardEvent& key);  // the host's own keys; true when taken
   void save_screenshot();
   void notify(const std::string& notice);  // over the picture and in the title, for SCREENSHOT_NOTICE_MS
-  void end_notice_if_due();
+  void end_notice_if_due();                // ... then, while recording, RECORDING_ON_NOTICE until it ends
+
+ public:
+  // window_recording.cpp
+  void end_recording();  // the program has ended: a recording on is saved
+
+ private:
+  void toggle_recording();
+  void observe_recording();  // at each poll point: the recorder samples the frame starts passed
+  void report_recording();   // the recorder's notes to stdout, stderr and the notice
 
   // window_fullscreen.cpp
   void toggle_fullscreen();
@@ -204,13 +219,15 @@ class WindowHost final : public pc::Host {
   uint64_t shown_generation_ = UINT64_MAX;  // display_generation() of the frame on screen
   uint64_t last_present_us_ = 0;
   uint64_t last_pump_us_ = 0;
-  bool repaint_ = false;        // the window needs the frame again (exposed, resized, notice)
-  bool shown_ = false;          // window visible
-  bool closed_ = false;         // the user closed the window
-  bool input_arrived_ = false;  // something was fed since the idle began
-  uint16_t buttons_ = 0;        // as the window system reports them
-  MouseFeed mouse_;             // the pointer and buttons to the driver
-  FrameTrace trace_;            // GUIDE_TRACE_FRAMES: events and presents, for measuring
+  bool repaint_ = false;         // the window needs the frame again (exposed, resized, notice)
+  bool shown_ = false;           // window visible
+  bool closed_ = false;          // the user closed the window
+  bool input_arrived_ = false;   // something was fed since the idle began
+  uint16_t buttons_ = 0;         // as the window system reports them
+  MouseFeed mouse_;              // the pointer and buttons to the driver
+  Recorder recorder_;            // Ctrl+Shift+F5's recording
+  bool recording_full_ = false;  // the recording ended at its size limit (for the saved notice)
+  FrameTrace trace_;             // GUIDE_TRACE_FRAMES: events and presents, for measuring
 };
 
 // The host run_window is running, for the test entry points; null when none.

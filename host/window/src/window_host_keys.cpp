@@ -1,7 +1,8 @@
 // window_host_keys.cpp - the host's own keys, which the program never sees:
 // Alt+Enter and F11 switch fullscreen (window_fullscreen.cpp), Ctrl+F5 saves
-// a screenshot; and the notice that tells of it over the picture and in the
-// title.
+// a screenshot, Ctrl+Shift+F5 starts and stops a recording
+// (window_recording.cpp); and the notice that tells of it over the picture
+// and in the title.
 #include <filesystem>
 #include <iostream>
 
@@ -15,10 +16,15 @@ bool WindowHost::host_key(const SDL_KeyboardEvent& key) {
   const SDL_Keycode sym = key.keysym.sym;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+  const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
   // A held key repeats; the host acts on the first press only, and keeps
   // the repeats from the program as well.
   if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
     if (key.repeat == 0) toggle_fullscreen();
+    return true;
+  }
+  if (ctrl && shift && sym == SDLK_F5) {
+    if (key.repeat == 0) toggle_recording();
     return true;
   }
   if (ctrl && sym == SDLK_F5) {
@@ -65,8 +71,15 @@ void WindowHost::notify(const std::string& notice) {
 void WindowHost::end_notice_if_due() {
   if (notice_end_us_ == UINT64_MAX || now_us() < notice_end_us_) return;
   notice_end_us_ = UINT64_MAX;
-  notice_.clear();
   repaint_ = true;
+  if (recorder_.active()) {
+    // While a recording is on, a short notice and the title say so (the
+    // recording takes the adapter's picture, never the notice).
+    notice_ = RECORDING_ON_NOTICE;
+    if (window_ != nullptr) SDL_SetWindowTitle(window_, (title_ + " - recording").c_str());
+    return;
+  }
+  notice_.clear();
   if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
 }
 

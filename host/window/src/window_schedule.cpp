@@ -96,6 +96,7 @@ uint64_t WindowHost::next_present_us() const {
 uint64_t WindowHost::next_wake_us() const { return std::min(next_present_us(), notice_end_us_); }
 
 void WindowHost::present_if_due() {
+  observe_recording();
   end_notice_if_due();
   if (window_ == nullptr) return;
   if (pc::display_generation() == shown_generation_ && !repaint_) return;

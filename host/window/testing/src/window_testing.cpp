@@ -49,7 +49,8 @@ bool push_window_input(const WindowInput& input) {
       event.key.state = SDL_PRESSED;
       event.key.keysym.sym = named->sdl;
       event.key.keysym.scancode = SDL_GetScancodeFromKey(named->sdl);
-      event.key.keysym.mod = static_cast<Uint16>((input.ctrl ? KMOD_LCTRL : 0) | (input.alt ? KMOD_LALT : 0));
+      event.key.keysym.mod = static_cast<Uint16>((input.ctrl ? KMOD_LCTRL : 0) | (input.alt ? KMOD_LALT : 0) |
+                                                 (input.shift ? KMOD_LSHIFT : 0));
       break;
     }
     case WindowInput::Text:

@@ -25,6 +25,7 @@ struct WindowInput {
   std::string text;     // Key: a key name as in scripts (esc, enter, f1 ... and the host's f11); Text: UTF-8
   bool ctrl = false;    // Key: held with Ctrl
   bool alt = false;     // Key: held with Alt
+  bool shift = false;   // Key: held with Shift
 };
 
 // Queues the input as the window system would deliver it; the host sees it
