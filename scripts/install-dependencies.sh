@@ -7,6 +7,7 @@
 #                                            Debian's acorn for its optimiser, python3 to serve it)
 #   scripts/install-dependencies.sh --browser   and the browser tests (Chromium, Firefox ESR,
 #                                               Node.js and npm)
+#   scripts/install-dependencies.sh --pictures  and what make-readme-pictures.sh needs (pypng)
 set -euo pipefail
 
 packages=(
@@ -21,7 +22,8 @@ for option in "$@"; do
   case "$option" in
     --web) packages+=("${web_packages[@]}") ;;
     --browser) packages+=("${web_packages[@]}" chromium firefox-esr) ;;
-    *) echo "install-dependencies.sh: unknown option '$option' (--web, --browser)" >&2; exit 2 ;;
+    --pictures) packages+=(python3-png) ;;
+    *) echo "install-dependencies.sh: unknown option '$option' (--web, --browser, --pictures)" >&2; exit 2 ;;
   esac
 done
 # Node.js and npm may come from elsewhere than Debian (a newer node on PATH):
