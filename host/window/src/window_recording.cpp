@@ -17,11 +17,11 @@ void WindowHost::toggle_recording() {
   }
   const std::filesystem::path folder = options_.screenshots_dir;
   const std::string program = title_;
-  recorder_.start(now_us(), [folder, program](std::span<const uint8_t> gif, int part, std::string* saved,
-                                               std::string* error) {
-    (void)part;  // each part takes the next free number
-    return save_numbered_recording(folder, program, gif, saved, error);
-  });
+  recorder_.start(now_us(),
+                  [folder, program](std::span<const uint8_t> gif, int part, std::string* saved, std::string* error) {
+                    (void)part;  // each part takes the next free number
+                    return save_numbered_recording(folder, program, gif, saved, error);
+                  });
   recorder_.observe(now_us());
   notify("Recording started (" + std::string(RECORDING_CHORD) + " stops)");
 }
