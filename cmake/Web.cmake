@@ -15,7 +15,26 @@
 # alone. Its JavaScript optimiser needs NODE_PATH to find Debian's acorn.
 
 set(GUIDE_SITE_DIR ${PROJECT_BINARY_DIR}/site)
-set(GUIDE_WEB_PAGES index.html demo.html page.js page.css)
+set(GUIDE_WEB_PAGES index.html demo.html page.js page.css record.js)
+
+# The GIF encoder the recordings use, as the native build links it: giflib,
+# compiled here from Debian's source package (scripts/giflib-source.sh
+# unpacks it into the build folder, or GUIDE_GIFLIB_SOURCE_DIR names one).
+set(GUIDE_GIFLIB_SOURCE_DIR "" CACHE PATH "Debian's giflib source, unpacked (fetched when empty)")
+if(NOT GUIDE_GIFLIB_SOURCE_DIR)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/giflib-source.sh ${PROJECT_BINARY_DIR}/giflib-source
+                  OUTPUT_VARIABLE giflib_dir OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE giflib_status)
+  if(NOT giflib_status EQUAL 0)
+    message(FATAL_ERROR "giflib's source could not be had (scripts/giflib-source.sh); "
+                        "set GUIDE_GIFLIB_SOURCE_DIR to an unpacked giflib source")
+  endif()
+  set(GUIDE_GIFLIB_SOURCE_DIR ${giflib_dir} CACHE PATH "Debian's giflib source, unpacked (fetched when empty)" FORCE)
+endif()
+add_library(dosgfx_giflib STATIC ${GUIDE_GIFLIB_SOURCE_DIR}/egif_lib.c ${GUIDE_GIFLIB_SOURCE_DIR}/gif_hash.c
+                                 ${GUIDE_GIFLIB_SOURCE_DIR}/gifalloc.c ${GUIDE_GIFLIB_SOURCE_DIR}/gif_err.c)
+target_include_directories(dosgfx_giflib SYSTEM PUBLIC ${GUIDE_GIFLIB_SOURCE_DIR})
+target_compile_options(dosgfx_giflib PRIVATE -w)  # not our code: its own warnings are Debian's to judge
+target_link_libraries(dosgfx_host_core PRIVATE dosgfx_giflib)
 
 # The two programs, built as tools/CMakeLists.txt builds them but without
 # the converters' common library (libpng, zlib), which neither uses.

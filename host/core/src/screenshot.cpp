@@ -125,23 +125,6 @@ std::filesystem::path copy_path(const std::filesystem::path& path, int width, in
   return copy;
 }
 
-pc::Picture upscaled(const pc::Picture& picture, int width, int height) {
-  pc::Picture out;
-  out.dac = picture.dac;
-  if (picture.width <= 0 || picture.height <= 0 || width <= 0 || height <= 0) return out;
-  out.width = width;
-  out.height = height;
-  out.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    const size_t from_row =
-        static_cast<size_t>(int64_t{y} * picture.height / height) * static_cast<size_t>(picture.width);
-    uint8_t* row = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-    for (int x = 0; x < width; ++x)
-      row[x] = picture.pixels[from_row + static_cast<size_t>(int64_t{x} * picture.width / width)];
-  }
-  return out;
-}
-
 bool save_screenshot(const std::filesystem::path& folder, const std::string& program, const pc::Picture& picture,
                      const ScreenshotOptions& options, SavedScreenshot* saved, std::string* error) {
   saved->path.clear();

@@ -1,7 +1,8 @@
 // web_host.cpp - the host of the WebAssembly build: a program of ours as a
 // module in a web page. The page (web/page.js) owns the canvas, the input
 // events and the timers; this file owns the host interface the stand-in PC
-// calls, and talks to the page through a handful of EM_JS functions that
+// calls (recordings through host/core's recorder, giflib compiled in from
+// Debian's source), and talks to the page through a handful of EM_JS functions that
 // forward to the page's `webHost` object, given to the module when the page
 // creates it.
 //
@@ -37,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,7 @@
 #include <dosgfx/host/keys.h>
 #include <dosgfx/host/letterbox.h>
 #include <dosgfx/host/mouse_feed.h>
+#include <dosgfx/host/recording.h>
 #include <dosgfx/host/runner.h>
 #include <dosgfx/platform/cp437.h>
 #include <dosgfx/platform/input.h>
@@ -140,6 +143,19 @@ EM_JS(void, web_trace_sleep, (double asked_ms, double until_ms, double woke_ms),
 
 EM_JS(void, web_program_ended, (int status), { Module.webHost.ended(status); });
 
+// The page's Record button (web/record.js, self-contained): this module
+// offers itself while its program runs, and hands each finished recording
+// over to be downloaded; notes say why one ended early or was not made.
+EM_JS(void, web_recorder_attach, (int attached), {
+  if (typeof window.guideRecording == = 'object') window.guideRecording[attached ? 'attach' : 'detach'](Module);
+});
+EM_JS(void, web_recording_saved, (const uint8_t* gif, int size, int part), {
+  if (typeof window.guideRecording == = 'object') window.guideRecording.saved(HEAPU8.slice(gif, gif + size), part);
+});
+EM_JS(void, web_recording_note, (const char* text), {
+  if (typeof window.guideRecording == = 'object') window.guideRecording.note(UTF8ToString(text));
+});
+
 // ---- The host ---------------------------------------------------------------
 
 // Microseconds as the page's milliseconds (exact up to 2^53 us, centuries).
@@ -159,7 +175,14 @@ class WebHost final : public pc::Host {
   void poll() override;
   void mode_set(uint8_t mode) override;
 
+  // The Record button: starts a recording, or stops the one on and hands
+  // it to the page. True when one is on afterwards.
+  bool toggle_recording();
+  void end_recording();  // the program has ended
+
  private:
+  void observe_recording();
+  void report_recording();
   void pump();  // takes the page's input and applies what is due
   void apply(const WebInput& input);
   void feed_key(std::string_view key);
@@ -179,6 +202,7 @@ class WebHost final : public pc::Host {
   uint64_t shown_generation_ = UINT64_MAX;          // display_generation() of the frame shown
   std::vector<uint32_t> pixels_;                    // the scan-out, then in the page's byte order
   int picture_width_ = 320, picture_height_ = 200;  // the picture shown last (every program starts in 320x200)
+  Recorder recorder_;                               // the Record button's recording, at the picture's own size
 };
 
 void WebHost::sleep_until(uint64_t t_us) {
@@ -222,6 +246,10 @@ void WebHost::poll() {
 }
 
 void WebHost::mode_set(uint8_t mode) {
+  if (recorder_.active()) {
+    recorder_.mode_changed(now_us());
+    report_recording();
+  }
   graphics_ = mode != pc::MODE_TEXT;
   shown_generation_ = UINT64_MAX;
   web_mode_set(mode);
@@ -286,6 +314,7 @@ void WebHost::feed_key(std::string_view key) {
 }
 
 void WebHost::present_if_due(uint64_t until_us) {
+  observe_recording();
   if (!frame_waiting() || web_frame_painted() == 0) return;
   if (until_us != UINT64_MAX) {
     const uint64_t now = now_us();
@@ -314,7 +343,62 @@ void WebHost::present() {
   web_present(reinterpret_cast<const uint8_t*>(pixels_.data()), width, height, static_cast<double>(shown_generation_));
 }
 
+bool WebHost::toggle_recording() {
+  if (recorder_.active()) {
+    recorder_.stop(now_us());
+    report_recording();
+    return false;
+  }
+  recorder_.start(now_us(), [](std::span<const uint8_t> gif, int part, std::string* saved, std::string* error) {
+    (void)error;
+    web_recording_saved(gif.data(), static_cast<int>(gif.size()), part);
+    *saved = "part " + std::to_string(part);
+    return true;
+  });
+  recorder_.observe(now_us());
+  return true;
+}
+
+void WebHost::observe_recording() {
+  if (!recorder_.active()) return;
+  recorder_.observe(now_us());
+  if (!recorder_.active()) report_recording();  // the size limit ended it
+}
+
+void WebHost::end_recording() {
+  recorder_.stop(now_us());
+  report_recording();
+}
+
+void WebHost::report_recording() {
+  for (const RecordingNote& note : recorder_.take_notes()) {
+    switch (note.kind) {
+      case RecordingNote::Kind::Saved:
+        break;
+      case RecordingNote::Kind::Failed:
+        web_recording_note(("Recording not made: " + note.error).c_str());
+        break;
+      case RecordingNote::Kind::Empty:
+        web_recording_note("Recording ended: nothing was shown");
+        break;
+      case RecordingNote::Kind::SizeLimit:
+        web_recording_note(
+            ("Recording stopped at its limit of " + std::to_string(MAX_RECORDING_BYTES / (1024 * 1024)) + " MiB")
+                .c_str());
+        break;
+    }
+  }
+}
+
+WebHost* g_web = nullptr;  // the host running, for the Record button
+
 }  // namespace
+
+// The page's Record button calls this between the program's steps (never
+// during one: the program runs only while the page has called into it).
+extern "C" EMSCRIPTEN_KEEPALIVE int web_record_toggle() {
+  return g_web != nullptr && g_web->toggle_recording() ? 1 : 0;
+}
 
 int run_program(int argc, char** argv, const ProgramInfo& program) {
   // "--name VALUE" for the program's own options; anything else is said and
@@ -346,6 +430,8 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
   pc::reset_machine();
   WebHost web;
   pc::attach_host(&web);
+  g_web = &web;
+  web_recorder_attach(1);
   int status = 0;
   try {
     status = program.main({});
@@ -355,6 +441,9 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     std::fprintf(stderr, "%s: stopped by an internal error: %s\n", program.name, failure.what());
     status = 1;
   }
+  web.end_recording();  // a recording still on is handed over
+  g_web = nullptr;
+  web_recorder_attach(0);
   pc::attach_host(nullptr);
   std::fflush(stdout);
   std::fflush(stderr);
