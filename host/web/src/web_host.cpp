@@ -147,13 +147,13 @@ EM_JS(void, web_program_ended, (int status), { Module.webHost.ended(status); });
 // offers itself while its program runs, and hands each finished recording
 // over to be downloaded; notes say why one ended early or was not made.
 EM_JS(void, web_recorder_attach, (int attached), {
-  if (typeof window.guideRecording == = 'object') window.guideRecording[attached ? 'attach' : 'detach'](Module);
+  if (window.guideRecording) window.guideRecording[attached ? 'attach' : 'detach'](Module);
 });
 EM_JS(void, web_recording_saved, (const uint8_t* gif, int size, int part), {
-  if (typeof window.guideRecording == = 'object') window.guideRecording.saved(HEAPU8.slice(gif, gif + size), part);
+  if (window.guideRecording) window.guideRecording.saved(HEAPU8.slice(gif, gif + size), part);
 });
 EM_JS(void, web_recording_note, (const char* text), {
-  if (typeof window.guideRecording == = 'object') window.guideRecording.note(UTF8ToString(text));
+  if (window.guideRecording) window.guideRecording.note(UTF8ToString(text));
 });
 
 // ---- The host ---------------------------------------------------------------
