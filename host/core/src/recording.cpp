@@ -163,6 +163,12 @@ bool GifAnimation::put_frame(std::span<const uint8_t> pixels, const std::array<u
     return false;
   }
   ColorMapObject* own_colours = dac != global_dac_ ? colour_map(dac) : nullptr;
+  // giflib keeps the last frame's own table and frees it only when the next
+  // frame brings one too: a frame without one after it would leave it lost.
+  if (own_colours == nullptr && gif->Image.ColorMap != nullptr) {
+    GifFreeMapObject(gif->Image.ColorMap);
+    gif->Image.ColorMap = nullptr;
+  }
   const bool described = (dac == global_dac_ || own_colours != nullptr) &&
                          EGifPutImageDesc(gif, rect.x, rect.y, rect.w, rect.h, false, own_colours) == GIF_OK;
   GifFreeMapObject(own_colours);
