@@ -4,9 +4,12 @@
 //     indexed PNG in memory (goal: at most 700 x memcpy), next to the same
 //     picture written by libpng with zlib at its default level, as the
 //     snapshots were made before;
+//   - one recording frame: the same picture added to an animated GIF
+//     (giflib) whole with a colour table of its own, as each step of a
+//     palette fade is;
 //   - a headless wait of a day with nothing happening, for a program whose
-//     empty polls only wait for input, and a minute of the same for one
-//     that did not say so (one idle poll a frame).
+//     empty polls only wait for input (also while recording), and a minute
+//     of the same for one that did not say so (one idle poll a frame).
 // The picture comes from the demo data of this build (GUIDE_DEMO_DATA_DIR).
 // Compare the lines of one run with each other; absolute times vary by machine.
 
@@ -14,8 +17,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +30,7 @@
 
 #include <dosgfx/host/headless_host.h>
 #include <dosgfx/host/indexed_png.h>
+#include <dosgfx/host/recording.h>
 #include <dosgfx/host/script.h>
 #include <dosgfx/mouse/mouse.h>
 #include <dosgfx/platform/bios.h>
@@ -140,6 +146,43 @@ void BM_SnapshotEncodeWithLibpngAndZlib(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotEncodeWithLibpngAndZlib);
 
+// ---- Recordings -----------------------------------------------------------------
+
+void BM_RecordingFadeFrame(benchmark::State& state) {
+  const Snapshot shot = guide_picture();
+  const std::vector<uint8_t> dac = file_bytes("STD.TPA");
+  if (!shot.loaded) {
+    state.SkipWithError("no demo data picture (SCREEN.TSC, STD.TPA) in " GUIDE_DEMO_DATA_DIR);
+    return;
+  }
+  std::array<uint8_t, pc::DAC_BYTES> first{}, step{};
+  for (size_t i = 0; i < first.size(); ++i) first[i] = static_cast<uint8_t>(dac[i] & 0x3F);
+  constexpr int FRAMES_PER_FILE = 100;
+  auto gif = std::make_unique<host::GifAnimation>(WIDTH, HEIGHT, first, SIZE_MAX);
+  size_t bytes = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    if (frames == FRAMES_PER_FILE) {
+      state.PauseTiming();
+      gif = std::make_unique<host::GifAnimation>(WIDTH, HEIGHT, first, SIZE_MAX);
+      frames = 0;
+      state.ResumeTiming();
+    }
+    // A fade's step: every colour a unit darker (or back), never the first table.
+    for (size_t i = 0; i < step.size(); ++i) step[i] = static_cast<uint8_t>(first[i] > 0 ? first[i] - 1 : 1);
+    step[frames % 768] ^= 1;
+    const size_t before = gif->size();
+    if (!gif->add(shot.indices, step, 2)) {
+      state.SkipWithError(gif->error().c_str());
+      return;
+    }
+    bytes = gif->size() - before;
+    ++frames;
+  }
+  state.SetLabel(std::to_string(bytes) + " bytes");
+}
+BENCHMARK(BM_RecordingFadeFrame);
+
 // ---- Waiting for input ----------------------------------------------------------
 
 // A program that polls the keyboard and the mouse until Escape, as the
@@ -156,10 +199,12 @@ int poll_until_escape(bool declared) {
   }
 }
 
-void run_wait(benchmark::State& state, uint64_t wait_ms, bool declared) {
+void run_wait(benchmark::State& state, uint64_t wait_ms, bool declared, bool recording = false) {
   host::Script script;
   std::string error;
-  const std::string text = "wait " + std::to_string(wait_ms) + "\nkey esc\nwait 100\n";
+  const std::string record =
+      recording ? "record " + (std::filesystem::temp_directory_path() / "host_bench.gif").string() + "\n" : "";
+  const std::string text = record + "wait " + std::to_string(wait_ms) + "\nkey esc\nwait 100\n";
   if (!host::parse_script(text, "wait.txt", ".", &script, &error)) {
     state.SkipWithError(error.c_str());
     return;
@@ -177,6 +222,9 @@ void run_wait(benchmark::State& state, uint64_t wait_ms, bool declared) {
 
 void BM_HeadlessWaitADay(benchmark::State& state) { run_wait(state, 86'400'000, true); }
 BENCHMARK(BM_HeadlessWaitADay);
+
+void BM_HeadlessWaitADayRecording(benchmark::State& state) { run_wait(state, 86'400'000, true, true); }
+BENCHMARK(BM_HeadlessWaitADayRecording);
 
 void BM_HeadlessWaitAMinuteFrameByFrame(benchmark::State& state) { run_wait(state, 60'000, false); }
 BENCHMARK(BM_HeadlessWaitAMinuteFrameByFrame);
