@@ -1,11 +1,13 @@
-// record.test.mjs - the page's Record button in Chromium: pressed, the
+// record.test.mjs - the page's Record button: pressed, the
 // guide paged with a fade, pressed again, it downloads an animated GIF that
 // the program's own recorder made (320x200, looping, whole), which the
-// browser decodes.
+// browser decodes. In Firefox the button's states and the page's word on the
+// saved recording are checked: puppeteer's Firefox hands the tests no
+// downloads (WebDriver BiDi has none yet).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, pixelPoint, serveSite, settle, waitFor } from './support.mjs';
+import { BROWSER, launchBrowser, pixelPoint, serveSite, settle, waitFor } from './support.mjs';
 
 const GUIDE_READY_MS = 9000;  // the title (7.1 s) and picture 0's fade-in are over
 
@@ -34,6 +36,15 @@ describe('the Record button', () => {
     await page.mouse.down({ button: 'right' });
     await page.mouse.up({ button: 'right' });
     await settle(page);
+    if (BROWSER !== 'chromium') {
+      await button.click();
+      await waitFor('the recording to be saved', async () =>
+        /^Recording saved: /.test(await page.locator('#record-status').textContent()), 10000);
+      assert.equal((await button.textContent()).trim(), 'Record');
+      assert.deepEqual(errors, []);
+      await page.close();
+      return;
+    }
     const [download] = await Promise.all([page.waitForEvent('download'), button.click()]);
     assert.match(download.suggestedFilename(), /^screen-guide-\d{8}-\d{6}\.gif$/);
     assert.equal((await button.textContent()).trim(), 'Record');

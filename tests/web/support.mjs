@@ -234,6 +234,7 @@ class FirefoxLocator {
   async evaluate(fn, arg) { return (await this.find()).evaluate(fn, arg); }
   async textContent() { return (await this.find()).evaluate((element) => element.textContent); }
   async getAttribute(name) { return (await this.find()).evaluate((element, name) => element.getAttribute(name), name); }
+  async isEnabled() { return (await this.find()).evaluate((element) => !element.disabled); }
   async focus() { await (await this.find()).focus(); }
   // A checkbox ticked (or not) by a click, as a user does it.
   async check() { await this.setChecked(true); }
