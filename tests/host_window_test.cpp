@@ -421,6 +421,163 @@ TEST_P(QuickClick, EveryPressIsReadOnceThenItsRelease) {
 INSTANTIATE_TEST_SUITE_P(Batches, QuickClick, testing::ValuesIn(kClickCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Keys as the mouse -------------------------------------------------------------
+
+// One thing the user does, and what the program's next mouse read and key
+// test then give. A step with no reading makes no read (the step after sees
+// both).
+struct KeyMouseStep {
+  host::WindowInput input;
+  std::optional<MouseReading> reading;  // function 3 after the input
+  std::vector<uint8_t> keys = {};       // what the keyboard gives next, all of it
+};
+
+host::WindowInput key_up(const std::string& name) { return typed(host::WindowInput::KeyUp, name); }
+host::WindowInput held_key(const std::string& name, bool shift = false, bool repeat = false) {
+  host::WindowInput input = key(name);
+  input.shift = shift;
+  input.repeat = repeat;
+  return input;
+}
+
+struct KeyMouseCase {
+  const char* name;
+  bool asked = true;  // the program asked for keys as the mouse
+  std::vector<KeyMouseStep> steps;
+  friend void PrintTo(const KeyMouseCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// The 960x720 window: point (301, 183) is driver (200, 50), (301, 543) is (200, 150).
+const host::WindowInput AT_UPPER = pointer(host::WindowInput::Motion, 301, 183);
+const host::WindowInput AT_LOWER = pointer(host::WindowInput::Motion, 301, 543);
+const host::WindowInput AT_MIDDLE_ROW = pointer(host::WindowInput::Motion, 301, 362);  // row 100
+const host::WindowInput AT_CORNER = pointer(host::WindowInput::Motion, 0, 0);
+
+const KeyMouseCase kKeyMouseCases[] = {
+    {"ArrowsStepFromTheDriversPosition",
+     true,
+     {{AT_UPPER, MouseReading{0, 200, 50}},
+      {held_key("right"), MouseReading{0, 204, 50}},
+      {key_up("right"), MouseReading{0, 204, 50}},
+      {held_key("down"), MouseReading{0, 204, 52}},
+      {held_key("left"), MouseReading{0, 200, 52}},
+      {held_key("up"), MouseReading{0, 200, 50}},
+      {held_key("right", true), MouseReading{0, 232, 50}},
+      {held_key("down", true), MouseReading{0, 232, 66}}}},
+    {"AHeldArrowMovesOnWithTheRepeat",
+     true,
+     {{AT_UPPER, MouseReading{0, 200, 50}},
+      {held_key("left"), std::nullopt},
+      {held_key("left", false, true), std::nullopt},
+      {held_key("left", false, true), MouseReading{0, 188, 50}}}},
+    {"ThePointerStopsAtTheDriversRange",
+     true,
+     {{AT_CORNER, MouseReading{0, 0, 0}},
+      {held_key("up"), MouseReading{0, 0, 0}},
+      {held_key("left", true), MouseReading{0, 0, 0}},
+      {pointer(host::WindowInput::Motion, 959, 719), MouseReading{0, 638, 199}},
+      {held_key("right", true), MouseReading{0, 639, 199}},
+      {held_key("down"), MouseReading{0, 639, 199}}}},
+    {"SpaceAndEnterHoldTheLeftButton",
+     true,
+     {{AT_UPPER, MouseReading{0, 200, 50}},
+      {held_key("space"), MouseReading{1, 200, 50}},
+      {typed(host::WindowInput::Text, " "), MouseReading{1, 200, 50}},  // its typed text is not the program's
+      {held_key("space", false, true), MouseReading{1, 200, 50}},
+      {held_key("enter"), MouseReading{1, 200, 50}},
+      {key_up("space"), MouseReading{1, 200, 50}},  // Enter still holds it
+      {key_up("enter"), MouseReading{0, 200, 50}}}},
+    {"AQuickKeyTapIsOneClick",
+     true,
+     {{AT_UPPER, MouseReading{0, 200, 50}},
+      {held_key("enter"), std::nullopt},
+      {key_up("enter"), MouseReading{1, 200, 50}},
+      {typed(host::WindowInput::Text, "x"), MouseReading{0, 200, 50}, {'x'}}}},
+    {"PageUpPressesTheRightButtonInTheUpperHalf",
+     true,
+     {{AT_LOWER, MouseReading{0, 200, 150}},
+      {held_key("pgup"), MouseReading{2, 200, 50}},
+      {key_up("pgup"), MouseReading{0, 200, 50}},
+      {pointer(host::WindowInput::Motion, 301, 40), MouseReading{0, 200, 11}},
+      {held_key("pgup"), MouseReading{2, 200, 11}},  // already in the upper half: pressed there
+      {key_up("pgup"), MouseReading{0, 200, 11}},
+      {AT_MIDDLE_ROW, MouseReading{0, 200, 100}},
+      {held_key("pgup"), MouseReading{2, 200, 50}},
+      {key_up("pgup"), MouseReading{0, 200, 50}}}},
+    {"PageDownPressesTheRightButtonInTheLowerHalf",
+     true,
+     {{AT_UPPER, MouseReading{0, 200, 50}},
+      {held_key("pgdn"), MouseReading{2, 200, 150}},
+      {key_up("pgdn"), MouseReading{0, 200, 150}},
+      {AT_MIDDLE_ROW, MouseReading{0, 200, 100}},
+      {held_key("pgdn"), MouseReading{2, 200, 150}},
+      {key_up("pgdn"), MouseReading{0, 200, 150}}}},
+    {"KeysAndTheMouseHoldButtonsTogether",
+     true,
+     {{AT_UPPER, MouseReading{0, 200, 50}},
+      {pointer(host::WindowInput::ButtonDown, 301, 183, 1), MouseReading{1, 200, 50}},
+      {held_key("pgup"), MouseReading{3, 200, 50}},
+      {pointer(host::WindowInput::ButtonUp, 301, 183, 1), MouseReading{2, 200, 50}},
+      {held_key("space"), MouseReading{3, 200, 50}},
+      {key_up("pgup"), MouseReading{1, 200, 50}},
+      {key_up("space"), MouseReading{0, 200, 50}}}},
+    {"LosingTheFocusLetsTheKeysGo",
+     true,
+     {{AT_UPPER, MouseReading{0, 200, 50}},
+      {held_key("space"), MouseReading{1, 200, 50}},
+      {typed(host::WindowInput::FocusLost), MouseReading{0, 200, 50}},
+      {key_up("space"), MouseReading{0, 200, 50}}}},
+    {"EveryOtherKeyReachesTheProgram",
+     true,
+     {{AT_UPPER, MouseReading{0, 200, 50}},
+      {held_key("esc"), MouseReading{0, 200, 50}, {host::KEY_ESCAPE}},
+      {held_key("tab"), MouseReading{0, 200, 50}, {host::KEY_TAB}},
+      {held_key("home"), MouseReading{0, 200, 50}, {0, host::SCAN_HOME}},
+      {key_up("home"), MouseReading{0, 200, 50}},
+      {typed(host::WindowInput::Text, "q"), MouseReading{0, 200, 50}, {'q'}}}},
+    {"UnaskedTheKeysAreTheKeyboards",
+     false,
+     {{AT_UPPER, MouseReading{0, 200, 50}},
+      {held_key("right"), MouseReading{0, 200, 50}, {0, host::SCAN_RIGHT}},
+      {key_up("right"), MouseReading{0, 200, 50}},
+      {held_key("space"), MouseReading{0, 200, 50}},
+      {typed(host::WindowInput::Text, " "), MouseReading{0, 200, 50}, {host::KEY_SPACE}},
+      {held_key("pgup"), MouseReading{0, 200, 50}, {0, host::SCAN_PGUP}},
+      {held_key("enter"), MouseReading{0, 200, 50}, {host::KEY_ENTER}}}},
+};
+
+class KeysAsTheMouse : public WindowHost, public testing::WithParamInterface<KeyMouseCase> {};
+
+TEST_P(KeysAsTheMouse, MoveAndPressAsTheMouseWouldAndNeverReachTheKeyboard) {
+  const KeyMouseCase& c = GetParam();
+  host::WindowOptions options;
+  options.scale = 3;
+  options.keys_as_mouse = c.asked;
+  const int status = host::run_window(options, "window-test", [&c]() {
+    bios_set_mode(0x13);
+    pc::delay_ms(30);  // the first frame: the window knows the picture's size
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const KeyMouseStep& step = c.steps[i];
+      SCOPED_TRACE("step " + std::to_string(i + 1));
+      EXPECT_TRUE(host::push_window_input(step.input));
+      if (step.reading) {
+        EXPECT_EQ(read_mouse(), *step.reading);
+      }
+      std::vector<uint8_t> keys;
+      for (size_t k = 0; k < step.keys.size(); ++k) keys.push_back(next_key().value_or(0xFF));
+      EXPECT_EQ(keys, step.keys);
+      let_host_look();
+    }
+    let_host_look();
+    EXPECT_FALSE(pc::key_waiting()) << "a key reached the keyboard that should not have";
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysAsTheMouse, testing::ValuesIn(kKeyMouseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Left half colour 1, right half 2, bottom half 3 and 4: the edges between
 // picture pixels are where blur would show.
 void draw_quadrants() {

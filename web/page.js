@@ -22,7 +22,9 @@
   const LONG_PRESS_MS = 450;       // a touch held this long is the right button
   const TOUCH_SLOP_PX = 12;        // a touch moved further is a drag, not a tap
   const POSITION_UNITS = 16;       // pointer positions go to the host in 1/16 CSS pixels
-  const INPUT_POINTER = 1, INPUT_KEY = 2;
+  const INPUT_POINTER = 1, INPUT_KEY = 2, INPUT_LET_GO = 3;
+  const KEY_RELEASED = 1, KEY_REPEATED = 2, KEY_SHIFT = 4;  // a key record's flags
+  const TEXT_PICTURE_NAME = 1, TEXT_ANNOUNCEMENT = 2;      // platform/host_text.h's kinds
   const RECORD_BYTES = 48, KEY_OFFSET = 24, KEY_BYTES = 24;  // host/web_host.cpp's WebInput
   const TEXT_MODE = 3;
   const SPIN_MS = 0.5;             // a delay's last moments are waited out without yielding
@@ -33,6 +35,8 @@
   const stage = $('stage');
   const endedBox = $('ended');
   const filesLine = $('files-line');
+  const helpLines = $('help-lines');                 // the polite live region of the popup's lines
+  const PICTURE_LABEL = canvas.getAttribute('aria-label');
   const context = canvas.getContext('2d', { alpha: false });
   const frame = document.createElement('canvas');  // the picture at its own size
   const frameContext = frame.getContext('2d', { alpha: false });
@@ -56,8 +60,8 @@
     if (run) run.host.inputArrived();
   }
 
-  function queueKey(key) {
-    queue.push({ kind: INPUT_KEY, key });
+  function queueKey(key, flags) {
+    queue.push({ kind: INPUT_KEY, key, flags });
     if (run) run.host.inputArrived();
   }
 
@@ -174,7 +178,8 @@
           view.setInt32(at + 12, width, true);
           view.setInt32(at + 16, height, true);
           view.setInt32(at + 20, input.buttons, true);
-        } else {
+        } else if (input.kind === INPUT_KEY) {
+          view.setInt32(at + 4, input.flags, true);
           const bytes = new TextEncoder().encode(input.key);
           if (bytes.length < KEY_BYTES) heap.set(bytes, at + KEY_OFFSET);
         }
@@ -205,6 +210,14 @@
       // Text mode: the program's picture is over.
       context.fillStyle = '#000';
       context.fillRect(0, 0, canvas.width, canvas.height);
+    }
+
+    // Text the program hands over: the picture's accessible name, and the
+    // popup's lines for the live region.
+    text(kind, text) {
+      if (this.dead) return;
+      if (kind === TEXT_PICTURE_NAME) canvas.setAttribute('aria-label', text || PICTURE_LABEL);
+      else if (kind === TEXT_ANNOUNCEMENT && helpLines) helpLines.textContent = text;
     }
 
     traceSleep(askedMs, untilMs, wokeMs) { this.trace.sleeps.push({ askedMs, untilMs, wokeMs }); }
@@ -355,10 +368,20 @@
 
   const nextTask = (value) => new Promise((resolve) => setTimeout(() => resolve(value), 0));
 
+  // The program's texts are its run's: a new run or an ended one has none.
+  // The lines are in the help's language.
+  function clearTexts() {
+    canvas.setAttribute('aria-label', PICTURE_LABEL);
+    if (!helpLines) return;
+    helpLines.textContent = '';
+    helpLines.lang = chosenLanguage() || 'de';
+  }
+
   async function start() {
     if (run) run.host.drop();
     run = null;
     hideEnded();
+    clearTexts();
     queue.length = 0;
     heldButtons = 0;
     const host = new WebHost();
@@ -436,6 +459,7 @@
   }
 
   function showEnded(text) {
+    clearTexts();
     $('ended-text').textContent = text;
     endedBox.hidden = false;
     $('restart').focus();
@@ -520,7 +544,10 @@
   // ---- Keys ------------------------------------------------------------------
   // The program gets characters and the PC's named keys. With a control
   // focused only Escape goes to it; Tab always moves the focus; keys held
-  // with Ctrl, Alt or Meta stay the browser's.
+  // with Ctrl, Alt or Meta stay the browser's. Each press, repeat and
+  // release goes to the host, which takes the keys that stand for the mouse
+  // (host/key_mouse.h) for a program that asked for them; a lost focus
+  // lets every key go.
 
   const PROGRAM_KEYS = /^(Escape|Enter|Backspace|Arrow(Up|Down|Left|Right)|Home|End|Page(Up|Down)|Insert|Delete|F([1-9]|10))$/;
   document.addEventListener('keydown', (event) => {
@@ -532,7 +559,20 @@
     const onControl = target instanceof Element && target.closest('button, input, a, select, textarea, label');
     if (onControl && key !== 'Escape') return;
     event.preventDefault();
-    queueKey(key);
+    queueKey(key, (event.repeat ? KEY_REPEATED : 0) | (event.shiftKey ? KEY_SHIFT : 0));
+  });
+  // Releases go whatever is held with them: the host ignores those of keys
+  // it did not take down.
+  document.addEventListener('keyup', (event) => {
+    if (!run || run.host.dead) return;
+    const key = event.key;
+    if ([...key].length !== 1 && !PROGRAM_KEYS.test(key)) return;
+    queueKey(key, KEY_RELEASED);
+  });
+  window.addEventListener('blur', () => {
+    if (!run || run.host.dead) return;
+    queue.push({ kind: INPUT_LET_GO });
+    run.host.inputArrived();
   });
 
   // ---- Page controls -----------------------------------------------------------

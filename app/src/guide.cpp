@@ -7,7 +7,8 @@
 // mouse, moves the arrow, opens the help popup on a left click, pages on a
 // right click (upper half forward, lower half back, wrapping round, with a
 // fade where the picture arrived at needs another palette) and ends on both
-// buttons or Escape, back in text mode.
+// buttons or Escape, back in text mode. Each picture shown is named to the
+// host (host_text.h), for a host that tells a reader which screen it is.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include <dosgfx/gfx/picture_file.h>
 #include <dosgfx/mouse/mouse.h>
 #include <dosgfx/platform/console.h>
+#include <dosgfx/platform/host_text.h>
 #include <dosgfx/platform/services.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/raster/pixel.h>
@@ -37,6 +39,13 @@ namespace dosgfx {
 static constexpr int16_t PAGE_FADE_SPEED = 40;  // 10 ms per fade step while paging
 static constexpr int16_t LAST_PAGE = 4;         // help_page of picture 4
 static constexpr uint8_t KEY_ESCAPE = 27;
+
+// What each picture shows, in block order (PICTURE_FILES), and the title's
+// name: what the host is told while it is on screen.
+static constexpr const char* SCREEN_NAMES[PICTURE_COUNT] = {"the game's main play screen", "the hero page",
+                                                            "the spell screen", "the hero definition screen",
+                                                            "the new-game menu"};
+static constexpr const char* TITLE_NAME = "The guide's title picture";
 
 // Mouse button masks as the browser loop compares them: exactly these values.
 static constexpr int16_t BUTTONS_LEFT = 1;
@@ -78,6 +87,15 @@ static void load_pictures() {
   read_start_file(PICTURE_FILES[4], picture_at(current_picture), TSC_SIZE);
 }
 
+// Tells the host which screen is shown: "Screen 2 of 5: the hero page".
+static void name_shown_picture() {
+  if (shown_picture < FIRST_PICTURE || shown_picture >= FIRST_PICTURE + PICTURE_COUNT) return;
+  char name[80];
+  std::snprintf(name, sizeof name, "Screen %d of %d: %s", shown_picture - FIRST_PICTURE + 1,
+                last_picture - FIRST_PICTURE + 1, SCREEN_NAMES[shown_picture - FIRST_PICTURE]);
+  pc::hand_text_to_host(pc::HostText::PictureName, name);
+}
+
 // The cursor and the help page, one step past either end after a right
 // click, wrap round to the other end.
 static void wrap_picture() {
@@ -109,6 +127,7 @@ static void show_paged_picture() {
   }
 
   shown_picture = current_picture;
+  name_shown_picture();
   while (mouse_buttons != 0) poll_mouse();
 }
 
@@ -163,6 +182,7 @@ static void show_first_picture() {
   shown_picture = current_picture;
   help_page = 0;
   outline_help_regions();
+  name_shown_picture();
 }
 
 // ---- Public functions -----------------------------------------------------
@@ -178,12 +198,14 @@ int guide_main() {
   }
   current_picture = FIRST_PICTURE;
   enter_graphics_mode();
+  pc::hand_text_to_host(pc::HostText::PictureName, TITLE_NAME);
   play_title();
   mouse_reset();
   load_scroll_and_pictures();
   show_first_picture();
 
   browse();
+  pc::hand_text_to_host(pc::HostText::PictureName, "");
   return set_video_mode(pc::MODE_TEXT);  // back in text mode
 }
 

@@ -2,16 +2,25 @@
 // arrow's tip, writes the help lines of every region under the tip, waits
 // for a click or key, and puts the picture back.
 //
+// The lines written are also handed to the host as text (host_text.h), so
+// that a host with a reader (the web page's live region) reads them out;
+// the hand-over is taken back when the popup closes.
+//
 // Depends on the pointer overlay (app/pointer.h), the linear transfers,
 // the font and the console. The scroll comes from "ROLLE.TIM" and is
 // untrusted: its header is checked against scroll_sprite and work_buffer
 // before a pixel is moved (see popup_area).
+#include <array>
+#include <string_view>
+
 #include <dosgfx/app/help_texts.h>
 #include <dosgfx/app/pointer.h>
 #include <dosgfx/app/popup.h>
 #include <dosgfx/app/state.h>
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/platform/console.h>
+#include <dosgfx/platform/cp437.h>
+#include <dosgfx/platform/host_text.h>
 #include <dosgfx/raster/linear.h>
 #include <dosgfx/text/font.h>
 
@@ -40,6 +49,46 @@ constexpr uint16_t FALLBACK_HEIGHT = 124;
 // outside scroll_sprite or work_buffer is touched and the picture is still
 // put back whole.
 PopupSize popup_area() { return popup_size_of(scroll_sprite, scroll_file_read); }
+
+// The help lines as UTF-8 for the host, one a line, in a fixed block so
+// that opening the popup allocates nothing; a line that no longer fits is
+// left out whole (the guide's own pages come to a small part of it).
+class SpokenLines {
+ public:
+  void add(const char* cp437_line) {
+    std::array<char, 3 * MAX_HELP_LINE_LENGTH + 1> line{};  // 3 UTF-8 bytes at most per code page 437 character
+    size_t length = 0;
+    for (size_t i = 0; i < MAX_HELP_LINE_LENGTH && cp437_line[i] != '\0'; ++i) {
+      length += encode(cp437::TO_UNICODE[static_cast<uint8_t>(cp437_line[i])], &line[length]);
+    }
+    const size_t separator = used_ == 0 ? 0 : 1;
+    if (used_ + separator + length > text_.size()) return;
+    if (separator != 0) text_[used_++] = '\n';
+    for (size_t i = 0; i < length; ++i) text_[used_++] = line[i];
+  }
+  std::string_view text() const { return {text_.data(), used_}; }
+
+ private:
+  // A character of the code page (all below U+10000) in UTF-8; returns its length.
+  static size_t encode(char32_t c, char* out) {
+    if (c < 0x80) {
+      out[0] = static_cast<char>(c);
+      return 1;
+    }
+    if (c < 0x800) {
+      out[0] = static_cast<char>(0xC0 | c >> 6);
+      out[1] = static_cast<char>(0x80 | (c & 0x3F));
+      return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | c >> 12);
+    out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+
+  std::array<char, 4096> text_{};
+  size_t used_ = 0;
+};
 
 // Polls until every button is up.
 void wait_for_release() {
@@ -99,16 +148,20 @@ void show_help(int16_t page) {
   set_draw_mode(DRAW_TEXT);
   set_fore_colour(HELP_FORE_COLOUR);
   set_back_colour(HELP_BACK_COLOUR);
+  SpokenLines spoken;
   if (page >= 0 && page < HELP_PAGES) {
     for (const HelpRegion& region : (*help_text_pages)[static_cast<size_t>(page)]) {
       if (!point_in_rect(region.x1, region.y1, region.x2, region.y2, mouse_x, mouse_y)) continue;
       for (int k = 1; k <= region.line_count; ++k) {
         draw_text(static_cast<int16_t>(popup_x + HELP_TEXT_INDENT), static_cast<int16_t>(popup_y + HELP_LINE_STEP * k),
                   region.lines[k - 1]);
+        spoken.add(region.lines[k - 1]);
       }
     }
   }
+  pc::hand_text_to_host(pc::HostText::Announcement, spoken.text());
   wait_for_click_or_key();
+  pc::hand_text_to_host(pc::HostText::Announcement, "");
   wait_for_release();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <type_traits>
 
+#include <dosgfx/platform/host_text.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/vga.h>
 #include <dosgfx/platform/vga_regs.h>
@@ -37,6 +38,11 @@ static_assert(std::is_nothrow_default_constructible_v<detail::Machine>);
 }  // namespace
 
 [[noreturn]] void exit_program(int status) { throw ProgramExit{status}; }
+
+void hand_text_to_host(HostText kind, std::string_view utf8) {
+  detail::note_program_activity();
+  host().text(kind, utf8);
+}
 
 void declare_empty_polls_wait_for_input() { g_machine.input_wait.declared = true; }
 

@@ -138,7 +138,9 @@ constexpr const char* VIEWER_HELP =
     "from the folder gfx-view was started in, also with --data.\n"
     "\n"
     "Escape, any other key or a click of any mouse button ends the viewer with\n"
-    "status 0. Before any window opens, a FILE (or FILE.TPA) is refused with\n"
+    "status 0; in the window and the web page the arrow keys move the pointer\n"
+    "instead, and Space, Enter, Page Up and Page Down are clicks (above). Before\n"
+    "any window opens, a FILE (or FILE.TPA) is refused with\n"
     "its name and a reason: status 1 when it cannot be opened or read, 2 when\n"
     "it would show nothing (a name without one of the five endings, a sprite\n"
     "larger than its file); --palette for a file that has a palette of its\n"
@@ -201,6 +203,7 @@ static int run_view_tool(int argc, char** argv) {
                    .value = "FILE.TPA",
                    .help = "the colours for a TSC or TIM file, which has none",
                    .set = set_palette_option}},
+      .keys_as_mouse = true,
       .main = view,
       .check = check,
   };

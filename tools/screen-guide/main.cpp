@@ -154,6 +154,9 @@ constexpr const char* GUIDE_HELP =
     "  left button       opens the help scroll for what lies under the arrow;\n"
     "                    the next click or key closes it\n"
     "  Escape, or both buttons together          end the guide\n"
+    "  without a mouse   the arrow keys move the arrow (Shift: further), Space or\n"
+    "                    Enter is the left button, Page Up and Page Down the\n"
+    "                    right one in the upper and lower half (above)\n"
     "  Alt+Enter or F11  fullscreen on and off (the window's own keys)\n"
     "  Ctrl+F5           save a screenshot (the window's own key)\n"
     "\n"
@@ -211,6 +214,7 @@ static int run_guide(int argc, char** argv) {
                    .flag = true}},
       .data_files = {std::begin(DATA_FILES), std::end(DATA_FILES)},
       .demo_data = true,
+      .keys_as_mouse = true,
       .main =
           [](std::span<const std::string>) {
             // Between its input polls the guide only waits for input (its

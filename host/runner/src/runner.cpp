@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <dosgfx/host/headless_host.h>
+#include <dosgfx/host/key_mouse.h>
 #include <dosgfx/host/keys.h>
 #include <dosgfx/host/recording.h>
 #include <dosgfx/host/runner.h>
@@ -132,6 +133,15 @@ std::string wrapped_keys() {
   return out + line + "\n";
 }
 
+// For a program that asks for keys as the mouse: which keys, in the window
+// and the web page.
+std::string keys_as_mouse_help(const ProgramInfo& program) {
+  if (!program.keys_as_mouse) return "";
+  return "In the window (and the web page) these keys are the mouse, and the program\n"
+         "never reads them; every other key is typed as before:\n" +
+         key_mouse_help();
+}
+
 std::string help_text(const ProgramInfo& program) {
   std::ostringstream out;
   out << usage_line(program) << "\n\n"
@@ -183,7 +193,7 @@ std::string help_text(const ProgramInfo& program) {
       << "The system's pointer hides over the picture only. The window options are\n"
       << "ignored with --headless, but for --aspect and --screenshot-scale, which shape\n"
       << "a script's recordings.\n"
-      << "\n"
+      << keys_as_mouse_help(program) << "\n"
       << "Script commands, one a line, '#' starts a comment, times in virtual ms:\n"
       << script_commands_help() << "\n"
       << "Commands with no wait between them take effect at the same moment, before\n"
@@ -476,6 +486,7 @@ int run_program_unguarded(int argc, char** argv, const ProgramInfo& program) {
     }
     line.window.screenshots_dir = folder.string();
   }
+  line.window.keys_as_mouse = program.keys_as_mouse;
 
   Script script;
   if (line.script) {

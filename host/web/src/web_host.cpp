@@ -23,7 +23,12 @@
 //    together, as a touch tap and the arrows give them) as one press and
 //    one release.
 //  - Keys come as the DOM's key values: characters, and names such as
-//    "Escape" or "ArrowUp", the latter mapped to the keys scripts name.
+//    "Escape" or "ArrowUp", the latter mapped to the keys scripts name; a
+//    key's press, repeats and release each come. For a program that asked
+//    for keys as the mouse (key_mouse.h) the arrows, Space, Enter, Page Up
+//    and Page Down go to the KeyMouse and never to the keyboard.
+//  - Text the program hands over (host_text.h) goes to the page: the
+//    picture's accessible name, and the lines for its live region.
 //
 // This file replaces runner.cpp in the web build: run_program takes only the
 // program's own options from the command line (the page makes one from its
@@ -45,12 +50,14 @@
 
 #include <emscripten.h>
 
+#include <dosgfx/host/key_mouse.h>
 #include <dosgfx/host/keys.h>
 #include <dosgfx/host/letterbox.h>
 #include <dosgfx/host/mouse_feed.h>
 #include <dosgfx/host/recording.h>
 #include <dosgfx/host/runner.h>
 #include <dosgfx/platform/cp437.h>
+#include <dosgfx/platform/host_text.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/mouse_driver.h>
@@ -67,13 +74,19 @@ constexpr uint64_t PRESENT_BUDGET_US = 4000;  // a sleep this close to its end p
 
 // Input kinds as the page writes them.
 constexpr int32_t INPUT_POINTER = 1;  // position, and the buttons held (or -1: position only)
-constexpr int32_t INPUT_KEY = 2;      // a DOM key value
+constexpr int32_t INPUT_KEY = 2;      // a DOM key value, with the KEY_ flags
+constexpr int32_t INPUT_LET_GO = 3;   // the page lost the keyboard: every key is up
+
+// A key record's flags (its x).
+constexpr int32_t KEY_RELEASED = 1;  // the key came up (else it went down)
+constexpr int32_t KEY_REPEATED = 2;  // the system's repeat of a held key
+constexpr int32_t KEY_SHIFT = 4;     // held with Shift
 
 // One input as the page writes it into the module's memory (web/page.js,
 // takeInput, writes these offsets).
 struct WebInput {
-  int32_t kind = 0;               // INPUT_POINTER or INPUT_KEY
-  int32_t x = 0, y = 0;           // pointer: the point within the picture element (any unit: the
+  int32_t kind = 0;               // INPUT_POINTER, INPUT_KEY or INPUT_LET_GO
+  int32_t x = 0, y = 0;           // key: x the KEY_ flags; pointer: the point within the picture element (any unit: the
   int32_t width = 0, height = 0;  //   page sends 1/16 CSS pixels), and the element's size in that unit
   int32_t buttons = -1;           // pointer: held now (bit 0 left, 1 right, 2 middle), -1 for a move
   std::array<char, 24> key{};     // key: the DOM key value in UTF-8, NUL-terminated
@@ -155,6 +168,9 @@ EM_JS(void, web_recording_saved, (const uint8_t* gif, int size, int part), {
 EM_JS(void, web_recording_note, (const char* text), {
   if (window.guideRecording) window.guideRecording.note(UTF8ToString(text));
 });
+// Text the program hands over: length bytes of UTF-8 (a copy is decoded).
+EM_JS(void, web_text, (int kind, const char* utf8, int length),
+      { Module.webHost.text(kind, new TextDecoder().decode(HEAPU8.slice(utf8, utf8 + length))); });
 
 // ---- The host ---------------------------------------------------------------
 
@@ -163,7 +179,8 @@ double to_ms(uint64_t us) { return static_cast<double>(us) / 1000.0; }
 
 class WebHost final : public pc::Host {
  public:
-  WebHost() : start_ms_(emscripten_get_now()), tracing_(web_tracing() != 0) {}
+  explicit WebHost(bool keys_as_mouse)
+      : start_ms_(emscripten_get_now()), tracing_(web_tracing() != 0), keys_as_mouse_(keys_as_mouse) {}
 
   uint64_t now_us() override {
     const double elapsed_ms = emscripten_get_now() - start_ms_;
@@ -174,6 +191,7 @@ class WebHost final : public pc::Host {
   void wait_for_input(uint64_t cap_us) override;
   void poll() override;
   void mode_set(uint8_t mode) override;
+  void text(pc::HostText kind, std::string_view utf8) override;
 
   // The Record button: starts a recording, or stops the one on and hands
   // it to the page. True when one is on afterwards.
@@ -185,7 +203,7 @@ class WebHost final : public pc::Host {
   void report_recording();
   void pump();  // takes the page's input and applies what is due
   void apply(const WebInput& input);
-  void feed_key(std::string_view key);
+  void feed_key(std::string_view key, int32_t flags);
   bool frame_waiting() const { return graphics_ && pc::display_generation() != shown_generation_; }
   // Presents a waiting frame once the browser has painted the last one;
   // not when a sleep ending at until_us is too close to its end for it.
@@ -193,9 +211,12 @@ class WebHost final : public pc::Host {
   void present();
   void wait_until(uint64_t t_us, bool wake_on_input, bool wake_on_paint);
 
-  double start_ms_;  // the page's clock at the host's time 0
-  bool tracing_;     // the page traces the program's pauses
-  MouseFeed mouse_;  // the pointer and buttons to the driver
+  double start_ms_;       // the page's clock at the host's time 0
+  bool tracing_;          // the page traces the program's pauses
+  bool keys_as_mouse_;    // the program asked for keys as the mouse
+  MouseFeed mouse_;       // the pointer and buttons to the driver
+  KeyMouse key_mouse_;    // the keys that stand for the mouse
+  uint16_t buttons_ = 0;  // the buttons the page's mouse holds
   uint64_t last_pump_us_ = 0;
   bool input_arrived_ = false;                      // something was fed since the idle began
   bool graphics_ = false;                           // a graphics mode is set
@@ -255,6 +276,10 @@ void WebHost::mode_set(uint8_t mode) {
   web_mode_set(mode);
 }
 
+void WebHost::text(pc::HostText kind, std::string_view utf8) {
+  web_text(static_cast<int>(kind), utf8.data(), static_cast<int>(utf8.size()));
+}
+
 void WebHost::wait_until(uint64_t t_us, bool wake_on_input, bool wake_on_paint) {
   const uint64_t now = now_us();
   const double ms = t_us > now ? to_ms(t_us - now) : 0.0;
@@ -274,7 +299,12 @@ void WebHost::pump() {
 void WebHost::apply(const WebInput& input) {
   if (input.kind == INPUT_KEY) {
     const auto end = std::find(input.key.begin(), input.key.end(), '\0');
-    feed_key(std::string_view(input.key.data(), static_cast<size_t>(end - input.key.begin())));
+    feed_key(std::string_view(input.key.data(), static_cast<size_t>(end - input.key.begin())), input.x);
+    return;
+  }
+  if (input.kind == INPUT_LET_GO) {
+    key_mouse_.release_all(mouse_, buttons_);
+    input_arrived_ = true;
     return;
   }
   if (input.kind != INPUT_POINTER) return;
@@ -285,11 +315,31 @@ void WebHost::apply(const WebInput& input) {
   // driver counts 640 units across (two per pixel at 320).
   picture_pixel_at(box, picture_width_, picture_height_, input.x, input.y, &x, &y);
   const DriverPoint at{x * pc::MOUSE_UNITS_ACROSS / picture_width_, y};
-  const bool fed = input.buttons < 0 ? mouse_.move(at) : mouse_.buttons(static_cast<uint16_t>(input.buttons), at);
+  if (input.buttons >= 0) buttons_ = static_cast<uint16_t>(input.buttons & 0x07);
+  const bool fed = input.buttons < 0 ? mouse_.move(at) : mouse_.buttons(buttons_ | key_mouse_.buttons(), at);
   if (fed) input_arrived_ = true;
 }
 
-void WebHost::feed_key(std::string_view key) {
+// The name keys.h gives a DOM key value; "" for a key it has none for.
+std::string_view key_name(std::string_view key) {
+  if (key == " ") return "space";
+  for (const DomKey& dom : DOM_KEYS) {
+    if (dom.dom == key) return dom.name;
+  }
+  return "";
+}
+
+void WebHost::feed_key(std::string_view key, int32_t flags) {
+  const std::string_view name = key_name(key);
+  if (keys_as_mouse_ && KeyMouse::maps(name)) {
+    const KeyEdge edge = (flags & KEY_RELEASED) != 0   ? KeyEdge::Up
+                         : (flags & KEY_REPEATED) != 0 ? KeyEdge::Repeat
+                                                       : KeyEdge::Down;
+    key_mouse_.key(name, edge, (flags & KEY_SHIFT) != 0, mouse_, buttons_);
+    input_arrived_ = true;
+    return;
+  }
+  if ((flags & KEY_RELEASED) != 0) return;  // the keyboard takes presses only
   char32_t code_point = 0;
   const size_t length = cp437::decode_utf8(key, &code_point);
   if (length != 0 && length == key.size()) {
@@ -428,7 +478,7 @@ int run_program(int argc, char** argv, const ProgramInfo& program) {
     }
   }
   pc::reset_machine();
-  WebHost web;
+  WebHost web(program.keys_as_mouse);
   pc::attach_host(&web);
   g_web = &web;
   web_recorder_attach(1);

@@ -1,7 +1,9 @@
 // window_events.cpp - what the window system reports, turned into the stand-in
 // PC's input: pointer moves and buttons through the MouseFeed, each as it
 // is taken (the driver tells a quick click by when it was fed), keys by the window's key table, typed text in code page
-// 437.
+// 437. For a program that asked for them, the arrows, Space, Enter, Page Up
+// and Page Down are the mouse instead (key_mouse.h): their presses,
+// repeats and releases go to the KeyMouse, never to the keyboard.
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -62,6 +64,10 @@ void WindowHost::handle(const SDL_Event& event) {
         repaint_ = true;
       } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
         show_system_pointer(true);
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // The releases of keys held now will not come to this window.
+        key_mouse_.release_all(mouse_, buttons_);
+        input_arrived_ = true;
       }
       break;
     case SDL_MOUSEMOTION:
@@ -75,11 +81,15 @@ void WindowHost::handle(const SDL_Event& event) {
       const uint16_t bit = button_bit(event.button.button);
       if (bit == 0) break;
       buttons_ = static_cast<uint16_t>(event.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit));
-      if (mouse_.buttons(buttons_, pointer_at(event.button.x, event.button.y))) input_arrived_ = true;
+      const auto held = static_cast<uint16_t>(buttons_ | key_mouse_.buttons());
+      if (mouse_.buttons(held, pointer_at(event.button.x, event.button.y))) input_arrived_ = true;
       break;
     }
     case SDL_KEYDOWN:
       key_down(event.key);
+      break;
+    case SDL_KEYUP:
+      key_up(event.key);
       break;
     case SDL_TEXTINPUT:
       text_input(event.text.text);
@@ -89,11 +99,30 @@ void WindowHost::handle(const SDL_Event& event) {
   }
 }
 
-void WindowHost::key_down(const SDL_KeyboardEvent& key) {
-  if (host_key(key)) return;
+namespace {
+const WindowKey* window_key(const SDL_KeyboardEvent& key) {
   const auto named = std::find_if(std::begin(WINDOW_KEYS), std::end(WINDOW_KEYS),
                                   [&](const WindowKey& k) { return k.sdl == key.keysym.sym; });
-  if (named == std::end(WINDOW_KEYS)) return;
+  return named == std::end(WINDOW_KEYS) ? nullptr : &*named;
+}
+}  // namespace
+
+bool WindowHost::mouse_key(const SDL_KeyboardEvent& key, KeyEdge edge) {
+  if (!options_.keys_as_mouse) return false;
+  const WindowKey* named = window_key(key);
+  if (named == nullptr || !KeyMouse::maps(named->name)) return false;
+  key_mouse_.key(named->name, edge, (key.keysym.mod & KMOD_SHIFT) != 0, mouse_, buttons_);
+  input_arrived_ = true;
+  return true;
+}
+
+void WindowHost::key_up(const SDL_KeyboardEvent& key) { mouse_key(key, KeyEdge::Up); }
+
+void WindowHost::key_down(const SDL_KeyboardEvent& key) {
+  if (host_key(key)) return;
+  if (mouse_key(key, key.repeat != 0 ? KeyEdge::Repeat : KeyEdge::Down)) return;
+  const WindowKey* named = window_key(key);
+  if (named == nullptr) return;
   const std::optional<PcKey> pc_key = key_by_name(named->name);
   if (!pc_key) return;
   if (!pc_key->has_character) {
@@ -114,7 +143,10 @@ void WindowHost::text_input(const char* utf8) {
     char32_t code_point = 0;
     const size_t length = cp437::decode_utf8(text, &code_point);
     if (length == 0) break;
-    if (const auto c = cp437::from_unicode(code_point)) {
+    // Space is the left button for a program that asked for keys as the
+    // mouse: its typed text is not the program's either.
+    const bool mouse_space = options_.keys_as_mouse && code_point == U' ';
+    if (const auto c = cp437::from_unicode(code_point); c && !mouse_space) {
       pc::feed_key(*c);
       input_arrived_ = true;
     }

@@ -4,7 +4,8 @@
 //
 //   window_host.cpp       the display, the window, run_window; mode sets
 //   window_schedule.cpp   the clock; sleeping and idling; when events are looked at and frames shown
-//   window_events.cpp     window events to the stand-in PC's mouse and keyboard; the window's key table
+//   window_events.cpp     window events to the stand-in PC's mouse and keyboard; the window's key table;
+//                         keys as the mouse
 //   window_pointer.cpp    window points to picture pixels; the system pointer over the bars
 //   window_host_keys.cpp  the host's own keys: fullscreen, screenshots and their notice
 //   window_fullscreen.cpp the window filling the screen and back, by SDL or (no window manager) by hand
@@ -15,7 +16,7 @@
 //   window_testing.cpp    the entry points of window_host_testing.h
 //
 // Without SDL: frame_trace.h (the frame trace), mouse_feed.h (the mouse
-// to the driver), screenshot.h (folder, names, files), notice.h (the notice's band),
+// to the driver), key_mouse.h (keys as the mouse), screenshot.h (folder, names, files), notice.h (the notice's band),
 // letterbox.h (where the picture lies), keys.h (the key names).
 #pragma once
 
@@ -31,6 +32,7 @@
 #include <SDL.h>
 
 #include <dosgfx/host/frame_trace.h>
+#include <dosgfx/host/key_mouse.h>
 #include <dosgfx/host/letterbox.h>
 #include <dosgfx/host/mouse_feed.h>
 #include <dosgfx/host/notice.h>
@@ -164,6 +166,8 @@ class WindowHost final : public pc::Host {
   void handle(const SDL_Event& event);
   void trace_event(const SDL_Event& event);
   void key_down(const SDL_KeyboardEvent& key);
+  void key_up(const SDL_KeyboardEvent& key);
+  bool mouse_key(const SDL_KeyboardEvent& key, KeyEdge edge);  // a key the program asked to be the mouse: taken
   void text_input(const char* utf8);
 
   // window_pointer.cpp
@@ -225,6 +229,7 @@ class WindowHost final : public pc::Host {
   bool input_arrived_ = false;   // something was fed since the idle began
   uint16_t buttons_ = 0;         // as the window system reports them
   MouseFeed mouse_;              // the pointer and buttons to the driver
+  KeyMouse key_mouse_;           // the keys that stand for the mouse, when the program asked for them
   Recorder recorder_;            // Ctrl+Shift+F5's recording
   bool recording_full_ = false;  // the recording ended at its size limit (for the saved notice)
   FrameTrace trace_;             // GUIDE_TRACE_FRAMES: events and presents, for measuring

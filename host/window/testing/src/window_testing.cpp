@@ -39,14 +39,17 @@ bool push_window_input(const WindowInput& input) {
       event.button.y = input.y;
       if (event.button.button == 0) return false;
       break;
-    case WindowInput::Key: {
+    case WindowInput::Key:
+    case WindowInput::KeyUp: {
       const auto keys = window::window_keys();
       const auto named =
           std::find_if(keys.begin(), keys.end(), [&](const window::WindowKey& key) { return key.name == input.text; });
       if (named == keys.end()) return false;
-      event.type = SDL_KEYDOWN;
+      const bool down = input.kind == WindowInput::Key;
+      event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
       event.key.windowID = id;
-      event.key.state = SDL_PRESSED;
+      event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+      event.key.repeat = input.repeat ? 1 : 0;
       event.key.keysym.sym = named->sdl;
       event.key.keysym.scancode = SDL_GetScancodeFromKey(named->sdl);
       event.key.keysym.mod = static_cast<Uint16>((input.ctrl ? KMOD_LCTRL : 0) | (input.alt ? KMOD_LALT : 0) |
@@ -60,9 +63,10 @@ bool push_window_input(const WindowInput& input) {
       std::copy(input.text.begin(), input.text.end(), event.text.text);
       break;
     case WindowInput::Close:
+    case WindowInput::FocusLost:
       event.type = SDL_WINDOWEVENT;
       event.window.windowID = id;
-      event.window.event = SDL_WINDOWEVENT_CLOSE;
+      event.window.event = input.kind == WindowInput::Close ? SDL_WINDOWEVENT_CLOSE : SDL_WINDOWEVENT_FOCUS_LOST;
       break;
     case WindowInput::Resize:
       // SDL reports the change itself, as it would for a drag.

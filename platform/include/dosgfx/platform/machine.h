@@ -40,6 +40,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include <dosgfx/platform/host_text.h>
 
 namespace dosgfx::pc {
 
@@ -72,6 +75,11 @@ class Host {
   virtual void poll() = 0;
   // The video BIOS has set a mode; 0x03 ends graphics (the window closes).
   virtual void mode_set(uint8_t mode) { (void)mode; }
+  // The program hands text to the host (host_text.h). By default passed over.
+  virtual void text(HostText kind, std::string_view utf8) {
+    (void)kind;
+    (void)utf8;
+  }
 };
 
 // The host the PC calls. With none attached (unit tests), a built-in virtual

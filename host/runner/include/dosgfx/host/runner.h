@@ -47,6 +47,10 @@ struct ProgramInfo {
   std::vector<ProgramOption> options = {};   // the program's own options
   std::vector<const char*> data_files = {};  // read from the current folder, in the order read
   bool demo_data = false;                    // a demo data set is installed for it under share/PROGRAM/demo-data
+  // The window and the web page take the arrows, Space, Enter, Page Up and
+  // Page Down as the mouse (key_mouse.h): for a program that reads none of
+  // them itself. The headless host never does.
+  bool keys_as_mouse = false;
   // The program's main routine, given its positional arguments (paths
   // already made absolute where --data changes the directory).
   std::function<int(std::span<const std::string> arguments)> main;

@@ -18,14 +18,15 @@ namespace dosgfx::host {
 void use_virtual_window_clock(bool on);
 
 struct WindowInput {
-  enum Kind { Motion, ButtonDown, ButtonUp, Key, Text, Close, Resize };
+  enum Kind { Motion, ButtonDown, ButtonUp, Key, KeyUp, Text, Close, Resize, FocusLost };
   Kind kind = Motion;
   int x = 0, y = 0;     // Motion, ButtonDown, ButtonUp: position in window points; Resize: the new size
   uint16_t button = 0;  // ButtonDown, ButtonUp: 1 left, 2 right, 4 middle
-  std::string text;     // Key: a key name as in scripts (esc, enter, f1 ... and the host's f11); Text: UTF-8
+  std::string text;     // Key, KeyUp: a key name as in scripts (esc, enter, f1 ... and the host's f11); Text: UTF-8
   bool ctrl = false;    // Key: held with Ctrl
   bool alt = false;     // Key: held with Alt
   bool shift = false;   // Key: held with Shift
+  bool repeat = false;  // Key: the system's repeat of a held key
 };
 
 // Queues the input as the window system would deliver it; the host sees it
