@@ -4,7 +4,8 @@
 //
 // The guide runs in this process on the headless host with a short script
 // (wait for the start-up, press Escape); its module state is looked at after
-// it has returned.
+// it has returned. The names it gives its host for each picture shown are
+// taken on the tests' fake host.
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -17,8 +18,11 @@
 #include <dosgfx/app/guide.h>
 #include <dosgfx/gfx/palette.h>
 #include <dosgfx/host/headless_host.h>
+#include <dosgfx/platform/host_text.h>
+#include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/scanout.h>
 
+#include "support/fake_host.h"
 #include "support/fresh_guide.h"
 #include "support/headless_run.h"
 
@@ -160,6 +164,54 @@ TEST_F(StartupTest, MissingStdKeepsTheTitlePaletteForPictureZero) {
   const std::string dir = copy_demo_data({STD_PALETTE_FILE});
   ASSERT_EQ(run_guide(dir), 0);
   EXPECT_EQ(bytes_of(std_palette, PALETTE_SIZE), read_file(dir + "/" + TITLE_PALETTE_FILE));
+}
+
+// Every picture the guide shows is named to the host as it appears, the
+// title first; the name goes again when the guide ends. Paging forward from
+// picture 4 wraps to 0, back from 0 to 4.
+TEST_F(StartupTest, NamesEachPictureShownToTheHost) {
+  const std::string dir = copy_demo_data();
+  const fs::path start_dir = fs::current_path();
+  fs::current_path(dir);
+  FakeHost host;
+  host.limit_us = 120'000'000;
+  using Input = FakeHost::Input;
+  std::vector<Input> inputs = {{9'000'000, Input::Move, 160, 40}};
+  uint64_t at = 9'000'000;
+  const auto right_click = [&](int y) {
+    inputs.push_back({at, Input::Move, 160, y});
+    inputs.push_back({at + 10'000, Input::Buttons, 2});
+    inputs.push_back({at + 60'000, Input::Buttons, 0});
+    at += 2'000'000;
+  };
+  for (int i = 0; i < 5; ++i) right_click(40);  // 1, 2, 3, 4, then 0 again
+  right_click(160);                             // back to 4
+  inputs.push_back({at, Input::Key, 27});
+  host.play(inputs);
+  pc::attach_host(&host);
+  int status = -1;
+  try {
+    status = guide_main();
+  } catch (const pc::ProgramExit& exit) {
+    status = exit.status;
+  }
+  pc::attach_host(nullptr);
+  fs::current_path(start_dir);
+  EXPECT_EQ(status, 0);
+
+  const auto named = [](const char* text) { return FakeHost::HandedText{pc::HostText::PictureName, text}; };
+  const std::vector<FakeHost::HandedText> names = {
+      named("The guide's title picture"),
+      named("Screen 1 of 5: the game's main play screen"),
+      named("Screen 2 of 5: the hero page"),
+      named("Screen 3 of 5: the spell screen"),
+      named("Screen 4 of 5: the hero definition screen"),
+      named("Screen 5 of 5: the new-game menu"),
+      named("Screen 1 of 5: the game's main play screen"),
+      named("Screen 5 of 5: the new-game menu"),
+      named(""),
+  };
+  EXPECT_EQ(host.texts, names);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include <dosgfx/app/popup.h>
 #include <dosgfx/gfx/sprite.h>
 #include <dosgfx/platform/console.h>
+#include <dosgfx/platform/cp437.h>
+#include <dosgfx/platform/host_text.h>
 #include <dosgfx/platform/input.h>
 #include <dosgfx/platform/machine.h>
 #include <dosgfx/platform/memory.h>
@@ -303,7 +306,15 @@ struct RegionCase {
   int release_x, release_y;  // the position that chooses the regions
   std::vector<std::string> lines;
   const HelpPages* pages = &help_pages;  // the tables main chose
+  // The lines handed to the host, when not those on screen: every region's
+  // in full, in the order the regions are tested.
+  std::optional<std::vector<std::string>> handed = std::nullopt;
 };
+
+std::vector<std::string> one_after_the_other(std::vector<std::string> first, const std::vector<std::string>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
 
 // The English lines, in code page 437 bytes.
 const std::vector<std::string> kEnglishNewGameReset = {"Reset game 1", "or game 2 here."};
@@ -318,19 +329,41 @@ std::vector<RegionCase> region_cases() {
       {"NewGameRegionOne", 4, 102, 86, 102, 86, kNewGameReset},
       {"NewGameRegionTwoOnItsEdge", 4, 102, 87, 102, 87, kNewGameHeroDef},
       {"ReleasePositionChooses", 4, 102, 86, 102, 87, kNewGameHeroDef},
-      {"OverlapLeftTurnAndView", 0, 239, 63, 239, 63, overlaid(kTurnLeft, kViewDirection)},
-      {"OverlapRightTurnAndView", 0, 260, 63, 260, 63, overlaid(kTurnRight, kViewDirection)},
+      {"OverlapLeftTurnAndView", 0, 239, 63, 239, 63, overlaid(kTurnLeft, kViewDirection), &help_pages,
+       one_after_the_other(kTurnLeft, kViewDirection)},
+      {"OverlapRightTurnAndView", 0, 260, 63, 260, 63, overlaid(kTurnRight, kViewDirection), &help_pages,
+       one_after_the_other(kTurnRight, kViewDirection)},
       {"OutsideEveryRegion", 0, 5, 5, 5, 5, {}},
       {"PageOutOfRange", 5, 102, 86, 102, 86, {}},
       {"EnglishNewGameRegionOne", 4, 102, 86, 102, 86, kEnglishNewGameReset, &help_pages_english},
       {"EnglishReleasePositionChooses", 4, 102, 86, 102, 87, kEnglishNewGameHeroDef, &help_pages_english},
       {"EnglishOverlapLeftTurnAndView", 0, 239, 63, 239, 63, overlaid(kEnglishTurnLeft, kEnglishViewDirection),
-       &help_pages_english},
+       &help_pages_english, one_after_the_other(kEnglishTurnLeft, kEnglishViewDirection)},
       {"EnglishOutsideEveryRegion", 0, 5, 5, 5, 5, {}, &help_pages_english},
   };
 }
 
 void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.name; }
+
+// The lines as the host is handed them: UTF-8, one a line.
+std::string handed_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text += '\n';
+    for (const unsigned char code : line) {
+      const char32_t c = cp437::TO_UNICODE[code];
+      if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else if (c < 0x800) {
+        text += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+      } else {
+        text += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                 static_cast<char>(0x80 | (c & 0x3F))};
+      }
+    }
+  }
+  return text;
+}
 
 class PopupRegions : public PopupStep, public testing::WithParamInterface<RegionCase> {};
 
@@ -346,6 +379,10 @@ TEST_P(PopupRegions, WritesTheLinesOfTheRegionsUnderTheRelease) {
   EXPECT_TRUE(host_->snapshots()[0] == popup_frame(corner_x, corner_y, 178, 124, c.press_x, c.press_y, c.lines))
       << "the open popup differs from the expected frame";
   EXPECT_TRUE(screen() == picture_with_arrow(c.release_x, c.release_y)) << "the picture was not put back";
+  // The same lines to the host while the popup is open, taken back as it closes.
+  const std::vector<FakeHost::HandedText> handed = {
+      {pc::HostText::Announcement, handed_lines(c.handed.value_or(c.lines))}, {pc::HostText::Announcement, ""}};
+  EXPECT_EQ(host_->texts, handed);
   EXPECT_EQ(draw_mode, DRAW_TEXT);
   EXPECT_EQ(fore_colour, HELP_INK);
   EXPECT_EQ(back_colour, HELP_BACKGROUND);

@@ -1,7 +1,7 @@
 // fake_host.h - the one host that tests (and fuzz targets) attach in place of
 // the window and headless hosts: a virtual clock that moves only when the PC
 // waits, input played at set virtual times, and a record of what the PC asked
-// of it. No GoogleTest here, so that the fuzz targets can use it too.
+// of it (and the texts the program handed over). No GoogleTest here, so that the fuzz targets can use it too.
 //
 //   FakeHost host;
 //   host.play({{20'000, FakeHost::Input::Buttons, 1}, {70'000, FakeHost::Input::Buttons, 0}});
@@ -16,6 +16,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <dosgfx/platform/machine.h>
@@ -44,6 +47,7 @@ class FakeHost : public dosgfx::pc::Host {
   void idle_until(uint64_t deadline_us) override;
   void poll() override;
   void mode_set(uint8_t mode) override { modes.push_back(mode); }
+  void text(dosgfx::pc::HostText kind, std::string_view utf8) override { texts.push_back({kind, std::string(utf8)}); }
 
   // The clock, and how the host behaves.
   uint64_t now = 0;
@@ -62,6 +66,15 @@ class FakeHost : public dosgfx::pc::Host {
   int sleeps = 0, idles = 0, polls = 0;
   uint64_t last_idle_deadline = 0;
   std::vector<uint8_t> modes;  // every mode set, in order
+  struct HandedText {
+    dosgfx::pc::HostText kind;
+    std::string utf8;
+    bool operator==(const HandedText&) const = default;
+    friend void PrintTo(const HandedText& t, std::ostream* out) {
+      *out << "kind " << static_cast<int>(t.kind) << " \"" << t.utf8 << "\"";
+    }
+  };
+  std::vector<HandedText> texts;  // every text handed over, in order
 
  private:
   void advance(uint64_t t_us);  // the clock to t_us (never back), feeding what falls due

@@ -1,7 +1,8 @@
 // guide.test.mjs - the screen guide's page in the browser (Chromium or Firefox): what it shows must be
 // what the headless host shows for the same inputs; touch, the user's own
-// files, the end and a restart, keyboard-only use, and an idle page that
-// does not wake.
+// files, the end and a restart, keyboard-only use (keys as the mouse), the
+// popup's lines in a polite live region and the picture's accessible name,
+// and an idle page that does not wake.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -35,6 +36,32 @@ async function click(page, button, x, y) {
   await page.mouse.move(point.x, point.y);
   await page.mouse.down({ button });
   await page.mouse.up({ button });
+}
+
+// The accessibility tree as Chromium gives it to a screen reader.
+async function accessibilityTree(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  return nodes;
+}
+
+// The accessible name of the picture, and the text of the polite live
+// region, as the tree has them.
+async function spoken(page) {
+  const nodes = await accessibilityTree(page);
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const property = (node, name) => (node.properties || []).find((p) => p.name === name);
+  const textOf = (node) => {
+    if (node.role && node.role.value === 'StaticText') return node.name ? node.name.value : '';
+    return (node.childIds || []).map((id) => byId.get(id)).filter(Boolean).map(textOf).join('');
+  };
+  const picture = nodes.find((node) => node.role && node.role.value === 'Canvas');
+  const region = nodes.find((node) => {
+    const live = property(node, 'live');
+    return live && live.value.value === 'polite' && !property(node, 'liveRoot')?.value?.relatedNodes;
+  });
+  return { pictureName: picture && picture.name ? picture.name.value : null, live: region ? textOf(region) : null };
 }
 
 describe('the guide in the browser', () => {
@@ -340,6 +367,68 @@ describe('the guide in the browser', () => {
     const after = await pageState(page);
     assert.ok(after.generation > still.generation, 'the move drew nothing');
     assert.ok(after.timerless);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('keys as the mouse: arrows move the pointer, Space opens help, another key closes it, Page Up and Down page, Escape ends', async () => {
+    const reference = runHeadless('screen-guide', [
+      `wait ${GUIDE_READY_MS}`,
+      'click left 250 60', `wait ${SETTLE_MS}`, 'snapshot help',
+      'key x', `wait ${SETTLE_MS}`, 'snapshot closed',
+      'click right 250 60', `wait ${SETTLE_MS}`, 'snapshot page1',
+      'click right 250 150', `wait ${SETTLE_MS}`, 'snapshot page0',
+      'click left 270 160', `wait ${SETTLE_MS}`, 'snapshot help-below',
+      'key esc', 'wait 200', 'key esc', 'wait 200',
+    ], { label: 'keys' });
+    assert.equal(reference.status, 0, reference.stderr);
+    const shots = reference.snapshots;
+    const { page, errors } = await openGuide();
+    await settle(page, 20000);
+    assert.equal((await spoken(page)).pictureName, 'Screen 1 of 5: the game\'s main play screen');
+    await page.locator('#picture').focus();
+    // From the middle (160, 100) to (250, 60): Shift moves 16 pixels, an arrow 2.
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift+ArrowRight');
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowRight');
+    for (let i = 0; i < 2; ++i) await page.keyboard.press('Shift+ArrowUp');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Space');  // a tap: press and release at once
+    await settle(page);
+    await expectPicture(page, 'keys-help', shots.help);
+    // The popup's lines in the live region, in the help's language.
+    assert.deepEqual(await spoken(page), {
+      pictureName: 'Screen 1 of 5: the game\'s main play screen', live: 'vorwärts gehen',
+    });
+    assert.equal(await page.evaluate(() => document.getElementById('help-lines').lang), 'de');
+    await page.keyboard.press('x');
+    await settle(page);
+    await expectPicture(page, 'keys-closed', shots.closed);
+    assert.equal((await spoken(page)).live, '');
+    await page.keyboard.press('PageUp');  // the pointer is in the upper half already
+    await settle(page);
+    await expectPicture(page, 'keys-page1', shots.page1);
+    assert.equal((await spoken(page)).pictureName, 'Screen 2 of 5: the hero page');
+    await page.keyboard.press('PageDown');  // to the lower half first
+    await settle(page);
+    await expectPicture(page, 'keys-page0', shots.page0);
+    assert.equal((await spoken(page)).pictureName, 'Screen 1 of 5: the game\'s main play screen');
+    // Held arrows move on with the key repeat; Enter held as long as a person
+    // holds it: the help opens on its release.
+    await page.keyboard.down('ArrowRight');
+    for (let i = 0; i < 9; ++i) await page.keyboard.down('ArrowRight');  // the repeats, as a held key gives them
+    await page.keyboard.up('ArrowRight');
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('ArrowDown');
+    await page.keyboard.down('Enter');
+    await new Promise((resolve) => setTimeout(resolve, 150));
+    await page.keyboard.up('Enter');
+    await settle(page);
+    await expectPicture(page, 'keys-help-below', shots['help-below']);
+    assert.equal((await spoken(page)).live, 'kämpfen');
+    await page.keyboard.press('Escape');  // closes the help
+    await settle(page);
+    await page.keyboard.press('Escape');
+    await waitFor('the end by Escape', async () => (await pageState(page)).ended, 3000);
+    assert.equal((await spoken(page)).pictureName, 'The guide\'s picture');
     assert.deepEqual(errors, []);
     await page.close();
   });

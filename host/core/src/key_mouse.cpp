@@ -32,7 +32,8 @@ constexpr std::array<MappedKey, KeyMouse::KEYS> MAPPED_KEYS{{
 constexpr uint16_t LEFT_BUTTON = 1, RIGHT_BUTTON = 2;
 
 const MappedKey* find(std::string_view name) {
-  const auto key = std::find_if(MAPPED_KEYS.begin(), MAPPED_KEYS.end(), [&](const MappedKey& k) { return k.name == name; });
+  const auto key =
+      std::find_if(MAPPED_KEYS.begin(), MAPPED_KEYS.end(), [&](const MappedKey& k) { return k.name == name; });
   return key == MAPPED_KEYS.end() ? nullptr : &*key;
 }
 
@@ -64,7 +65,8 @@ uint16_t KeyMouse::buttons() const {
   for (size_t i = 0; i < KEYS; ++i) {
     if (!held_[i]) continue;
     const Does does = MAPPED_KEYS[i].does;
-    if (does != Does::Move) held = static_cast<uint16_t>(held | (does == Does::LeftButton ? LEFT_BUTTON : RIGHT_BUTTON));
+    if (does != Does::Move)
+      held = static_cast<uint16_t>(held | (does == Does::LeftButton ? LEFT_BUTTON : RIGHT_BUTTON));
   }
   return held;
 }
