@@ -38,10 +38,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int LOOKS = 300;                // screenshots taken for one step at most
-constexpr int LOOK_APART_MS = 100;        // between two of them: 30 s for a step at most
-constexpr int GUIDE_READY_MS = 9000;      // the headless guide's title and first fade are over
-constexpr int SETTLE_MS = 1500;           // a page change with its fade, or the popup, is done
+constexpr int LOOKS = 300;            // screenshots taken for one step at most
+constexpr int LOOK_APART_MS = 100;    // between two of them: 30 s for a step at most
+constexpr int GUIDE_READY_MS = 9000;  // the headless guide's title and first fade are over
+constexpr int SETTLE_MS = 1500;       // a page change with its fade, or the popup, is done
 
 // The guide as a child process on the test's display, ended with the test.
 class GuideProcess {
