@@ -42,6 +42,30 @@ TEST(GuideHelp, ListsTheControls) {
   }
 }
 
+// The programs that take keys as the mouse say which; gfx-demo, which reads
+// Space and the arrows itself, says nothing of them.
+struct KeysHelpCase {
+  const char* program;
+  bool keys_as_mouse;
+};
+
+class KeysAsTheMouseHelp : public testing::TestWithParam<KeysHelpCase> {};
+
+TEST_P(KeysAsTheMouseHelp, IsSaidByTheProgramsThatAskForIt) {
+  const ProgramRun help = run_binary(GetParam().program, {"--help"});
+  ASSERT_EQ(help.status, 0) << describe(help);
+  for (const char* line :
+       {"these keys are the mouse", "arrow keys        move the pointer", "Space or Enter    the left button",
+        "Page Up           the right button in the upper", "Page Down         the right button in the lower"}) {
+    EXPECT_EQ(help.out.find(line) != std::string::npos, GetParam().keys_as_mouse) << line << " in:\n" << help.out;
+  }
+}
+
+const KeysHelpCase kKeysHelpCases[] = {{"screen-guide", true}, {"gfx-view", true}, {"gfx-demo", false}};
+
+INSTANTIATE_TEST_SUITE_P(Programs, KeysAsTheMouseHelp, testing::ValuesIn(kKeysHelpCases),
+                         [](const auto& info) { return test_support::camel_case_name(info.param.program); });
+
 TEST(GuideHelp, RefusesAnUnknownLanguage) {
   const ProgramRun run = run_binary("screen-guide", {"--language", "fr", "--headless", "/dev/null"});
   EXPECT_EQ(run.status, 2) << describe(run);

@@ -57,9 +57,10 @@ async function spoken(page) {
     return (node.childIds || []).map((id) => byId.get(id)).filter(Boolean).map(textOf).join('');
   };
   const picture = nodes.find((node) => node.role && node.role.value === 'Canvas');
+  // The tree comes parents first: the first node that is polite is the region.
   const region = nodes.find((node) => {
     const live = property(node, 'live');
-    return live && live.value.value === 'polite' && !property(node, 'liveRoot')?.value?.relatedNodes;
+    return live && live.value.value === 'polite';
   });
   return { pictureName: picture && picture.name ? picture.name.value : null, live: region ? textOf(region) : null };
 }

@@ -99,8 +99,9 @@ std::string key_mouse_help() {
   return "  arrow keys        move the pointer two pixels (with Shift sixteen); held,\n"
          "                    they move on\n"
          "  Space or Enter    the left button, held as long as the key is\n"
-         "  Page Up           the right button in the upper half of the picture\n"
-         "  Page Down         the right button in the lower half\n";
+         "  Page Up           the right button in the upper half of the picture (the\n"
+         "                    pointer goes into that half first if it is not there)\n"
+         "  Page Down         the right button in the lower half, likewise\n";
 }
 
 }  // namespace dosgfx::host

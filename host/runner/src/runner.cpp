@@ -137,7 +137,7 @@ std::string wrapped_keys() {
 // and the web page.
 std::string keys_as_mouse_help(const ProgramInfo& program) {
   if (!program.keys_as_mouse) return "";
-  return "In the window (and the web page) these keys are the mouse, and the program\n"
+  return "\nIn the window (and the web page) these keys are the mouse, and the program\n"
          "never reads them; every other key is typed as before:\n" +
          key_mouse_help();
 }
