@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { spawnSync } from 'node:child_process';
 import {
   BROWSER, DATA_FILES, DEMO_DATA, NATIVE_BIN, decodePng, expectPicture, launchBrowser, pageState, pixelPoint, runHeadless,
-  samePicture, serveSite, settle, touch as touchAt, waitFor,
+  onlyIn, samePicture, serveSite, settle, touch as touchAt, waitFor,
 } from './support.mjs';
 
 const TITLE_HOLD_MS = 3600;     // the title picture stands from about 2.6 s to 4.6 s
@@ -372,7 +372,8 @@ describe('the guide in the browser', () => {
     await page.close();
   });
 
-  test('keys as the mouse: arrows move the pointer, Space opens help, another key closes it, Page Up and Down page, Escape ends', async () => {
+  test('keys as the mouse: arrows move the pointer, Space opens help, another key closes it, Page Up and Down page, Escape ends',
+    { skip: onlyIn('chromium', 'the accessibility tree is read through Chromium\'s DevTools protocol') }, async () => {
     const reference = runHeadless('screen-guide', [
       `wait ${GUIDE_READY_MS}`,
       'click left 250 60', `wait ${SETTLE_MS}`, 'snapshot help',
