@@ -7,9 +7,11 @@
 // --export-help-texts FILE writes the built-in ones as such a file; and
 // --show-regions outlines the help regions. The choices are made here,
 // before the guide starts; the guide itself has no settings.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <iostream>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -67,13 +69,18 @@ bool name_file(const char* option, const std::string& value, std::optional<Named
     *error = std::string(option) + " needs a file";
     return false;
   }
-  std::error_code fs_error;
-  const std::filesystem::path path = std::filesystem::absolute(value, fs_error);
-  if (fs_error) {
-    *error = std::string(option) + ": cannot tell where '" + value + "' is: " + fs_error.message();
-    return false;
+  // getcwd, not std::filesystem: the web program stays free of the
+  // standard library's path and stream code (some hundred KB of WebAssembly).
+  std::string path = value;
+  if (value.front() != '/') {
+    char folder[4096];
+    if (::getcwd(folder, sizeof folder) == nullptr) {
+      *error = std::string(option) + ": cannot tell where '" + value + "' is: " + std::strerror(errno);
+      return false;
+    }
+    path = std::string(folder) + "/" + value;
   }
-  *file = NamedFile{value, path.lexically_normal().string()};
+  *file = NamedFile{value, path};
   return true;
 }
 
@@ -82,7 +89,7 @@ bool name_file(const char* option, const std::string& value, std::optional<Named
 std::optional<int> export_help_texts() {
   if (!choices.export_texts) return std::nullopt;
   if (choices.help_texts) {
-    std::cerr << "screen-guide: --export-help-texts writes the built-in help lines; it takes no --help-texts\n";
+    std::fputs("screen-guide: --export-help-texts writes the built-in help lines; it takes no --help-texts\n", stderr);
     return USAGE_STATUS;
   }
   const bool english = help_text_pages == &help_pages_english;
@@ -90,7 +97,7 @@ std::optional<int> export_help_texts() {
       *help_text_pages, english ? "our English version (--language en)" : "the German ones, the guide's own");
   std::string failure;
   if (!pc::write_whole_file(choices.export_texts->path, text.data(), text.size(), &failure)) {
-    std::cerr << "screen-guide: " << choices.export_texts->given << ": " << failure << "\n";
+    std::fprintf(stderr, "screen-guide: %s: %s\n", choices.export_texts->given.c_str(), failure.c_str());
     return 1;
   }
   return 0;
@@ -125,15 +132,15 @@ int load_help_texts(std::span<const std::string>) {
   const NamedFile& file = *choices.help_texts;
   HelpTextFault fault;
   if (!read_help_texts(file.path, &choices.loaded, &fault)) {
-    std::cerr << file.given << ":" << (fault.line > 0 ? std::to_string(fault.line) + ":" : "") << " " << fault.reason
-              << "\n";
+    const std::string where = fault.line > 0 ? std::to_string(fault.line) + ":" : "";
+    std::fprintf(stderr, "%s:%s %s\n", file.given.c_str(), where.c_str(), fault.reason.c_str());
     return USAGE_STATUS;
   }
   if (const std::optional<HelpFitGeometry> geometry = popup_geometry()) {
     bool refused = false;
     for (const HelpFitNote& note : check_help_fit(choices.loaded, *geometry)) {
-      std::cerr << file.given << ":" << note.line << ": " << (note.off_screen ? "" : "warning: ") << note.reason
-                << "\n";
+      std::fprintf(stderr, "%s:%d: %s%s\n", file.given.c_str(), note.line,
+                   note.off_screen ? "" : "warning: ", note.reason.c_str());
       refused = refused || note.off_screen;
     }
     if (refused) return USAGE_STATUS;
