@@ -6,9 +6,9 @@
 #   scripts/giflib-source.sh DIR     prints the unpacked source folder
 #
 # apt-get source needs deb-src entries; rather than change the system's
-# sources, it runs on a list of its own in DIR (the Debian archive the
-# system's own entries name, bookworm's sources) with its own state, so
-# nothing outside DIR changes. Once unpacked, later runs only print the
+# sources, it runs on a list of its own in DIR (bookworm's sources at
+# deb.debian.org, checked against Debian's archive keyring as apt checks
+# every download) with its own state, so nothing outside DIR changes. Once unpacked, later runs only print the
 # folder. Needs dpkg-dev (dpkg-source).
 set -euo pipefail
 
