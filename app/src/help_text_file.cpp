@@ -72,21 +72,6 @@ std::string character_name(char32_t character, std::string_view utf8) {
   return std::string(code) + " '" + std::string(utf8) + "'";
 }
 
-// Appends a code page 437 byte to utf8 as the character it shows.
-void append_utf8(std::string* utf8, uint8_t code) {
-  const char32_t c = cp437::TO_UNICODE[code];
-  if (c < 0x80) {
-    utf8->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    utf8->push_back(static_cast<char>(0xC0 | c >> 6));
-    utf8->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    utf8->push_back(static_cast<char>(0xE0 | c >> 12));
-    utf8->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    utf8->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // The reader's state between lines.
 class Reader {
  public:
@@ -306,7 +291,10 @@ std::string format_help_texts(const HelpPages& pages, std::string_view about) {
         text += "|";
         const size_t length = strnlen(line, MAX_HELP_LINE_LENGTH + 1);
         if (length > 0) text += " ";
-        for (size_t i = 0; i < length; ++i) append_utf8(&text, static_cast<uint8_t>(line[i]));
+        for (size_t i = 0; i < length; ++i) {
+          char utf8[cp437::MAX_UTF8_BYTES];
+          text.append(utf8, cp437::encode_utf8(static_cast<uint8_t>(line[i]), utf8));
+        }
         text += "\n";
       }
     }

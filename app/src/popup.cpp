@@ -56,10 +56,10 @@ PopupSize popup_area() { return popup_size_of(scroll_sprite, scroll_file_read); 
 class SpokenLines {
  public:
   void add(const char* cp437_line) {
-    std::array<char, 3 * MAX_HELP_LINE_LENGTH + 1> line{};  // 3 UTF-8 bytes at most per code page 437 character
+    std::array<char, cp437::MAX_UTF8_BYTES * MAX_HELP_LINE_LENGTH> line{};
     size_t length = 0;
     for (size_t i = 0; i < MAX_HELP_LINE_LENGTH && cp437_line[i] != '\0'; ++i) {
-      length += encode(cp437::TO_UNICODE[static_cast<uint8_t>(cp437_line[i])], &line[length]);
+      length += cp437::encode_utf8(static_cast<uint8_t>(cp437_line[i]), &line[length]);
     }
     const size_t separator = used_ == 0 ? 0 : 1;
     if (used_ + separator + length > text_.size()) return;
@@ -69,23 +69,6 @@ class SpokenLines {
   std::string_view text() const { return {text_.data(), used_}; }
 
  private:
-  // A character of the code page (all below U+10000) in UTF-8; returns its length.
-  static size_t encode(char32_t c, char* out) {
-    if (c < 0x80) {
-      out[0] = static_cast<char>(c);
-      return 1;
-    }
-    if (c < 0x800) {
-      out[0] = static_cast<char>(0xC0 | c >> 6);
-      out[1] = static_cast<char>(0x80 | (c & 0x3F));
-      return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | c >> 12);
-    out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-    return 3;
-  }
-
   std::array<char, 4096> text_{};
   size_t used_ = 0;
 };

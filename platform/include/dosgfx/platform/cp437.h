@@ -1,5 +1,6 @@
 // cp437.h - code page 437, the character set of the fonts and texts: its
-// Unicode characters, and UTF-8 decoding to reach them. Header-only and
+// Unicode characters, and UTF-8 decoding to reach them and encoding to
+// write them. Header-only and
 // constexpr, so the guide's help texts are converted at compile time and
 // the hosts and converters use the same table at run time.
 #pragma once
@@ -89,6 +90,28 @@ constexpr size_t decode_utf8(std::string_view text, char32_t* character) {
   }
   *character = value;
   return length;
+}
+
+// The longest UTF-8 form of a code page 437 character (all lie below U+10000).
+inline constexpr size_t MAX_UTF8_BYTES = 3;
+
+// Writes the UTF-8 form of the character code shows into out (room for
+// MAX_UTF8_BYTES) and returns its length in bytes.
+constexpr size_t encode_utf8(uint8_t code, char* out) {
+  const char32_t c = TO_UNICODE[code];
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | c >> 6);
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | c >> 12);
+  out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
+  return 3;
 }
 
 }  // namespace dosgfx::cp437
