@@ -4,7 +4,6 @@
 #include "faults/injection.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "faults/block_set.h"
 
 extern "C" {
 void* __real_malloc(size_t size);
@@ -38,14 +39,8 @@ long g_fail_at = 0;  // the point that fails
 long g_seen = 0;     // points counted since arm
 bool g_injected = false;
 
-// Blocks allocated while armed, so that a test can tell that all were freed:
-// an open-addressing set in memory of its own (mmap: the bookkeeping must
-// not allocate what it counts), doubled when half full, so without a cap.
-uintptr_t* g_live = nullptr;
-size_t g_capacity = 0;  // slots, a power of two
-size_t g_live_count = 0;
-constexpr uintptr_t EMPTY = 0;
-constexpr uintptr_t GONE = 1;
+// Blocks allocated while armed, so that a test can tell that all were freed.
+BlockSet g_live;
 
 // Counts a point of kind; true when it is the one to fail.
 bool point_fails(Kind kind) {
@@ -55,44 +50,13 @@ bool point_fails(Kind kind) {
   return true;
 }
 
-size_t slot_of(uintptr_t block, size_t capacity) { return (block >> 4) * 0x9E3779B97F4A7C15ull & (capacity - 1); }
-
-void insert_into(uintptr_t* table, size_t capacity, uintptr_t block) {
-  size_t at = slot_of(block, capacity);
-  while (table[at] != EMPTY && table[at] != GONE) at = (at + 1) & (capacity - 1);
-  table[at] = block;
-}
-
 void note_allocated(void* block) {
   if (!g_armed || block == nullptr) return;
-  if ((g_live_count + 1) * 2 > g_capacity) {
-    const size_t capacity = g_capacity == 0 ? 4096 : g_capacity * 2;
-    void* memory =
-        mmap(nullptr, capacity * sizeof(uintptr_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) std::abort();  // the count would be wrong
-    auto* table = static_cast<uintptr_t*>(memory);
-    for (size_t i = 0; i < g_capacity; ++i) {
-      if (g_live[i] != EMPTY && g_live[i] != GONE) insert_into(table, capacity, g_live[i]);
-    }
-    if (g_live != nullptr) munmap(g_live, g_capacity * sizeof(uintptr_t));
-    g_live = table;
-    g_capacity = capacity;
-  }
-  insert_into(g_live, g_capacity, reinterpret_cast<uintptr_t>(block));
-  ++g_live_count;
+  if (!g_live.insert(block)) std::abort();  // the count would be wrong
 }
 
 void note_freed(void* block) {
-  if (block == nullptr || g_live_count == 0) return;
-  const auto key = reinterpret_cast<uintptr_t>(block);
-  for (size_t at = slot_of(key, g_capacity);; at = (at + 1) & (g_capacity - 1)) {
-    if (g_live[at] == EMPTY) return;  // allocated while disarmed
-    if (g_live[at] == key) {
-      g_live[at] = GONE;
-      --g_live_count;
-      return;
-    }
-  }
+  if (block != nullptr) g_live.erase(block);
 }
 
 // ---- A data file's stream whose reads can fail --------------------------
@@ -157,15 +121,14 @@ void arm(Kind kind, long n) {
   g_fail_at = n;
   g_seen = 0;
   g_injected = false;
-  if (g_live != nullptr) std::memset(g_live, 0, g_capacity * sizeof(uintptr_t));
-  g_live_count = 0;
+  g_live.clear();
   g_armed = true;
 }
 
 void disarm() { g_armed = false; }
 long points_seen() { return g_seen; }
 bool fault_injected() { return g_injected; }
-size_t live_blocks() { return g_live_count; }
+size_t live_blocks() { return g_live.size(); }
 
 }  // namespace faults
 

@@ -29,7 +29,6 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -40,6 +39,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "block_set.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -82,56 +83,20 @@ bool point_fails(Kind kind) {
   return true;
 }
 
-// ---- Live blocks: an open-addressing set in memory of its own ----------------
-// No cap: it doubles when half full. mmap, not malloc, so that keeping count
-// allocates nothing it counts.
+// ---- Live blocks ---------------------------------------------------------------
 
-uintptr_t* g_blocks = nullptr;
-size_t g_capacity = 0;  // slots, a power of two
-size_t g_live = 0;
-constexpr uintptr_t EMPTY = 0;
-constexpr uintptr_t GONE = 1;
-
-size_t slot_of(uintptr_t block, size_t capacity) { return (block >> 4) * 0x9E3779B97F4A7C15ull & (capacity - 1); }
-
-void insert_into(uintptr_t* table, size_t capacity, uintptr_t block) {
-  size_t at = slot_of(block, capacity);
-  while (table[at] != EMPTY && table[at] != GONE) at = (at + 1) & (capacity - 1);
-  table[at] = block;
-}
+faults::BlockSet g_blocks;  // allocated in main and not yet freed
 
 void note_allocated(void* block) {
   if (block == nullptr || !g.in_main) return;
   Locked locked;
-  if ((g_live + 1) * 2 > g_capacity) {
-    const size_t capacity = g_capacity == 0 ? 4096 : g_capacity * 2;
-    void* memory =
-        mmap(nullptr, capacity * sizeof(uintptr_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) return;
-    auto* table = static_cast<uintptr_t*>(memory);
-    for (size_t i = 0; i < g_capacity; ++i) {
-      if (g_blocks[i] != EMPTY && g_blocks[i] != GONE) insert_into(table, capacity, g_blocks[i]);
-    }
-    if (g_blocks != nullptr) munmap(g_blocks, g_capacity * sizeof(uintptr_t));
-    g_blocks = table;
-    g_capacity = capacity;
-  }
-  insert_into(g_blocks, g_capacity, reinterpret_cast<uintptr_t>(block));
-  ++g_live;
+  g_blocks.insert(block);  // without memory for the set the block goes uncounted
 }
 
 void note_freed(void* block) {
-  if (block == nullptr || g_capacity == 0) return;
+  if (block == nullptr) return;
   Locked locked;
-  const auto key = reinterpret_cast<uintptr_t>(block);
-  for (size_t at = slot_of(key, g_capacity);; at = (at + 1) & (g_capacity - 1)) {
-    if (g_blocks[at] == EMPTY) return;  // allocated before main
-    if (g_blocks[at] == key) {
-      g_blocks[at] = GONE;
-      --g_live;
-      return;
-    }
-  }
+  g_blocks.erase(block);
 }
 
 // ---- The real functions ----------------------------------------------------------
@@ -201,7 +166,7 @@ __attribute__((destructor)) void write_report() {
   g.in_main = false;
   char text[256];
   const int length = std::snprintf(text, sizeof text, "points %ld\ninjected %d\nlive_blocks %zu\nopen_descriptors %d\n",
-                                   g.seen, g.injected ? 1 : 0, g_live, open_descriptors());
+                                   g.seen, g.injected ? 1 : 0, g_blocks.size(), open_descriptors());
   const int fd =
       static_cast<int>(syscall(SYS_openat, AT_FDCWD, g.report, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd >= 0) {
