@@ -87,6 +87,27 @@ export function launchBrowser() {
   return BROWSER === 'firefox' ? launchFirefox() : launchChromium();
 }
 
+// Everything a page is to report as wrong, gathered into the list returned
+// before it loads: its uncaught errors and what its Content-Security-Policy
+// refused or found wrong (the violation events, and the console's word on
+// the policy itself). onEveryDocument runs a script in each document before
+// the page's own (playwright's addInitScript, puppeteer's
+// evaluateOnNewDocument); page.on and exposeFunction are alike in both.
+async function collectErrors(page, onEveryDocument) {
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.exposeFunction('guideTestPolicyViolation', (text) => { errors.push(`CSP violation: ${text}`); });
+  await onEveryDocument(() => {
+    addEventListener('securitypolicyviolation', (event) => window.guideTestPolicyViolation(
+      `${event.effectiveDirective} refused ${event.blockedURI || 'nothing named'} at ${event.sourceFile}:${event.lineNumber}`),
+    true);
+  });
+  page.on('console', (message) => {
+    if (/Content.Security.Policy/i.test(message.text())) errors.push(`CSP console: ${message.text()}`);
+  });
+  return errors;
+}
+
 async function launchChromium() {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'guide-chromium-'));
   // A persistent context of our own gives the fresh profile folder; headless.
@@ -98,22 +119,10 @@ async function launchChromium() {
   });
   return {
     context,
-    // A new tab at url; errors collects every uncaught error of its page
-    // and everything its Content-Security-Policy refused or found wrong
-    // (the violation events, and the console's word on the policy itself).
+    // A new tab at url, with the errors collectErrors gathers.
     async open(url) {
       const page = await context.newPage();
-      const errors = [];
-      page.on('pageerror', (error) => errors.push(error.message));
-      await page.exposeFunction('guideTestPolicyViolation', (text) => errors.push(`CSP violation: ${text}`));
-      await page.addInitScript(() => {
-        addEventListener('securitypolicyviolation', (event) => window.guideTestPolicyViolation(
-          `${event.effectiveDirective} refused ${event.blockedURI || 'nothing named'} at ${event.sourceFile}:${event.lineNumber}`),
-        true);
-      });
-      page.on('console', (message) => {
-        if (/Content.Security.Policy/i.test(message.text())) errors.push(`CSP console: ${message.text()}`);
-      });
+      const errors = await collectErrors(page, (script) => page.addInitScript(script));
       await page.goto(url);
       return { page, errors };
     },
@@ -145,21 +154,10 @@ async function launchFirefox() {
   });
   return {
     browser,
-    // As launchChromium's: the page's uncaught errors and what its
-    // Content-Security-Policy refused.
+    // As launchChromium's.
     async open(url) {
       const page = await browser.newPage();
-      const errors = [];
-      page.on('pageerror', (error) => errors.push(error.message));
-      await page.exposeFunction('guideTestPolicyViolation', (text) => { errors.push(`CSP violation: ${text}`); });
-      await page.evaluateOnNewDocument(() => {
-        addEventListener('securitypolicyviolation', (event) => window.guideTestPolicyViolation(
-          `${event.effectiveDirective} refused ${event.blockedURI || 'nothing named'} at ${event.sourceFile}:${event.lineNumber}`),
-        true);
-      });
-      page.on('console', (message) => {
-        if (/Content.Security.Policy/i.test(message.text())) errors.push(`CSP console: ${message.text()}`);
-      });
+      const errors = await collectErrors(page, (script) => page.evaluateOnNewDocument(script));
       await page.goto(url);
       return { page: new FirefoxPage(page), errors };
     },
